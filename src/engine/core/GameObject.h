@@ -1,0 +1,150 @@
+#pragma once
+// Scene objects: a name, a tag, a layer, one Transform and a list of components.
+//
+// Objects are created through their World (World::CreateObject, World::CreateTemplate,
+// World::Instantiate) and owned by it. A template object is never active and never found or
+// updated: it is the source that Instantiate and the object pool copy.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+
+class World;
+
+class GameObject : public Object {
+  public:
+    std::string name;
+    std::string tag = "Untagged";
+    /// 0..31
+    int layer = 0;
+
+    GameObject(World& world, std::string objectName);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject() override;
+
+    World& world() const { return world_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    /// Active itself, every parent active, and not a template.
+    bool activeInHierarchy() const;
+    /// Activates or deactivates the object; its and its children's components receive
+    /// Awake/OnEnable or OnDisable at once, and deactivation ends their routines.
+    void SetActive(bool value);
+    bool isTemplate() const { return template_; }
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    /// Adds a component constructed from `args`; Awake and OnEnable run at once if the object
+    /// is active. The returned reference is transient: keep a Ref<T> across frames.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        if constexpr (std::is_copy_constructible_v<T>)
+            static_cast<Component&>(ref).cloner_ = [](const Component& src) -> Component* {
+                return new T(static_cast<const T&>(src));
+            };
+        Attach(std::move(c));
+        return ref;
+    }
+
+    /// The first live component of type T (or derived), or nullptr. Transient.
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// Depth first, this object first; inactive objects only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy())
+            if (auto* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children()) {
+            GameObject& go = child->gameObject();
+            if (!go.IsAlive()) continue;
+            if (auto* t = go.GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    /// This object first, then up the parents.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (auto* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    /// All components, destroyed ones included until the end of the frame. Transient.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Scene handle this object belongs to (0 = the objects that survive scene loads).
+    int sceneHandle() const { return scene_; }
+
+  private:
+    friend class World;
+    friend class Transform;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (includeInactive || activeInHierarchy())
+            for (auto* t : GetComponents<T>())
+                out.push_back(t);
+        for (Transform* child : transform_.children())
+            if (child->gameObject().IsAlive())
+                child->gameObject().CollectInChildren<T>(out, includeInactive);
+    }
+    void Attach(std::unique_ptr<Component> c);
+
+    World& world_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool template_ = false;
+    bool hierarchyActive_ = false;  // state the last callbacks announced
+    bool destroyQueued_ = false;
+    int scene_ = 0;
+};
+
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
+inline World& Component::world() const {
+    return owner_->world();
+}
+inline const std::string& Component::name() const {
+    return owner_->name;
+}
+inline bool Component::CompareTag(std::string_view t) const {
+    return owner_->CompareTag(t);
+}
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+}  // namespace Engine

@@ -1,0 +1,70 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/World.h"
+
+namespace Engine {
+
+void SceneManager::RegisterScene(std::string name, Builder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
+
+bool SceneManager::HasScene(std::string_view name) const {
+    return builders_.count(std::string(name)) != 0;
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        world_.log().Error("Scene '" + name + "' couldn't be loaded because it is not registered");
+        return;
+    }
+    if (world_.inFrame())
+        pendingSync_.push_back(name);
+    else
+        Activate(name);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    if (!HasScene(name)) {
+        world_.log().Error("Scene '" + name + "' couldn't be loaded because it is not registered");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->scene_ = name;
+    pendingAsync_.push_back(op);
+    return op;
+}
+
+void SceneManager::ProcessLoads() {
+    std::vector<std::string> sync;
+    sync.swap(pendingSync_);
+    for (auto& name : sync)
+        Activate(name);
+
+    std::vector<std::shared_ptr<AsyncOperation>> ops;
+    ops.swap(pendingAsync_);
+    for (auto& op : ops) {
+        if (op->stage_ == 0) {
+            op->stage_ = 1;
+            op->progress_ = 0.9f;
+            pendingAsync_.push_back(op);
+        } else if (!op->allowSceneActivation) {
+            pendingAsync_.push_back(op);
+        } else {
+            Activate(op->scene_);
+            op->progress_ = 1.0f;
+            op->done_ = true;
+            op->completed.Raise();
+        }
+    }
+}
+
+void SceneManager::Activate(const std::string& name) {
+    world_.DestroyAllForSceneChange();
+    activeName_ = name;
+    activeHandle_ = nextHandle_++;
+    auto builder = builders_.at(name);  // a copy: the builder may register scenes
+    world_.Guard("scene builder", [&] { builder(world_); });
+    sceneLoaded.Raise(name);
+}
+
+}  // namespace Engine

@@ -1,0 +1,98 @@
+#pragma once
+// Position, rotation and scale of a GameObject, and its place in the object hierarchy.
+// Every GameObject has exactly one Transform; a Transform lives and dies with its object, so a
+// Ref<Transform> tests false once the object is destroyed.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+namespace Engine {
+
+class GameObject;
+
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+    const std::shared_ptr<detail::Life>& LifeBlock() const;
+
+    // Local values, relative to the parent.
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+
+    // World values.
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    /// Product of the scales up the hierarchy (exact when no parent is rotated and scaled
+    /// non-uniformly at once).
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
+
+    void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
+    /// Rotates about the local axes by Euler degrees.
+    void Rotate(Vector3 eulerDegrees) {
+        localRotation_ = localRotation_ * Quaternion::Euler(eulerDegrees);
+    }
+    /// Turns the forward axis towards a world point.
+    void LookAt(Vector3 worldPoint, Vector3 up = Vector3::up());
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    /// Reparents; with worldPositionStays the world position, rotation and scale are kept.
+    /// Reparenting under a descendant or under itself is refused. Changes the activation of the
+    /// subtree when the new parent's activity differs.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform* root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// The child at `index` in sibling order. Transient.
+    Transform* GetChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    bool IsChildOf(const Transform& other) const;
+    /// The first direct child with this name, or nullptr.
+    Transform* Find(std::string_view name) const;
+
+  private:
+    friend class World;
+    void DetachFromParent();
+
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+};
+
+}  // namespace Engine
