@@ -1,0 +1,189 @@
+#include "content/DataAssets.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/ContentError.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads one catalogue object field by field; every field is required and unknown fields are
+// faults, so that a typo in the content cannot pass unnoticed.
+class Reader {
+  public:
+    Reader(std::string file, const json& node, std::string path)
+        : file_(std::move(file)), node_(node), path_(std::move(path)) {
+        if (!node_.is_object()) Fail(path_.empty() ? "(root)" : path_, "must be an object");
+    }
+
+    std::int32_t Int(const std::string& key, std::int32_t min = INT32_MIN) {
+        const json& v = Get(key);
+        if (!v.is_number_integer()) Fail(Path(key), "must be a whole number");
+        const auto value = v.get<std::int64_t>();
+        if (value < min || value > INT32_MAX)
+            Fail(Path(key),
+                 "must be between " + std::to_string(min) + " and " + std::to_string(INT32_MAX));
+        return static_cast<std::int32_t>(value);
+    }
+    std::string String(const std::string& key, bool allowEmpty = false) {
+        const json& v = Get(key);
+        if (!v.is_string()) Fail(Path(key), "must be a text");
+        auto s = v.get<std::string>();
+        if (!allowEmpty && s.empty()) Fail(Path(key), "must not be empty");
+        return s;
+    }
+    /// Calls `each(Reader&)` for every object of the array field `key`.
+    template <class F>
+    void Array(const std::string& key, F each, bool allowEmpty = false) {
+        const json& v = Get(key);
+        if (!v.is_array()) Fail(Path(key), "must be an array");
+        if (!allowEmpty && v.empty()) Fail(Path(key), "must not be empty");
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            Reader item(file_, v[i], Path(key) + "[" + std::to_string(i) + "]");
+            each(item);
+            item.Done();
+        }
+    }
+    /// Faults on any field that was not read.
+    void Done() const {
+        for (const auto& [key, value] : node_.items())
+            if (!read_.count(key)) Fail(Path(key), "unknown field");
+    }
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
+        throw ContentError(file_, field, problem);
+    }
+    std::string Path(const std::string& key) const {
+        return path_.empty() ? key : path_ + "." + key;
+    }
+
+  private:
+    const json& Get(const std::string& key) {
+        auto it = node_.find(key);
+        if (it == node_.end()) Fail(Path(key), "missing");
+        read_.insert(key);
+        return *it;
+    }
+
+    std::string file_;
+    const json& node_;
+    std::string path_;
+    std::set<std::string> read_;
+};
+
+json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string(), "(file)", "cannot be opened");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        throw ContentError(file.string(), "(file)", std::string("is not valid JSON: ") + e.what());
+    }
+}
+
+template <class Item>
+void ReadItemBase(Reader& r, Item& item) {
+    item.price = r.Int("price", 0);
+    item.bought = false;
+}
+
+}  // namespace
+
+std::shared_ptr<Menu::Upgrades::UpgradeData> LoadUpgradeData(
+    const std::filesystem::path& contentDir) {
+    const auto file = contentDir / "upgrades.json";
+    const json root = ReadJson(file);
+    Reader r(file.string(), root, "");
+    auto data = std::make_shared<Menu::Upgrades::UpgradeData>();
+    r.Array("elements", [&](Reader& e) {
+        Menu::Upgrades::UpgradeData::UpgradeInfo info;
+        info.name = e.String("name");
+        info.description = e.String("description");
+        info.elementSprite = e.String("elementSprite");
+        info.startPrice = e.Int("startPrice", 0);
+        info.maxUpgradeLevel = e.Int("maxUpgradeLevel", 1);
+        if (data->GetUpgradeByName(info.name))
+            e.Fail(e.Path("name"), "\"" + info.name + "\" appears twice");
+        data->elements.push_back(std::move(info));
+    });
+    r.Done();
+    for (const char* key : {"lifeUpgradeName", "powerUpgrName", "hunterUpgrName", "runnerUpgrName",
+                            "economyUpgrName"})
+        if (!data->GetUpgradeByName(key))
+            r.Fail("elements", std::string("no entry named \"") + key + "\"");
+    return data;
+}
+
+std::shared_ptr<Menu::Customization::CustomizationData> LoadCustomizationData(
+    const std::filesystem::path& contentDir) {
+    const auto file = contentDir / "customization.json";
+    const json root = ReadJson(file);
+    Reader r(file.string(), root, "");
+    auto data = std::make_shared<Menu::Customization::CustomizationData>();
+    r.Array("skins", [&](Reader& e) {
+        Menu::Customization::Skin skin;
+        ReadItemBase(e, skin);
+        skin.playerSkin = e.String("playerSkin");
+        data->skins.push_back(std::move(skin));
+    });
+    auto dresses = [&](std::vector<Menu::Customization::Dress>& out) {
+        return [&out](Reader& e) {
+            Menu::Customization::Dress dress;
+            ReadItemBase(e, dress);
+            dress.dressName = e.String("dressName");
+            dress.material = e.String("material", true);
+            out.push_back(std::move(dress));
+        };
+    };
+    r.Array("magic", dresses(data->magic));
+    r.Array("spots", dresses(data->spots));
+    r.Done();
+    // The first entry of each list is what a new player wears: it must cost nothing.
+    if (data->skins.front().price != 0) r.Fail("skins[0].price", "the first skin must be free");
+    if (data->magic.front().price != 0) r.Fail("magic[0].price", "the first hat must be free");
+    if (data->spots.front().price != 0) r.Fail("spots[0].price", "the first pattern must be free");
+    return data;
+}
+
+std::shared_ptr<Data::Levels::LevelData> LoadLevelData(const std::filesystem::path& contentDir) {
+    const auto file = contentDir / "quests.json";
+    const json root = ReadJson(file);
+    Reader r(file.string(), root, "");
+    auto data = std::make_shared<Data::Levels::LevelData>();
+    r.Array("levels", [&](Reader& e) {
+        auto level = std::make_shared<Data::Levels::Level>();
+        level->sceneName = e.String("sceneName", true);
+        level->description = e.String("description");
+        level->minLevel = e.Int("minLevel");
+        level->reward = e.Int("reward", 0);
+        level->xpReward = e.Int("xpReward", 0);
+        data->levels.push_back(std::move(level));
+    });
+    r.Done();
+    bool offerable = false;
+    for (const auto& level : data->levels)
+        offerable = offerable || level->minLevel <= 1;
+    if (!offerable) r.Fail("levels", "no quest with minLevel 1 or lower");
+    return data;
+}
+
+DataAssets LoadDataAssets(const std::filesystem::path& contentDir) {
+    DataAssets assets;
+    assets.upgradeData = LoadUpgradeData(contentDir);
+    assets.customiztionData = LoadCustomizationData(contentDir);
+    assets.moneyData = std::make_shared<Data::MoneyData>();
+    assets.levelData = LoadLevelData(contentDir);
+    assets.skillData = std::make_shared<Skills::SkillData>();
+    return assets;
+}
+
+}  // namespace Quillomb::Content
