@@ -11,7 +11,8 @@
 //    active; that is, after every Awake of that frame and before the component's first Update.
 //  - Update / LateUpdate: every frame while enabled and active, once Start has run. Components
 //    added during a frame get their first Update in the next frame.
-//  - OnDestroy: when the component or its object is destroyed (after OnDisable), if Awake ran.
+//  - OnDestroy: when the component or its object is destroyed, right after its OnDisable, if
+//    Awake ran; parents before children, components in the order they were added.
 //    The component's handles test false from the moment of the Destroy call; its memory is
 //    released at the end of the frame.
 //  - OnApplicationQuit: when the application quits, on every awoken component.

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+
+namespace {
+
+using Engine::Behaviour;
+using Engine::GameObject;
+using Engine::Ref;
+using Engine::World;
+
+struct Marker : Behaviour {};
+struct Other : Behaviour {};
+
+class SceneTest : public ::testing::Test {
+  protected:
+    World world;
+    void SetUp() override {
+        world.scenes().RegisterScene(
+            "menu", [](World& w) { w.CreateObject("menuRoot").AddComponent<Marker>(); });
+        world.scenes().RegisterScene("game", [](World& w) {
+            auto& root = w.CreateObject("gameRoot");
+            root.tag = "Respawn";
+            w.CreateObject("hidden", &root.transform()).SetActive(false);
+            w.FindObjectOfType<Marker>();  // builders may look around
+        });
+    }
+};
+
+TEST_F(SceneTest, LoadReplacesTheSceneButKeepsSurvivors) {
+    world.scenes().LoadScene("menu");
+    EXPECT_EQ(world.scenes().activeSceneName(), "menu");
+    auto& keeper = world.CreateObject("keeper");
+    world.DontDestroyOnLoad(keeper);
+    Ref<GameObject> menuRoot(world.Find("menuRoot"));
+    ASSERT_TRUE(menuRoot);
+    world.scenes().LoadScene("game");
+    EXPECT_FALSE(menuRoot);
+    EXPECT_NE(world.Find("keeper"), nullptr);
+    EXPECT_NE(world.FindWithTag("Respawn"), nullptr);
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+}
+
+TEST_F(SceneTest, LoadRequestedDuringAFrameHappensAtItsEnd) {
+    world.scenes().LoadScene("menu");
+    struct Loader : Behaviour {
+        bool sawMenuAfterRequest = false;
+        void Update() override {
+            world().scenes().LoadScene("game");
+            sawMenuAfterRequest = world().scenes().activeSceneName() == "menu";
+        }
+    };
+    auto& loader = world.CreateObject("loader").AddComponent<Loader>();
+    world.DontDestroyOnLoad(loader.gameObject());
+    world.Step(0.1);
+    EXPECT_TRUE(loader.sawMenuAfterRequest);
+    EXPECT_EQ(world.scenes().activeSceneName(), "game");
+}
+
+TEST_F(SceneTest, AsyncLoadReportsProgressOverFrames) {
+    world.scenes().LoadScene("menu");
+    auto op = world.scenes().LoadSceneAsync("game");
+    ASSERT_TRUE(op);
+    int completed = 0;
+    op->completed.Add([&] { ++completed; });
+    EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+    op->allowSceneActivation = false;
+    world.Step(0.1);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    world.Step(0.1);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(world.scenes().activeSceneName(), "menu");
+    op->allowSceneActivation = true;
+    world.Step(0.1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(world.scenes().activeSceneName(), "game");
+    EXPECT_EQ(world.scenes().LoadSceneAsync("nowhere"), nullptr);
+    EXPECT_TRUE(world.log().Contains("nowhere"));
+}
+
+TEST_F(SceneTest, FindByTypeSeesInactiveObjectsOnlyWhenAsked) {
+    auto& a = world.CreateObject("a");
+    a.AddComponent<Marker>();
+    auto& b = world.CreateObject("b");
+    b.AddComponent<Marker>();
+    b.AddComponent<Other>();
+    b.SetActive(false);
+    EXPECT_EQ(world.FindObjectsOfType<Marker>().size(), 1u);
+    EXPECT_EQ(world.FindObjectsOfType<Marker>(true).size(), 2u);
+    EXPECT_EQ(world.FindObjectOfType<Other>(), nullptr);
+    EXPECT_NE(world.FindObjectOfType<Other>(true), nullptr);
+    EXPECT_EQ(world.FindObjectsOfType<Behaviour>(true).size(), 3u);
+}
+
+TEST(WorldTest, TimeScalesDeltaButNotRealTime) {
+    World world;
+    world.time().SetTimeScale(0.5f);
+    world.Run(4, 0.1);
+    EXPECT_FLOAT_EQ(world.time().deltaTime(), 0.05f);
+    EXPECT_NEAR(world.time().time(), 0.2f, 1e-6);
+    EXPECT_NEAR(world.time().unscaledTime(), 0.4f, 1e-6);
+    EXPECT_NEAR(world.time().realtimeSinceStartup(), 0.4f, 1e-6);
+    EXPECT_EQ(world.time().frameCount(), 4);
+    world.time().SetTimeScale(-3);
+    EXPECT_EQ(world.time().timeScale(), 0.0f);
+    world.Step(5.0);  // a long stall is capped in game time, not in real time
+    EXPECT_NEAR(world.time().unscaledDeltaTime(), world.time().maximumDeltaTime(), 1e-6);
+    EXPECT_NEAR(world.time().realtimeSinceStartup(), 5.4f, 1e-5);
+}
+
+TEST(WorldTest, FrameHooksRunInTheirPhases) {
+    World world;
+    std::vector<std::string> order;
+    struct U : Behaviour {
+        std::vector<std::string>* order;
+        explicit U(std::vector<std::string>* o) : order(o) {}
+        void Update() override { order->push_back("update"); }
+        void LateUpdate() override { order->push_back("late"); }
+    };
+    world.CreateObject("u").AddComponent<U>(&order);
+    world.AddFrameHook(Engine::FramePhase::Render, [&] { order.push_back("render"); });
+    world.AddFrameHook(Engine::FramePhase::Tweens, [&] { order.push_back("tweens"); });
+    int physics =
+        world.AddFrameHook(Engine::FramePhase::Physics, [&] { order.push_back("physics"); });
+    world.AddFrameHook(Engine::FramePhase::Input, [&] { order.push_back("input"); });
+    world.Step(0.1);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"input", "physics", "update", "tweens", "late", "render"}));
+    world.RemoveFrameHook(physics);
+    order.clear();
+    world.Step(0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "update", "tweens", "late", "render"}));
+}
+
+TEST(WorldTest, RandomRanges) {
+    World world(42);
+    auto& r = world.random();
+    bool sawLow = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = r.Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);  // upper bound excluded for ints
+        sawLow |= v == 0;
+        float f = r.Range(0.8f, 1.2f);
+        ASSERT_GE(f, 0.8f);
+        ASSERT_LE(f, 1.2f);
+        ASSERT_LE(r.insideUnitCircle().sqrMagnitude(), 1.0f);
+        ASSERT_NEAR(r.onUnitSphere().magnitude(), 1.0f, 1e-4);
+    }
+    EXPECT_TRUE(sawLow);
+    EXPECT_EQ(r.Range(5, 5), 5);
+    Engine::Random a(7), b(7);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(a.value(), b.value());
+}
+
+}  // namespace
