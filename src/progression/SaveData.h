@@ -1,0 +1,50 @@
+#pragma once
+// Writes and reads the save file "/brask.dat" in the persistent data folder. Sits on the
+// persistent game-data object beside GameData: loads when created, saves when the application
+// quits, and saves whenever another part of the game asks.
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "progression/SaveFile.h"
+
+namespace Quillomb::Data {
+
+class SaveData : public Engine::Behaviour {
+  public:
+    /// Appended directly to the data folder; carries the separating slash.
+    static constexpr const char* savePath = "/brask.dat";
+    /// Name of the copy kept of a file that could not be read, beside it.
+    static constexpr const char* unreadableSuffix = ".unreadable";
+
+    /// Copies the live data into fresh records and writes the file atomically. A failure is
+    /// logged and leaves the previous file as it was; the live data is never touched.
+    void Save();
+    /// Reads the file into the live data; a missing file gives the first-run state, a file that
+    /// cannot be read is logged, gives the first-run state and is kept aside before the next save
+    /// replaces it.
+    void Load();
+    /// Deletes the save file and every stored setting and puts all live data into its first-run
+    /// state.
+    void ClearData();
+
+    /// The data folder followed by savePath.
+    std::string FullPath() const;
+
+  protected:
+    void Awake() override;
+    void OnApplicationQuit() override;
+
+  private:
+    void LoadDefault();
+    static SavableList GetISavableData();
+    std::string Folder() const;
+    // Moves the unreadable file aside; false (logged) when that failed.
+    bool KeepUnreadableFile();
+
+    // The file on disk could not be decoded and has not been set aside yet.
+    bool unreadable_ = false;
+};
+
+}  // namespace Quillomb::Data
