@@ -25,6 +25,9 @@
 //    by deactivating its own object) runs on to its next wait and is then ended.
 //  - Disabling the owner component (enabled = false) does not end its routines.
 //  - An exception escaping a routine is logged as an error and ends that routine.
+//  - A lambda coroutine reads its captures through the lambda object: that object must outlive
+//    the routine. Prefer member functions, or pass what the routine needs as parameters (they
+//    are copied into the routine's frame).
 
 #include <coroutine>
 #include <exception>
