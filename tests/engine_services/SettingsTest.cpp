@@ -169,6 +169,10 @@ TEST(Settings, WithoutAFolderValuesStayInMemory) {
     s.Open(tmp.path());
     EXPECT_FALSE(s.HasKey("a")) << "opening replaces what was in memory";
     EXPECT_EQ(s.GetInt("b"), 2);
+
+    s.Open("");
+    EXPECT_TRUE(s.FilePath().empty()) << "an empty folder is not the root folder";
+    EXPECT_FALSE(s.HasKey("b"));
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ Settings::Settings(Log& log, std::string folder) : log_(log) {
 void Settings::Open(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
+    if (folder.empty()) {
+        filePath_.clear();
+        values_.clear();
+        return;
+    }
     filePath_ = folder + (folder == "/" ? "" : "/") + std::string(kFileName);
     Load();
 }

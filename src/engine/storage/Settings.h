@@ -37,7 +37,8 @@ class Settings {
     /// Settings stored in `folder` (the data folder), loaded at once.
     Settings(Log& log, std::string folder);
 
-    /// Attaches `folder` and replaces every value in memory with the file's contents.
+    /// Attaches `folder` and replaces every value in memory with the file's contents. An empty
+    /// folder detaches: memory only, no values.
     void Open(std::string folder);
     /// The settings file's path, or empty when in memory only.
     const std::string& FilePath() const { return filePath_; }
