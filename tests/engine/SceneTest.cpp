@@ -157,3 +157,29 @@ TEST(WorldTest, RandomRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counter {
+    int value;
+    explicit Counter(int v = 0) : value(v) {}
+};
+struct NeedsWorld {
+    Engine::World& world;
+    explicit NeedsWorld(Engine::World& w) : world(w) {}
+};
+
+TEST(WorldTest, ServicesAreOnePerWorldAndCanBeInstalledBeforeUse) {
+    Engine::World world;
+    auto& installed = world.EmplaceService<Counter>(5);
+    EXPECT_EQ(&world.Service<Counter>(), &installed);
+    EXPECT_EQ(world.Service<Counter>().value, 5);
+    world.EmplaceService<Counter>(9);  // too late: kept, and said so
+    EXPECT_EQ(world.Service<Counter>().value, 5);
+    EXPECT_TRUE(world.log().Contains("already in use"));
+    EXPECT_EQ(&world.Service<NeedsWorld>().world, &world);
+    Engine::World other;
+    EXPECT_EQ(other.Service<Counter>().value, 0);
+}
+
+}  // namespace

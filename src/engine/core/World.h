@@ -157,6 +157,20 @@ class World {
         serviceIndex_[typeid(S)] = services_.size() - 1;
         return *s;
     }
+    /// Installs the World's instance of S built from `args` (for services that need settings of
+    /// their own, such as the data folder given on the command line). Call it before anything
+    /// uses S: an instance already in use is kept and the call is logged as an error.
+    template <class S, class... Args>
+    S& EmplaceService(Args&&... args) {
+        if (HasService<S>()) {
+            log_.Error("EmplaceService: the service is already in use; keeping it");
+            return Service<S>();
+        }
+        S* s = new S(std::forward<Args>(args)...);
+        services_.emplace_back(s, [](void* p) { delete static_cast<S*>(p); });
+        serviceIndex_[typeid(S)] = services_.size() - 1;
+        return *s;
+    }
     template <class S>
     bool HasService() const {
         return serviceIndex_.count(typeid(S)) != 0;
