@@ -1,10 +1,13 @@
 #include "progression/GameData.h"
 
+#include "engine/app/Application.h"
+#include "engine/core/World.h"
+
 namespace Quillomb::Data {
 
 bool GameData::IsMobilePlatform() {
-    // The desktop build is the only platform so far; the app service's flag replaces this.
-    return false;
+    Engine::World* world = Engine::World::Current();
+    return world && world->Service<Engine::Application>().isMobilePlatform();
 }
 
 }  // namespace Quillomb::Data
