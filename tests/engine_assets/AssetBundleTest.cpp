@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Assets.h"
+#include "engine/audio/Wav.h"
+#include "engine/core/World.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Engine::AudioDataLoadState;
+using Engine::BundleEntryKind;
+using Engine::WebRequestResult;
+
+constexpr double kFrame = 1.0 / 30;
+
+std::string Streaming() {
+    return QUILLOMB_SOURCE_DIR "/content/StreamingAssets";
+}
+
+std::string WriteFile(const std::string& name, const Bytes& bytes) {
+    const std::string path = ::testing::TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+Bytes Wav(std::size_t frames, float value = 0.5f) {
+    return Engine::EncodeWav16(std::vector<float>(frames, value), 1, 22050);
+}
+
+struct AssetsTest : ::testing::Test {
+    Engine::World world;
+    Engine::Assets& assets = world.Service<Engine::Assets>();
+
+    // Steps frames until the request is done; returns how many.
+    int Finish(const Engine::AssetBundleRequestPtr& r) {
+        int frames = 0;
+        while (!r->isDone() && frames < 10000) {
+            world.Step(kFrame);
+            ++frames;
+        }
+        return frames;
+    }
+    Engine::AssetBundlePtr Fetch(const std::string& path) {
+        auto r = assets.RequestBundle(path);
+        Finish(r);
+        EXPECT_EQ(r->result(), WebRequestResult::Success) << r->error();
+        return r->assetBundle();
+    }
+};
+
+TEST_F(AssetsTest, TheStreamingAssetsFolderIsTheContentOne) {
+    EXPECT_TRUE(std::filesystem::exists(assets.streamingAssetsPath() + "/sounds"));
+    assets.SetStreamingAssetsPath("/x/y/");
+    EXPECT_EQ(assets.streamingAssetsPath(), "/x/y");
+}
+
+TEST_F(AssetsTest, ARequestReadsItsFileOverFramesWithRisingProgress) {
+    assets.SetReadBytesPerFrame(100000);
+    auto r = assets.RequestBundle(Streaming() + "/sounds");
+    EXPECT_FALSE(r->isDone());
+    EXPECT_EQ(r->downloadProgress(), 0);
+    float last = 0;
+    int frames = 0;
+    while (!r->isDone()) {
+        world.Step(kFrame);
+        ++frames;
+        EXPECT_GE(r->downloadProgress(), last);
+        last = r->downloadProgress();
+    }
+    const auto size = std::filesystem::file_size(Streaming() + "/sounds");
+    EXPECT_EQ(frames, static_cast<int>((size + 99999) / 100000));
+    EXPECT_EQ(r->downloadedBytes(), size);
+    ASSERT_EQ(r->result(), WebRequestResult::Success) << r->error();
+    EXPECT_EQ(r->assetBundle()->name(), "sounds");
+    for (const char* name : {"Attack_snd", "coin", "forestAmbient2LQ", "tarnelAttack3", "jump"})
+        EXPECT_TRUE(r->assetBundle()->Contains(name)) << name;
+    EXPECT_EQ(r->assetBundle()->GetAllAssetNames().size(), 19u);
+}
+
+TEST_F(AssetsTest, FailedRequestsSayWhy) {
+    const std::string corrupt = WriteFile("corrupt_bundle", {'Q', 'B', 'D', 'L', 1, 0, 0, 0, 9});
+    struct Case {
+        std::string url;
+        WebRequestResult result;
+        std::string error;
+        bool doneAtOnce;
+    };
+    const std::vector<Case> cases = {
+        {Streaming() + "/nothing", WebRequestResult::ConnectionError, "Cannot open file", false},
+        {"http://example.com/sounds", WebRequestResult::ProtocolError, "Unsupported URL scheme",
+         true},
+        {"file://server/share/sounds", WebRequestResult::ProtocolError, "without a local", true},
+        {corrupt, WebRequestResult::DataProcessingError, "'corrupt_bundle' is corrupt", false},
+    };
+    for (const auto& c : cases) {
+        auto r = assets.RequestBundle(c.url);
+        EXPECT_EQ(r->isDone(), c.doneAtOnce) << c.url;
+        Finish(r);
+        EXPECT_EQ(r->result(), c.result) << c.url;
+        EXPECT_NE(r->error().find(c.error), std::string::npos) << c.url << ": " << r->error();
+        EXPECT_FALSE(r->assetBundle());
+        EXPECT_EQ(r->downloadProgress(), 1);
+    }
+    EXPECT_FALSE(assets.LoadBundleFromFile(corrupt));
+    EXPECT_TRUE(world.log().Contains("Asset bundle not loaded: Asset bundle 'corrupt_bundle'"));
+}
+
+TEST_F(AssetsTest, FileUrlsWithEscapesAndAbortedRequests) {
+    std::string error;
+    Bytes bytes;
+    ASSERT_TRUE(Engine::WriteBundle({{"a", BundleEntryKind::AudioClip, Wav(10)}}, bytes, error));
+    const std::string path = WriteFile("my bundle", bytes);
+    EXPECT_TRUE(Fetch("file://" + std::string(::testing::TempDir()) + "/my%20bundle"));
+
+    auto r = assets.RequestBundle(path);
+    r->Abort();
+    world.Step(kFrame);
+    EXPECT_TRUE(r->isDone());
+    EXPECT_EQ(r->result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(assets.pendingRequests(), 0u);
+}
+
+TEST_F(AssetsTest, BundleClipsLoadOverFramesAndMatchTheLooseFiles) {
+    auto bundle = Fetch(Streaming() + "/sounds");
+    ASSERT_TRUE(bundle);
+    assets.SetDecodeBytesPerFrame(64 * 1024);
+    auto clips = bundle->LoadAllAudioClips();
+    ASSERT_EQ(clips.size(), 19u);
+    bundle->Unload();  // clips still loading finish; the bundle itself is empty now
+    EXPECT_FALSE(bundle->Contains("coin"));
+    EXPECT_TRUE(bundle->LoadAllAudioClips().empty());
+
+    int frames = 0;
+    auto anyLoading = [&] {
+        for (const auto& c : clips)
+            if (c->loadState() != AudioDataLoadState::Loaded) return true;
+        return false;
+    };
+    EXPECT_TRUE(anyLoading());
+    while (anyLoading() && frames < 100) {
+        world.Step(kFrame);
+        ++frames;
+    }
+    // About 610 KB of samples at 64 KiB a frame.
+    EXPECT_GE(frames, 9);
+    EXPECT_LE(frames, 11);
+    Engine::Log log;
+    for (const auto& clip : clips) {
+        auto loose = Engine::LoadWavFile(
+            QUILLOMB_SOURCE_DIR "/content/sounds/" + clip->name() + ".wav", log);
+        ASSERT_TRUE(loose) << clip->name();
+        EXPECT_TRUE(std::equal(clip->data().begin(), clip->data().end(), loose->data().begin(),
+                               loose->data().end()))
+            << clip->name();
+    }
+}
+
+TEST_F(AssetsTest, ABadClipEntryIsLoggedAndTheOthersLoad) {
+    Bytes bytes;
+    std::string error;
+    ASSERT_TRUE(Engine::WriteBundle({{"good", BundleEntryKind::AudioClip, Wav(100)},
+                                     {"broken", BundleEntryKind::AudioClip, {'R', 'I', 'F', 'F'}},
+                                     {"pic", BundleEntryKind::Texture, {1, 2, 3}}},
+                                    bytes, error));
+    auto bundle = Fetch(WriteFile("mixed", bytes));
+    ASSERT_TRUE(bundle);
+    auto clips = bundle->LoadAllAudioClips();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->name(), "good");
+    EXPECT_TRUE(world.log().Contains("Asset bundle 'mixed': audio clip 'broken' skipped"));
+    world.Step(kFrame);
+    EXPECT_EQ(clips[0]->loadState(), AudioDataLoadState::Loaded);
+
+    EXPECT_FALSE(bundle->LoadSprite("pic"));
+    EXPECT_TRUE(world.log().Contains("Asset bundle 'mixed': picture 'pic' skipped"));
+    world.log().ClearEntries();
+    EXPECT_FALSE(bundle->LoadSprite("good"));  // an audio entry is no sprite
+    EXPECT_FALSE(bundle->LoadSprite("missing"));
+    EXPECT_TRUE(world.log().Entries().empty());
+}
+
+TEST_F(AssetsTest, TheSpritesBundleHoldsTheWorldMap) {
+    auto bundle = Fetch(Streaming() + "/sprites");
+    ASSERT_TRUE(bundle);
+    auto map = bundle->LoadSprite("worldmap");
+    ASSERT_TRUE(map);
+    bundle->Unload();
+    EXPECT_EQ(map->name(), "worldmap");
+    const auto& tex = *map->texture();
+    EXPECT_EQ(tex.width(), 512);
+    EXPECT_EQ(tex.height(), 512);
+    EXPECT_EQ(map->rect().width, 512);
+    // Sea around the edges, land in the middle.
+    const Engine::Color sea = tex.GetPixel(20, 256), land = tex.GetPixel(256, 256);
+    EXPECT_GT(sea.b, sea.g);
+    EXPECT_GT(sea.b, sea.r);
+    EXPECT_FALSE(land.b > land.g && land.b > land.r);
+}
+
+// A routine waits for the request and then for its clips frame by frame, the way the game's
+// loader does.
+struct Loader : Engine::Behaviour {
+    std::vector<std::string> lines;
+    Engine::AudioClipPtr ambient;
+    Engine::Routine Load(std::string path) {
+        auto request = world().Service<Engine::Assets>().RequestBundle(path);
+        co_await request->Wait();
+        lines.push_back("fetched at frame " + std::to_string(world().time().frameCount()));
+        auto clips = request->assetBundle()->LoadAllAudioClips();
+        for (;;) {
+            bool loading = false;
+            for (const auto& c : clips)
+                loading = loading || c->loadState() != AudioDataLoadState::Loaded;
+            if (!loading) break;
+            lines.push_back("waiting");
+            co_await Engine::NextFrame{};
+        }
+        for (const auto& c : clips)
+            if (c->name() == "forestAmbient2LQ") ambient = c;
+        lines.push_back("loaded");
+    }
+};
+
+TEST_F(AssetsTest, ARoutineSeesTheBundleAndItsClipsArriveFrameByFrame) {
+    assets.SetDecodeBytesPerFrame(100000);
+    auto& loader = world.CreateObject("loader").AddComponent<Loader>();
+    loader.StartRoutine(loader.Load(Streaming() + "/sounds"));
+    EXPECT_TRUE(loader.lines.empty());
+    world.Run(20, kFrame);
+    ASSERT_GE(loader.lines.size(), 3u);
+    EXPECT_EQ(loader.lines.front(), "fetched at frame 1");
+    EXPECT_EQ(loader.lines.back(), "loaded");
+    // ~610 KB at 100 000 bytes a frame: the first check sees everything still loading, the
+    // last pass decodes what is left.
+    EXPECT_EQ(std::count(loader.lines.begin(), loader.lines.end(), "waiting"), 7);
+    ASSERT_TRUE(loader.ambient);
+    EXPECT_GE(loader.ambient->length(), 4);
+}
+
+}  // namespace
