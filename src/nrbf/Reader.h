@@ -15,6 +15,9 @@ namespace Nrbf {
 struct ReadLimits {
     /// Deepest nesting of inline objects (objects written inside another object's members).
     int maxDepth = 64;
+    /// Member and element slots the whole stream may hold, per byte of input (plus 1024): keeps
+    /// runs of ObjectNullMultiple from describing more than memory holds.
+    std::size_t maxSlotsPerByte = 8;
 };
 
 /// The first problem found in a stream.

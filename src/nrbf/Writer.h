@@ -10,7 +10,7 @@
 namespace Nrbf {
 
 /// Thrown by Write for a graph that cannot be written (no root, a value that does not fit its
-/// member type, a node of another graph).
+/// member type, value-type objects nested without end).
 class WriteError : public std::logic_error {
   public:
     using std::logic_error::logic_error;
