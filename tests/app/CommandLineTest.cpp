@@ -11,12 +11,12 @@ namespace {
 using Quillomb::App::ParseCommandLine;
 using Quillomb::App::RunCommandLine;
 
-struct Run {
+struct Outcome {
     int status;
     std::string out, err;
 };
 
-Run Invoke(const std::vector<std::string>& args) {
+Outcome Invoke(const std::vector<std::string>& args) {
     std::istringstream in;
     std::ostringstream out, err;
     int status = RunCommandLine(args, in, out, err);
@@ -42,20 +42,21 @@ TEST(CommandLine, UsageErrorsPrintOneLineAndExitTwo) {
         {"--seed", "-3"}, {"--data-dir="}, {"play", "extra"}, {"save"},
     };
     for (const auto& args : bad) {
-        Run r = Invoke(args);
+        Outcome r = Invoke(args);
         EXPECT_EQ(r.status, 2) << args.front();
         EXPECT_TRUE(r.out.empty()) << args.front();
         ASSERT_FALSE(r.err.empty()) << args.front();
-        if (args != std::vector<std::string>{"save"})
+        if (args != std::vector<std::string>{"save"}) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
     }
 }
 
 TEST(CommandLine, HelpAndVersion) {
-    Run help = Invoke({"--help"});
+    Outcome help = Invoke({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("save dump"), std::string::npos);
-    Run version = Invoke({"--version"});
+    Outcome version = Invoke({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("quillomb ") + QUILLOMB_VERSION + "\n");
 }

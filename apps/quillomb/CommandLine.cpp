@@ -1,0 +1,132 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <iostream>
+
+#include "PlayCommand.h"
+#include "SaveTool.h"
+#include "engine/storage/DataFolder.h"
+
+namespace Quillomb::App {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillomb [play] [--data-dir DIR] [--seed N]\n"
+    "       quillomb save dump [FILE]\n"
+    "       quillomb save write [FILE]\n"
+    "       quillomb --help | --version\n";
+
+constexpr const char* kHelp =
+    "Quillomb: a wild predator's life in an open world.\n"
+    "\n"
+    "Commands:\n"
+    "  play              start the game (the default)\n"
+    "  save dump [FILE]  print the records of a save file as JSON\n"
+    "  save write [FILE] write a save file from that JSON, read on standard input\n"
+    "                    (without FILE both use the game's own save in the data folder)\n"
+    "\n"
+    "Options:\n"
+    "  --data-dir DIR    the data folder (default: $QUILLOMB_DATA_DIR, else\n"
+    "                    $XDG_DATA_HOME/quillomb or ~/.local/share/quillomb)\n"
+    "  --seed N          seed of the random generator\n"
+    "  --help            this text\n"
+    "  --version         the version\n";
+
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& flag,
+               std::string& value, std::string& error) {
+    const std::string& arg = args[i];
+    if (arg.size() > flag.size() && arg.compare(0, flag.size() + 1, flag + "=") == 0) {
+        value = arg.substr(flag.size() + 1);
+        return true;
+    }
+    if (i + 1 >= args.size()) {
+        error = "quillomb: " + flag + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+bool IsFlag(const std::string& arg, const std::string& flag) {
+    return arg == flag || arg.rfind(flag + "=", 0) == 0;
+}
+
+}  // namespace
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    bool commandSeen = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (IsFlag(arg, "--data-dir")) {
+            std::string value;
+            if (!TakeValue(args, i, "--data-dir", value, error)) return std::nullopt;
+            if (value.empty()) {
+                error = "quillomb: --data-dir needs a folder";
+                return std::nullopt;
+            }
+            options.dataDir = value;
+        } else if (IsFlag(arg, "--seed")) {
+            std::string value;
+            if (!TakeValue(args, i, "--seed", value, error)) return std::nullopt;
+            unsigned seed = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (ec != std::errc() || end != value.data() + value.size() || value.empty()) {
+                error = "quillomb: --seed needs a whole number, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "quillomb: unknown option '" + arg + "' (see quillomb --help)";
+            return std::nullopt;
+        } else if (!commandSeen) {
+            if (arg != "play" && arg != "save") {
+                error = "quillomb: unknown command '" + arg + "' (see quillomb --help)";
+                return std::nullopt;
+            }
+            options.command = arg;
+            commandSeen = true;
+        } else {
+            options.operands.push_back(arg);
+        }
+    }
+    if (options.command == "play" && !options.operands.empty()) {
+        error = "quillomb: play takes no arguments, not '" + options.operands.front() + "'";
+        return std::nullopt;
+    }
+    return options;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    std::string error;
+    auto options = ParseCommandLine(args, error);
+    if (!options) {
+        err << error << "\n";
+        return static_cast<int>(ExitCode::Usage);
+    }
+    if (options->help) {
+        out << kHelp;
+        return 0;
+    }
+    if (options->version) {
+        out << "quillomb " << QUILLOMB_VERSION << "\n";
+        return 0;
+    }
+    Engine::DataFolder folder(options->dataDir.value_or(""));
+    if (options->command == "save") {
+        if (options->operands.empty()) {
+            err << "quillomb: save needs 'dump' or 'write'\n" << kUsage;
+            return static_cast<int>(ExitCode::Usage);
+        }
+        return RunSaveTool(options->operands, folder.Path(), in, out, err);
+    }
+    return RunPlay(*options, folder, out, err);
+}
+
+}  // namespace Quillomb::App

@@ -1,0 +1,30 @@
+#pragma once
+// Parsing and dispatch of quillomb's command line.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quillomb::App {
+
+enum class ExitCode { Ok = 0, Failure = 1, Usage = 2 };
+
+struct Options {
+    std::string command = "play";
+    std::vector<std::string> operands;  // what follows the command
+    std::optional<std::string> dataDir;
+    std::optional<unsigned> seed;
+    bool help = false;
+    bool version = false;
+};
+
+/// Parses the arguments after the program name. On a usage error returns nullopt and sets
+/// `error` to one line.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+/// Runs quillomb with these arguments; returns the exit status.
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
+
+}  // namespace Quillomb::App

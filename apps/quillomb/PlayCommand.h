@@ -1,0 +1,15 @@
+#pragma once
+// `quillomb play`: one run of the game.
+
+#include <iosfwd>
+
+#include "CommandLine.h"
+#include "engine/storage/DataFolder.h"
+
+namespace Quillomb::App {
+
+/// Starts the game with the player's data folder; returns the exit status.
+int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostream& out,
+            std::ostream& err);
+
+}  // namespace Quillomb::App
