@@ -1,0 +1,266 @@
+#include "engine/ads/AdSdk.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+const char* ConsentStatusName(ConsentStatus status) {
+    switch (status) {
+        case ConsentStatus::Required:
+            return "Required";
+        case ConsentStatus::NotRequired:
+            return "NotRequired";
+        case ConsentStatus::Obtained:
+            return "Obtained";
+        default:
+            return "Unknown";
+    }
+}
+
+AdSdk::AdSdk(World& /*world*/) : AdSdk(AdSdkConfig{}) {}
+
+AdSdk::AdSdk(AdSdkConfig config) : config_(std::move(config)) {
+    worker_ = std::thread([this] { Worker(); });
+}
+
+AdSdk::~AdSdk() {
+    Shutdown();
+    if (worker_.joinable()) worker_.join();
+}
+
+void AdSdk::Configure(AdSdkConfig config) {
+    std::lock_guard lock(mutex_);
+    config_ = std::move(config);
+}
+
+AdSdkConfig AdSdk::config() const {
+    std::lock_guard lock(mutex_);
+    return config_;
+}
+
+void AdSdk::Shutdown() {
+    if (worker_.joinable() && std::this_thread::get_id() == worker_.get_id()) {
+        delivering_ = false;  // this callback is the last one
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        wake_.notify_all();
+        return;
+    }
+    {
+        // Waits for a callback in progress: none runs once this block is left.
+        std::lock_guard delivery(delivery_);
+        delivering_ = false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        tasks_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void AdSdk::Post(double delaySeconds, std::function<void()> run) {
+    // Called with mutex_ held.
+    if (stopping_) return;
+    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(std::max(0.0, delaySeconds)));
+    tasks_.push_back(Task{due, seq_++, std::move(run)});
+    wake_.notify_all();
+}
+
+void AdSdk::Worker() {
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(mutex_);
+            for (;;) {
+                if (stopping_) return;
+                if (!tasks_.empty()) {
+                    auto next = std::min_element(
+                        tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
+                            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+                        });
+                    if (next->due <= Clock::now()) {
+                        task = std::move(*next);
+                        tasks_.erase(next);
+                        break;
+                    }
+                    wake_.wait_until(lock, next->due);
+                } else {
+                    wake_.wait(lock);
+                }
+            }
+        }
+        std::lock_guard delivery(delivery_);
+        if (delivering_) task.run();
+    }
+}
+
+void AdSdk::Initialize(const std::string& appKey, int adTypes,
+                       IAdInitializationListener* listener) {
+    {
+        std::lock_guard delivery(delivery_);
+        init_ = listener;
+    }
+    std::lock_guard lock(mutex_);
+    if (appKey.empty()) {
+        Post(0, [this] {
+            if (init_) init_->OnInitializationFinished({"App key is empty: no ads are loaded"});
+        });
+        return;
+    }
+    const int added = adTypes & (Interstitial | RewardedVideo) & ~initialized_;
+    initialized_ |= added;
+    Post(0, [this] {
+        if (init_) init_->OnInitializationFinished({});
+    });
+    for (AdType type : {Interstitial, RewardedVideo})
+        if (added & type) ScheduleLoad(type, config_.loadDelaySeconds);
+}
+
+bool AdSdk::IsInitialized(AdType type) const {
+    std::lock_guard lock(mutex_);
+    return (initialized_ & type) != 0;
+}
+
+void AdSdk::SetInitializationListener(IAdInitializationListener* listener) {
+    std::lock_guard delivery(delivery_);
+    init_ = listener;
+}
+
+void AdSdk::SetInterstitialCallbacks(IInterstitialAdListener* listener) {
+    std::lock_guard delivery(delivery_);
+    interstitial_ = listener;
+}
+
+void AdSdk::SetRewardedVideoCallbacks(IRewardedVideoAdListener* listener) {
+    std::lock_guard delivery(delivery_);
+    rewarded_ = listener;
+}
+
+void AdSdk::ScheduleLoad(AdType type, double delay) {
+    // Called with mutex_ held; the task runs on the worker under the delivery lock.
+    Post(delay, [this, type] {
+        bool ok;
+        {
+            std::lock_guard lock(mutex_);
+            ok = config_.mode != AdSdkMode::NeverLoaded;
+            if (ok) loaded_ |= type;
+        }
+        if (type == Interstitial && interstitial_) {
+            if (ok)
+                interstitial_->OnInterstitialLoaded(false);
+            else
+                interstitial_->OnInterstitialFailedToLoad();
+        } else if (type == RewardedVideo && rewarded_) {
+            if (ok)
+                rewarded_->OnRewardedVideoLoaded(false);
+            else
+                rewarded_->OnRewardedVideoFailedToLoad();
+        }
+    });
+}
+
+bool AdSdk::IsLoaded(AdType type) const {
+    std::lock_guard lock(mutex_);
+    return (loaded_ & type) != 0 && config_.mode != AdSdkMode::NeverLoaded;
+}
+
+bool AdSdk::CanShow(AdType type, std::string_view placement) const {
+    std::lock_guard lock(mutex_);
+    return CanShowLocked(type, placement);
+}
+
+bool AdSdk::CanShowLocked(AdType type, std::string_view placement) const {
+    if ((initialized_ & type) == 0 || (loaded_ & type) == 0 || showing_ ||
+        config_.mode == AdSdkMode::NeverLoaded)
+        return false;
+    auto limit = config_.placementLimits.find(placement);
+    if (limit == config_.placementLimits.end()) return true;
+    auto shows = placementShows_.find(placement);
+    return (shows == placementShows_.end() ? 0 : shows->second) < limit->second;
+}
+
+bool AdSdk::IsShowing() const {
+    std::lock_guard lock(mutex_);
+    return showing_;
+}
+
+bool AdSdk::Show(AdType type, std::string_view placement) {
+    std::lock_guard lock(mutex_);
+    if (config_.mode == AdSdkMode::FailingToShow || !CanShowLocked(type, placement)) {
+        Post(0, [this, type] {
+            if (type == Interstitial && interstitial_) interstitial_->OnInterstitialShowFailed();
+            if (type == RewardedVideo && rewarded_) rewarded_->OnRewardedVideoShowFailed();
+        });
+        return false;
+    }
+    loaded_ &= ~type;
+    showing_ = true;
+    ++placementShows_[std::string(placement)];
+    const double span = config_.showSeconds;
+    Post(0, [this, type] {
+        if (type == Interstitial && interstitial_) interstitial_->OnInterstitialShown();
+        if (type == RewardedVideo && rewarded_) rewarded_->OnRewardedVideoShown();
+    });
+    if (config_.clickEveryAd)
+        Post(span / 2, [this, type] {
+            if (type == Interstitial && interstitial_) interstitial_->OnInterstitialClicked();
+            if (type == RewardedVideo && rewarded_) rewarded_->OnRewardedVideoClicked();
+        });
+    Post(span, [this, type] { Finish(type); });
+    return true;
+}
+
+void AdSdk::Finish(AdType type) {
+    // On the worker, under the delivery lock.
+    double amount;
+    std::string currency;
+    {
+        std::lock_guard lock(mutex_);
+        showing_ = false;
+        amount = config_.rewardAmount;
+        currency = config_.rewardCurrency;
+        ScheduleLoad(type, config_.loadDelaySeconds);
+    }
+    if (type == Interstitial && interstitial_) interstitial_->OnInterstitialClosed();
+    if (type == RewardedVideo && rewarded_) {
+        rewarded_->OnRewardedVideoFinished(amount, currency);
+        rewarded_->OnRewardedVideoClosed(true);
+    }
+}
+
+void ConsentManager::RequestConsentInfoUpdate() {
+    std::lock_guard lock(sdk_.mutex_);
+    sdk_.Post(sdk_.config_.consentDelaySeconds, [this] {
+        ConsentStatus answer;
+        {
+            std::lock_guard lock(sdk_.mutex_);
+            answer = sdk_.config_.consentAnswer;
+        }
+        status_ = answer;
+        const auto handlers = handlers_;  // a handler may remove handlers
+        for (const auto& [id, handler] : handlers)
+            if (std::any_of(handlers_.begin(), handlers_.end(),
+                            [id = id](const auto& h) { return h.first == id; }))
+                handler(answer);
+    });
+}
+
+void ConsentManager::Revoke() {
+    status_ = ConsentStatus::Unknown;
+}
+
+int ConsentManager::AddConsentInfoUpdatedHandler(std::function<void(ConsentStatus)> handler) {
+    std::lock_guard delivery(sdk_.delivery_);
+    handlers_.emplace_back(nextHandler_, std::move(handler));
+    return nextHandler_++;
+}
+
+void ConsentManager::RemoveConsentInfoUpdatedHandler(int id) {
+    std::lock_guard delivery(sdk_.delivery_);
+    std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
+}
+
+}  // namespace Engine
