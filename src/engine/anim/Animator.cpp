@@ -1,0 +1,240 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+
+namespace Engine {
+
+namespace {
+
+const char* TypeName(AnimatorParameterType t) {
+    switch (t) {
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
+    }
+    return "?";
+}
+
+}  // namespace
+
+Animator::Animator(const Animator& other)
+    : Component(other),
+      speed(other.speed),
+      updateMode(other.updateMode),
+      historyCapacity(other.historyCapacity),
+      parameters_(other.parameters_),
+      transitions_(other.transitions_),
+      lengths_(other.lengths_),
+      state_(other.state_),
+      normalizedTime_(other.normalizedTime_) {}
+
+void Animator::Awake() {
+    world().Service<AnimatorSystem>().Add(*this);
+}
+
+// The controller.
+
+void Animator::AddParameter(std::string_view name, AnimatorParameterType type, float defaultValue) {
+    std::int32_t id = StringToHash(name);
+    Parameter* p = Find(id);
+    if (!p) {
+        parameters_.push_back({id, std::string(name), type});
+        p = &parameters_.back();
+    }
+    p->floatValue = defaultValue;
+    p->intValue = static_cast<int>(defaultValue);
+    p->boolValue = defaultValue != 0;
+}
+
+void Animator::SetStateLength(std::string_view state, float seconds) {
+    if (!(seconds > 0)) {
+        world().log().Warning("Animator state " + std::string(state) +
+                              " has no positive length; using 1 second");
+        seconds = 1;
+    }
+    for (StateLength& l : lengths_)
+        if (l.state == state) {
+            l.seconds = seconds;
+            return;
+        }
+    lengths_.push_back({std::string(state), seconds});
+}
+
+void Animator::AddTransition(std::string_view trigger, std::string_view toState,
+                             std::string_view fromState) {
+    transitions_.push_back({StringToHash(trigger), std::string(toState), std::string(fromState)});
+}
+
+float Animator::LengthOf(std::string_view state) const {
+    for (const StateLength& l : lengths_)
+        if (l.state == state) return l.seconds;
+    return 1;
+}
+
+// Parameters.
+
+Animator::Parameter* Animator::Find(std::int32_t id) {
+    return const_cast<Parameter*>(std::as_const(*this).Find(id));
+}
+
+const Animator::Parameter* Animator::Find(std::int32_t id) const {
+    for (const Parameter& p : parameters_)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+void Animator::Warn(std::int32_t id, std::string_view name, std::string_view problem) const {
+    std::string label = name.empty() ? "#" + std::to_string(id) : std::string(name);
+    world().Service<AnimatorSystem>().WarnOnce(
+        label + ":" + std::string(problem),
+        "Animator parameter " + label + " " + std::string(problem));
+}
+
+Animator::Parameter* Animator::BeginWrite(AnimatorWrite& w, std::string_view name) {
+    Parameter* p = Find(w.id);
+    w.name = p ? p->name : std::string(name);
+    w.frame = world().time().frameCount();
+    if (!p) {
+        w.declared = false;
+        w.applied = false;
+        Warn(w.id, name, "does not exist");
+        return nullptr;
+    }
+    if (p->type != w.type) {
+        w.applied = false;
+        Warn(w.id, p->name, std::string("is not a ") + TypeName(w.type));
+        return nullptr;
+    }
+    return p;
+}
+
+const Animator::Parameter* Animator::BeginRead(std::int32_t id, std::string_view name) const {
+    const Parameter* p = Find(id);
+    if (!p) Warn(id, name, "does not exist");
+    return p;
+}
+
+void Animator::Record(AnimatorWrite w) {
+    history_.push_back(std::move(w));
+    while (history_.size() > historyCapacity)
+        history_.pop_front();
+}
+
+void Animator::WriteFloat(std::int32_t id, std::string_view name, float value) {
+    AnimatorWrite w;
+    w.id = id;
+    w.type = AnimatorParameterType::Float;
+    w.floatValue = value;
+    if (Parameter* p = BeginWrite(w, name)) p->floatValue = value;
+    Record(std::move(w));
+}
+
+void Animator::WriteInt(std::int32_t id, std::string_view name, int value) {
+    AnimatorWrite w;
+    w.id = id;
+    w.type = AnimatorParameterType::Int;
+    w.intValue = value;
+    if (Parameter* p = BeginWrite(w, name)) p->intValue = value;
+    Record(std::move(w));
+}
+
+void Animator::WriteBool(std::int32_t id, std::string_view name, AnimatorParameterType type,
+                         bool value) {
+    AnimatorWrite w;
+    w.id = id;
+    w.type = type;
+    w.boolValue = value;
+    if (Parameter* p = BeginWrite(w, name)) p->boolValue = value;
+    Record(std::move(w));
+}
+
+float Animator::ReadFloat(std::int32_t id, std::string_view name) const {
+    const Parameter* p = BeginRead(id, name);
+    return p && p->type == AnimatorParameterType::Float ? p->floatValue : 0.0f;
+}
+
+int Animator::ReadInt(std::int32_t id, std::string_view name) const {
+    const Parameter* p = BeginRead(id, name);
+    return p && p->type == AnimatorParameterType::Int ? p->intValue : 0;
+}
+
+bool Animator::ReadBool(std::int32_t id, std::string_view name) const {
+    const Parameter* p = BeginRead(id, name);
+    return p && (p->type == AnimatorParameterType::Bool ||
+                 p->type == AnimatorParameterType::Trigger)
+               ? p->boolValue
+               : false;
+}
+
+bool Animator::ConsumeTrigger(std::int32_t id) {
+    Parameter* p = Find(id);
+    if (!p || p->type != AnimatorParameterType::Trigger || !p->boolValue) return false;
+    p->boolValue = false;
+    return true;
+}
+
+// State.
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+    state_ = std::string(state);
+    normalizedTime_ = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f;
+}
+
+void Animator::StepStateMachine(float seconds) {
+    if (!state_.empty()) {
+        float advanced = normalizedTime_ + seconds * speed / LengthOf(state_);
+        normalizedTime_ = std::isfinite(advanced) ? std::max(0.0f, advanced) : normalizedTime_;
+    }
+    for (const Transition& t : transitions_) {
+        if (!t.from.empty() && t.from != state_) continue;
+        if (ConsumeTrigger(t.trigger)) {
+            Play(t.to);
+            break;
+        }
+    }
+    for (Parameter& p : parameters_)
+        if (p.type == AnimatorParameterType::Trigger) p.boolValue = false;
+}
+
+// The service.
+
+AnimatorSystem::AnimatorSystem(World& world) : world_(world) {
+    hook_ = world_.AddFrameHook(FramePhase::Render, [this] { Step(); });
+}
+
+AnimatorSystem::~AnimatorSystem() {
+    world_.RemoveFrameHook(hook_);
+}
+
+void AnimatorSystem::Add(Animator& animator) {
+    for (const Ref<Animator>& a : animators_)
+        if (a.get() == &animator) return;
+    animators_.emplace_back(&animator);
+}
+
+void AnimatorSystem::WarnOnce(const std::string& key, const std::string& text) {
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+    warned_.push_back(key);
+    world_.log().Warning(text);
+}
+
+void AnimatorSystem::Step() {
+    std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
+    const Time& time = world_.time();
+    for (const Ref<Animator>& a : animators_) {
+        if (!a->isActiveAndEnabled()) continue;
+        float seconds = a->updateMode == AnimatorUpdateMode::UnscaledTime ? time.unscaledDeltaTime()
+                                                                          : time.deltaTime();
+        a->StepStateMachine(seconds);
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,245 @@
+#pragma once
+// The input service: virtual axes, virtual buttons, raw keys, the mouse and touches.
+//
+//   auto& input = world.Service<Engine::Input>();
+//   float h = input.GetAxisRaw("Horizontal");
+//   if (input.GetButtonDown("Jump")) ...
+//
+// Sampling. Sources write into a pending state at any time (the window between frames, tests,
+// the headless runner, UI handlers). The service's FramePhase::Input hook takes one snapshot of
+// everything per frame; every Get* call reads that snapshot, so values are the same for the whole
+// frame, and what is fed after the hook ran shows from the next frame on. Down and up flags are
+// true in exactly one frame. A press and release that both happen between two samples still
+// counts: the button is held (and down) in the next frame and up in the frame after.
+//
+// Sources, all combinable:
+//  (a) keyboard and mouse, fed by the window: KeyDown/KeyUp, MouseMove, MouseButton, and touches
+//      (TouchBegan/Moved/Ended);
+//  (b) on-screen controls: OnScreenJoystick components (analogue axes) and on-screen buttons
+//      (ScreenButtonDown/ScreenButtonUp by button name, or the OnScreenButton component);
+//  (c) a scripted source for the headless runner and tests: SetAxis, PressButton, ReleaseButton,
+//      TapButton.
+// A button is held while any source holds it. An axis reads the source with the largest
+// magnitude (ties go to the first of: keys, joysticks in the order they were enabled, script).
+//
+// Default mapping (BindKey adds more):
+//   "Horizontal"  A / Left arrow = -1, D / Right arrow = +1 (both held: 0)
+//   "Vertical"    S / Down arrow = -1, W / Up arrow = +1 (both held: 0)
+//   "Shift"       Left Shift (sprint)
+//   "Jump"        Space
+//   "Fire1"       left mouse button, J, Left Ctrl, Right Ctrl
+//   "Attack1"     left mouse button, J, Left Ctrl, Right Ctrl
+//   "Flying"      F: a plain press; whoever reads it toggles flight on GetButtonDown, so every
+//                 press of F is seen as one press.
+//
+// Axis smoothing (GetAxis), like the usual engine input manager: the keys' value moves toward
+// the keys' raw value at `sensitivity` units per real second (3 by default) and back to 0 at
+// `gravity` units per real second (3) once no key is held; with `snap` (on), pressing the
+// opposite direction restarts from 0. The clock is the unscaled frame time, so smoothing goes on
+// while the game is paused. Analogue sources (joysticks, script) are not smoothed: GetAxis and
+// GetAxisRaw give their value as it is.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+namespace Engine {
+
+class World;
+class OnScreenJoystick;
+
+/// The keys the service knows. Mouse0..Mouse2 are the mouse buttons (left, right, middle).
+enum class Key : std::uint8_t {
+    W,
+    A,
+    S,
+    D,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    Space,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    J,
+    F,
+    Escape,
+    Return,
+    Mouse0,
+    Mouse1,
+    Mouse2,
+    Count
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+/// One touch as sampled for this frame. Positions in screen pixels, origin lower left, y up.
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    /// Screen pixels moved since the previous frame's sample.
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+  public:
+    /// Registers the sampling hook in the World's Input phase.
+    explicit Input(World& world);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Settings of the keys' axis smoothing (see the header comment).
+    /// Units per real second toward the keys' raw value.
+    float sensitivity = 3;
+    /// Units per real second back toward 0 when no key of the axis is held.
+    float gravity = 3;
+    /// Pressing the opposite direction restarts from 0.
+    bool snap = true;
+
+    // Reading: this frame's snapshot.
+    /// Smoothed value of a virtual axis in [-1, 1]; 0 for an unknown name (logged once).
+    float GetAxis(std::string_view axis) const;
+    /// Unsmoothed value: -1, 0 or 1 from keys, a joystick's or the script's analogue value.
+    float GetAxisRaw(std::string_view axis) const;
+    /// True while any source holds the virtual button; false for an unknown name (logged once).
+    bool GetButton(std::string_view button) const;
+    /// True in the one frame the button became held.
+    bool GetButtonDown(std::string_view button) const;
+    /// True in the one frame the button stopped being held.
+    bool GetButtonUp(std::string_view button) const;
+    bool GetKey(Key key) const;
+    bool GetKeyDown(Key key) const;
+    bool GetKeyUp(Key key) const;
+    /// Mouse button 0 (left), 1 (right) or 2 (middle); other numbers read false.
+    bool GetMouseButton(int button) const;
+    bool GetMouseButtonDown(int button) const;
+    bool GetMouseButtonUp(int button) const;
+    /// Screen pixels, origin lower left, y up.
+    Vector2 mousePosition() const { return mousePosition_; }
+    /// This frame's touches, in the order they began. Transient: do not store the reference.
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    /// Touch `index` of this frame (0 <= index < touchCount()); a default Touch when out of range.
+    Touch GetTouch(int index) const;
+
+    // Source (a): the window's keyboard, mouse and touch events.
+    /// A key went down (repeats while held are ignored).
+    void KeyDown(Key key);
+    /// A key went up.
+    void KeyUp(Key key);
+    /// Releases every key and mouse button (the window lost the focus).
+    void ReleaseAllKeys();
+    /// The mouse moved to `screenPosition` (pixels, origin lower left, y up).
+    void MouseMove(Vector2 screenPosition);
+    /// Mouse button 0, 1 or 2 went down or up; the same as KeyDown/KeyUp of Key::Mouse0 + button.
+    void MouseButton(int button, bool down);
+    /// Finger `id` touched the screen at `screenPosition` (pixels). A finger id already down
+    /// starts a new touch.
+    void TouchBegan(int id, Vector2 screenPosition);
+    /// Finger `id` moved; unknown ids are ignored.
+    void TouchMoved(int id, Vector2 screenPosition);
+    /// Finger `id` left the screen; unknown ids are ignored.
+    void TouchEnded(int id, Vector2 screenPosition);
+
+    // Source (b): on-screen buttons (the joystick registers itself, see OnScreenJoystick.h).
+    /// An on-screen button of virtual button `button` was pressed; held until ScreenButtonUp.
+    void ScreenButtonDown(std::string_view button);
+    void ScreenButtonUp(std::string_view button);
+    /// Called by OnScreenJoystick when it is enabled; its axes take part from the next sample
+    /// while it is active and enabled. The service keeps a handle only.
+    void AddJoystick(OnScreenJoystick& joystick);
+
+    // Source (c): the script of the headless runner and tests. Values stay until changed.
+    /// Sets the script's value of `axis` (clamped into [-1, 1]; not a number reads as 0).
+    void SetAxis(std::string_view axis, float value);
+    /// Holds `button` from the next sample until ReleaseButton.
+    void PressButton(std::string_view button);
+    void ReleaseButton(std::string_view button);
+    /// Holds `button` for exactly one frame (down in the next sample, up in the one after).
+    void TapButton(std::string_view button);
+    /// Sets every scripted axis to 0 and releases every scripted button.
+    void ClearScript();
+
+    // Mapping.
+    /// Adds `key` to the keys of virtual button `button`, declaring the button if it is new.
+    void BindKey(std::string_view button, Key key);
+    /// Declares virtual button `button` without keys (for on-screen or scripted use).
+    void AddButton(std::string_view button);
+
+  private:
+    // A digital channel fed by events: held now, and whether it went down since the last sample
+    // (so that a press and release between two samples is not lost).
+    struct Latch {
+        bool held = false;
+        bool pressedSinceSample = false;
+        void Press() {
+            held = true;
+            pressedSinceSample = true;
+        }
+        void Release() { held = false; }
+        // The channel's state for the frame being sampled.
+        bool Take() {
+            bool v = held || pressedSinceSample;
+            pressedSinceSample = false;
+            return v;
+        }
+    };
+    struct Digital {
+        bool held = false, down = false, up = false;
+        void Set(bool now) {
+            down = now && !held;
+            up = !now && held;
+            held = now;
+        }
+    };
+    struct Button {
+        std::string name;
+        std::vector<Key> keys;
+        Latch screen, script;
+        int screenHolds = 0;  // on-screen buttons currently pressing it
+        Digital state;
+    };
+    struct Axis {
+        std::string name;
+        std::vector<Key> negative, positive;
+        float script = 0;
+        float keysSmoothed = 0;
+        float raw = 0, smoothed = 0;
+    };
+    struct PendingTouch {
+        int id;
+        Vector2 position, sampledPosition;
+        bool reported = false, ended = false;
+    };
+
+    void Sample();
+    Button* FindButton(std::string_view name);
+    const Button* FindButton(std::string_view name) const;
+    Axis* FindAxis(std::string_view name);
+    const Axis* FindAxis(std::string_view name) const;
+    void WarnUnknown(std::string_view kind, std::string_view name) const;
+
+    World& world_;
+    int hook_ = 0;
+    static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
+    std::array<Latch, kKeyCount> keyLatch_{};
+    std::array<Digital, kKeyCount> keys_{};
+    std::vector<Button> buttons_;
+    std::vector<Axis> axes_;
+    std::vector<Ref<OnScreenJoystick>> joysticks_;
+    Vector2 pendingMouse_, mousePosition_;
+    std::vector<PendingTouch> pendingTouches_;
+    std::vector<Touch> touches_;
+    mutable std::vector<std::string> warned_;
+};
+
+}  // namespace Engine
