@@ -92,6 +92,7 @@ class Animator : public Component {
     // The controller (scene content).
     /// Declares a parameter; a name already declared keeps its first type and gets this default.
     void AddParameter(std::string_view name, AnimatorParameterType type, float defaultValue = 0);
+    /// True when a parameter of this name (or id) was declared.
     bool HasParameter(std::string_view name) const { return HasParameter(StringToHash(name)); }
     bool HasParameter(std::int32_t id) const { return Find(id) != nullptr; }
     /// Sets the length in seconds of state `state` (1 when not set; non-positive values are
@@ -104,16 +105,21 @@ class Animator : public Component {
                        std::string_view fromState = {});
 
     // Parameters, by name or by id.
+    /// Sets a float parameter (recorded in the history).
     void SetFloat(std::string_view name, float value) {
         WriteFloat(StringToHash(name), name, value);
     }
     void SetFloat(std::int32_t id, float value) { WriteFloat(id, {}, value); }
+    /// A float parameter's value; 0 when undeclared or of another type.
     float GetFloat(std::string_view name) const { return ReadFloat(StringToHash(name), name); }
     float GetFloat(std::int32_t id) const { return ReadFloat(id, {}); }
+    /// Sets an integer parameter (recorded in the history).
     void SetInteger(std::string_view name, int value) { WriteInt(StringToHash(name), name, value); }
     void SetInteger(std::int32_t id, int value) { WriteInt(id, {}, value); }
+    /// An integer parameter's value; 0 when undeclared or of another type.
     int GetInteger(std::string_view name) const { return ReadInt(StringToHash(name), name); }
     int GetInteger(std::int32_t id) const { return ReadInt(id, {}); }
+    /// Sets a bool parameter (recorded in the history).
     void SetBool(std::string_view name, bool value) {
         WriteBool(StringToHash(name), name, AnimatorParameterType::Bool, value);
     }
@@ -128,6 +134,7 @@ class Animator : public Component {
         WriteBool(StringToHash(name), name, AnimatorParameterType::Trigger, true);
     }
     void SetTrigger(std::int32_t id) { WriteBool(id, {}, AnimatorParameterType::Trigger, true); }
+    /// Clears a trigger without the state machine seeing it (recorded in the history).
     void ResetTrigger(std::string_view name) {
         WriteBool(StringToHash(name), name, AnimatorParameterType::Trigger, false);
     }
@@ -142,6 +149,7 @@ class Animator : public Component {
     void Play(std::string_view state, float normalizedTime = 0);
     /// The current state's name; empty before the first Play.
     const std::string& currentState() const { return state_; }
+    /// True when the current state is `state`.
     bool IsInState(std::string_view state) const { return state_ == state; }
     /// Progress through the current state: 0 at its start, 1 after one length.
     float normalizedTime() const { return normalizedTime_; }
@@ -150,6 +158,7 @@ class Animator : public Component {
     /// Every parameter write since the last ClearHistory, oldest first (at most
     /// historyCapacity). Transient: do not store the reference.
     const std::deque<AnimatorWrite>& history() const { return history_; }
+    /// Forgets the recorded writes; parameter values stay.
     void ClearHistory() { history_.clear(); }
 
     /// Runs the end-of-frame step: advance time by `seconds` of this animator's clock, take a

@@ -116,17 +116,24 @@ class Input {
     bool GetButtonDown(std::string_view button) const;
     /// True in the one frame the button stopped being held.
     bool GetButtonUp(std::string_view button) const;
+    /// True while `key` is held (this frame's sample).
     bool GetKey(Key key) const;
+    /// True in the one frame `key` went down.
     bool GetKeyDown(Key key) const;
+    /// True in the one frame `key` went up.
     bool GetKeyUp(Key key) const;
-    /// Mouse button 0 (left), 1 (right) or 2 (middle); other numbers read false.
+    /// True while mouse button 0 (left), 1 (right) or 2 (middle) is held; other numbers read
+    /// false.
     bool GetMouseButton(int button) const;
+    /// True in the one frame mouse button `button` went down.
     bool GetMouseButtonDown(int button) const;
+    /// True in the one frame mouse button `button` went up.
     bool GetMouseButtonUp(int button) const;
     /// Screen pixels, origin lower left, y up.
     Vector2 mousePosition() const { return mousePosition_; }
     /// This frame's touches, in the order they began. Transient: do not store the reference.
     const std::vector<Touch>& touches() const { return touches_; }
+    /// Number of touches this frame.
     int touchCount() const { return static_cast<int>(touches_.size()); }
     /// Touch `index` of this frame (0 <= index < touchCount()); a default Touch when out of range.
     Touch GetTouch(int index) const;
@@ -153,6 +160,8 @@ class Input {
     // Source (b): on-screen buttons (the joystick registers itself, see OnScreenJoystick.h).
     /// An on-screen button of virtual button `button` was pressed; held until ScreenButtonUp.
     void ScreenButtonDown(std::string_view button);
+    /// An on-screen button of `button` was released; the button is let go when every
+    /// on-screen button that pressed it was released.
     void ScreenButtonUp(std::string_view button);
     /// Called by OnScreenJoystick when it is enabled; its axes take part from the next sample
     /// while it is active and enabled. The service keeps a handle only.
@@ -163,6 +172,7 @@ class Input {
     void SetAxis(std::string_view axis, float value);
     /// Holds `button` from the next sample until ReleaseButton.
     void PressButton(std::string_view button);
+    /// Lets a scripted button go (seen from the next sample).
     void ReleaseButton(std::string_view button);
     /// Holds `button` for exactly one frame (down in the next sample, up in the one after).
     void TapButton(std::string_view button);

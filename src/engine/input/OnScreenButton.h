@@ -27,6 +27,7 @@ class OnScreenButton : public Component, public IPointerDownHandler, public IPoi
     void Press();
     /// Lets the virtual button go; nothing happens when it is not pressed.
     void Release();
+    /// True between Press and Release.
     bool pressed() const { return pressed_; }
 
   protected:

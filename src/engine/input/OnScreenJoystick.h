@@ -45,6 +45,7 @@ class OnScreenJoystick : public Component, public IDragHandler, public IPointerU
 
     /// Makes `screenPosition` the point drags are measured from; the value is unchanged.
     void SetStartPosition(Vector2 screenPosition) { start_ = screenPosition; }
+    /// The point drags are measured from (screen pixels).
     Vector2 startPosition() const { return start_; }
     /// The pointer is at `screenPosition`: moves the knob (clamped to `radius`) and sets the value.
     void Drag(Vector2 screenPosition);
@@ -52,6 +53,7 @@ class OnScreenJoystick : public Component, public IDragHandler, public IPointerU
     void Release();
     /// Current value, inside the unit circle; live (the Input service samples it once a frame).
     Vector2 value() const { return value_; }
+    /// True between the first Drag and the Release.
     bool dragging() const { return dragging_; }
 
     /// UI event system: a drag of this element (or forwarded by a touch area).
