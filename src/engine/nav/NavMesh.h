@@ -1,0 +1,145 @@
+#pragma once
+// The navigation mesh of a World (world.Service<NavMesh>()), on Recast and Detour.
+//
+// The world hands in its ground as triangles (NavMeshGeometry) and bakes once when its scene
+// loads; the mesh is tiled and baked on several threads. Water is not walkable: triangles with
+// a corner below NavMeshBuildSettings::waterLevel, or given the area kNotWalkable, are left out
+// (they still block). Every other triangle carries an area type 0..15 (Detour keeps 16 area
+// bits per polygon); area masks are 32-bit with bit i for area i, of which bits 0..15 count.
+//
+// Agents (NavMeshAgent) are driven by a Detour crowd once per frame, after the Updates and
+// routines and before the LateUpdates, by the frame's game seconds: nothing moves while the
+// time scale is 0. A World without a baked mesh has no walkable surface: sampling fails and
+// agents are not on the mesh.
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+
+namespace Engine {
+
+class World;
+class NavMeshAgent;
+
+struct NavMeshBuildSettings {
+    /// Agent size the mesh is baked for, metres; the mesh keeps agentRadius from walls and
+    /// water.
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    /// Highest step an agent climbs, metres, and steepest walkable slope, degrees.
+    float agentClimb = 0.6f;
+    float agentSlope = 45.0f;
+    /// Voxel size, metres: smaller is finer and slower.
+    float cellSize = 0.4f;
+    float cellHeight = 0.2f;
+    /// Tile edge in cells.
+    int tileSize = 128;
+    /// Regions smaller than this (metres squared) are dropped.
+    float minRegionArea = 4.0f;
+    float mergeRegionArea = 20.0f;
+    float maxEdgeLength = 12.0f;
+    float maxSimplificationError = 1.3f;
+    /// Height detail: sample spacing in cells and the allowed error in cell heights.
+    float detailSampleDistance = 6.0f;
+    float detailSampleMaxError = 1.0f;
+    /// Triangles with a corner below this height are water (not walkable).
+    float waterLevel = -1e30f;
+    /// Worker threads for baking; 0 picks the machine's core count.
+    int threads = 0;
+};
+
+/// Ground triangles to bake, counter-clockwise seen from above.
+struct NavMeshGeometry {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;          // three per triangle
+    std::vector<unsigned char> areas;  // one per triangle
+
+    void AddTriangle(Vector3 a, Vector3 b, Vector3 c, int area = 0);
+    /// A height grid like TerrainCollider's: `columns` x `rows` heights (row-major, rows along
+    /// +z), `cellSize` apart, the (0, 0) corner at `origin`; two triangles per cell.
+    void AddHeightField(Vector3 origin, int columns, int rows, const std::vector<float>& heights,
+                        Vector2 cellSize, int area = 0);
+    std::size_t triangleCount() const { return indices.size() / 3; }
+};
+
+struct NavMeshHit {
+    Vector3 position;
+    /// Metres from the sampled point.
+    float distance = 0;
+    /// The area bit of the polygon hit (1 << area).
+    int mask = 0;
+    bool hit = false;
+};
+
+class NavMesh {
+  public:
+    static constexpr int AllAreas = -1;
+    static constexpr int kWalkableArea = 0;
+    static constexpr int kNotWalkableArea = 1;
+    static constexpr int kAreaCount = 16;
+
+    explicit NavMesh(World& world);
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    /// Bakes the mesh from `geometry`, replacing any earlier one; agents are placed again. Bad
+    /// geometry is logged and leaves no mesh. Returns whether a mesh with polygons exists.
+    bool Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings = {});
+    /// Removes the mesh: agents are no longer on it.
+    void Clear();
+    bool hasMesh() const { return mesh_ != nullptr; }
+    /// Wall-clock seconds the last Bake took.
+    double lastBakeSeconds() const { return bakeSeconds_; }
+    int tileCount() const { return tiles_; }
+    int polygonCount() const { return polygons_; }
+
+    /// The nearest point of the walkable surface of an area in `areaMask` within `maxDistance`
+    /// metres of `point`. False (hit cleared) when there is none or no mesh.
+    bool SamplePosition(Vector3 point, NavMeshHit& hit, float maxDistance, int areaMask) const;
+
+    // Used by NavMeshAgent.
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    bool SetDestination(NavMeshAgent& agent, Vector3 target);
+    void SetStopped(NavMeshAgent& agent, bool stopped);
+    void ResetPath(NavMeshAgent& agent);
+    bool Warp(NavMeshAgent& agent, Vector3 position);
+    float RemainingDistance(const NavMeshAgent& agent) const;
+    Vector3 Velocity(const NavMeshAgent& agent) const;
+    Vector3 DesiredVelocity(const NavMeshAgent& agent) const;
+    bool PathPending(const NavMeshAgent& agent) const;
+    void ParamsChanged(NavMeshAgent& agent);
+
+  private:
+    void FrameStep();
+    void Update(float dt);
+    void RebuildCrowd(int capacity);
+    bool Place(NavMeshAgent& agent, Vector3 position);
+    void RemoveFromCrowd(NavMeshAgent& agent);
+    void RequestTarget(NavMeshAgent& agent);
+    void Stop(NavMeshAgent& agent);
+    int FilterSlot(int areaMask);
+    void FreeMesh();
+
+    World& world_;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    dtCrowd* crowd_ = nullptr;
+    int capacity_ = 0;
+    float crowdRadius_ = 0;
+    std::vector<NavMeshAgent*> agents_;
+    std::vector<int> filterMasks_;
+    double bakeSeconds_ = 0;
+    int tiles_ = 0, polygons_ = 0;
+    float agentClimb_ = 0.6f;
+    int hook_ = 0;
+    bool warnedFilters_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,92 @@
+#pragma once
+// A navigation agent: walks its object over the navigation mesh to a destination.
+//
+// Enabled on an active object it is placed on the mesh at its object's position (within about
+// two radii across and one height up or down); if there is no mesh there it is not on the mesh
+// and does nothing until warped, or moved by game code, onto it. Each frame the World's NavMesh
+// moves it and writes its object's position (height from the mesh) and its heading. An object
+// moved by game code takes its agent along (like Warp). Speeds in metres and degrees per game
+// second.
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace Engine {
+
+class NavMesh;
+
+enum class ObstacleAvoidanceType { None, Low, Medium, Good, High };
+
+class NavMeshAgent : public Component {
+  public:
+    NavMeshAgent() = default;
+    NavMeshAgent(const NavMeshAgent& other);
+    ~NavMeshAgent() override;
+
+    float speed() const { return speed_; }
+    void SetSpeed(float metresPerSecond);
+    float acceleration() const { return acceleration_; }
+    void SetAcceleration(float metresPerSecondSquared);
+    /// Turning speed, degrees per second.
+    float angularSpeed() const { return angularSpeed_; }
+    void SetAngularSpeed(float degreesPerSecond);
+    /// The agent stops once its remaining distance is at most this (metres).
+    float stoppingDistance() const { return stoppingDistance_; }
+    void SetStoppingDistance(float metres);
+    float radius() const { return radius_; }
+    void SetRadius(float metres);
+    float height() const { return height_; }
+    void SetHeight(float metres);
+    /// Areas the agent may walk (bit i = area i).
+    int areaMask() const { return areaMask_; }
+    void SetAreaMask(int mask);
+    ObstacleAvoidanceType obstacleAvoidanceType() const { return avoidance_; }
+    void SetObstacleAvoidanceType(ObstacleAvoidanceType t);
+    /// When false the agent moves on the mesh but leaves its object's position (or rotation)
+    /// alone; read nextPosition instead.
+    bool updatePosition = true;
+    bool updateRotation = true;
+
+    /// Stopped agents keep their path and destination but stand still.
+    bool isStopped() const { return stopped_; }
+    void SetIsStopped(bool value);
+    /// Sets a new destination (the nearest walkable point within 10 m across and 20 m up or
+    /// down). False when the agent is not on the mesh or no walkable point is near.
+    bool SetDestination(Vector3 target);
+    /// The destination on the mesh, or the agent's position when it has none.
+    Vector3 destination() const;
+    /// Metres left along the path to the destination; 0 without one.
+    float remainingDistance() const;
+    /// Current velocity, world space, metres per second.
+    Vector3 velocity() const;
+    Vector3 desiredVelocity() const;
+    bool isOnNavMesh() const { return onMesh_; }
+    bool hasPath() const { return hasTarget_; }
+    bool pathPending() const;
+    /// Places the agent at the nearest mesh point to `position` and clears its path. False
+    /// (and not on the mesh) when there is no mesh point near.
+    bool Warp(Vector3 position);
+    void ResetPath();
+    /// Where the agent stands on the mesh.
+    Vector3 nextPosition() const { return position_; }
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class NavMesh;
+    float speed_ = 3.5f, acceleration_ = 8, angularSpeed_ = 120, stoppingDistance_ = 0;
+    float radius_ = 0.5f, height_ = 2;
+    int areaMask_ = -1;
+    ObstacleAvoidanceType avoidance_ = ObstacleAvoidanceType::Low;
+    bool stopped_ = false;
+    // Bookkeeping of the NavMesh.
+    NavMesh* nav_ = nullptr;
+    int index_ = -1;
+    bool onMesh_ = false, hasTarget_ = false, arrived_ = false;
+    unsigned int targetRef_ = 0;
+    Vector3 target_, position_, written_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+
+namespace {
+
+using namespace Engine;
+
+constexpr double kFrame = 0.02;
+
+// A 60 m square of flat ground at height 0 (1 m grid, corner at (-30, -30)) with water at -2:
+// a round lake of radius 6 around (15, 15) and a strip |z| < 3 from the west edge to x = 10,
+// so that the two halves of the west side meet only round its end.
+struct Ground {
+    static constexpr int kSize = 61;
+    std::vector<float> heights = std::vector<float>(kSize * kSize, 0.0f);
+    Ground() {
+        for (int r = 0; r < kSize; ++r)
+            for (int c = 0; c < kSize; ++c) {
+                const float x = c - 30.0f, z = r - 30.0f;
+                const bool lake = (x - 15) * (x - 15) + (z - 15) * (z - 15) < 36;
+                const bool strip = std::fabs(z) < 3 && x < 10;
+                if (lake || strip) heights[r * kSize + c] = -2;
+            }
+    }
+    bool IsWater(Vector3 p) const {
+        const float x = p.x, z = p.z;
+        return (x - 15) * (x - 15) + (z - 15) * (z - 15) < 36 || (std::fabs(z) < 3 && x < 10);
+    }
+};
+
+struct NavTest : ::testing::Test {
+    World world{3};
+    NavMesh& nav = world.Service<NavMesh>();
+    Ground ground;
+
+    bool Bake(int area = 0) {
+        NavMeshGeometry g;
+        g.AddHeightField({-30, 0, -30}, Ground::kSize, Ground::kSize, ground.heights, {1, 1}, area);
+        NavMeshBuildSettings s;
+        s.waterLevel = -0.5f;
+        s.tileSize = 64;
+        return nav.Bake(g, s);
+    }
+    NavMeshAgent& Agent(Vector3 at, float stopping = 0) {
+        GameObject& go = world.CreateObject("bot");
+        go.transform().SetPosition(at);
+        auto& a = go.AddComponent<NavMeshAgent>();
+        a.SetStoppingDistance(stopping);
+        return a;
+    }
+};
+
+TEST_F(NavTest, WithoutAMeshNothingIsWalkable) {
+    NavMeshAgent& a = Agent({0, 0, 0});
+    EXPECT_FALSE(a.isOnNavMesh());
+    EXPECT_FALSE(a.SetDestination({10, 0, 0}));
+    world.Run(20, kFrame);
+    EXPECT_EQ(a.transform().position(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(a.remainingDistance(), 0);
+    NavMeshHit hit;
+    EXPECT_FALSE(nav.SamplePosition({0, 0, 0}, hit, 100, NavMesh::AllAreas));
+    EXPECT_FALSE(hit.hit);
+}
+
+TEST_F(NavTest, BadGeometryIsLoggedAndLeavesNoMesh) {
+    NavMeshGeometry g;
+    g.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    g.indices = {0, 1, 7};
+    g.areas = {0};
+    EXPECT_FALSE(nav.Bake(g));
+    EXPECT_FALSE(nav.hasMesh());
+    EXPECT_TRUE(world.log().Contains("NavMesh"));
+}
+
+TEST_F(NavTest, SamplePositionFindsTheNearestDryPointWithinTheRadius) {
+    ASSERT_TRUE(Bake());
+    EXPECT_GT(nav.polygonCount(), 0);
+    NavMeshHit hit;
+    ASSERT_TRUE(nav.SamplePosition({-20, 1, -20}, hit, 2, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.x, -20, 0.5f);
+    EXPECT_NEAR(hit.position.y, 0, 0.3f);
+    EXPECT_EQ(hit.mask, 1);
+    // The middle of the lake is 6 m from its shore.
+    EXPECT_FALSE(nav.SamplePosition({15, -2, 15}, hit, 3, NavMesh::AllAreas));
+    ASSERT_TRUE(nav.SamplePosition({15, 0, 15}, hit, 10, NavMesh::AllAreas));
+    const float fromCentre = Vector3::Distance({hit.position.x, 0, hit.position.z}, {15, 0, 15});
+    EXPECT_GT(fromCentre, 6.0f);
+    EXPECT_LT(fromCentre, 8.0f);
+    EXPECT_FALSE(ground.IsWater(hit.position));
+    // Only the areas in the mask count.
+    EXPECT_FALSE(nav.SamplePosition({-20, 0, -20}, hit, 2, 1 << 3));
+    EXPECT_FALSE(nav.SamplePosition({-20, 0, -20}, hit, 2, 0));
+    ASSERT_TRUE(Bake(3));
+    EXPECT_TRUE(nav.SamplePosition({-20, 0, -20}, hit, 2, 1 << 3));
+    EXPECT_EQ(hit.mask, 1 << 3);
+    EXPECT_FALSE(nav.SamplePosition({-20, 0, -20}, hit, 2, 1));
+}
+
+TEST_F(NavTest, AnAgentWalksToItsDestinationAndStopsShortByItsStoppingDistance) {
+    ASSERT_TRUE(Bake());
+    NavMeshAgent& a = Agent({-20, 0, -20}, 2);
+    ASSERT_TRUE(a.isOnNavMesh());
+    ASSERT_TRUE(a.SetDestination({20, 0, -20}));
+    std::vector<float> remaining;
+    for (int i = 0; i < 800; ++i) {
+        world.Step(kFrame);
+        if (i % 50 == 10) remaining.push_back(a.remainingDistance());
+    }
+    ASSERT_GE(remaining.size(), 4u);
+    EXPECT_NEAR(remaining[0], 40, 2);
+    EXPECT_LT(remaining[1], remaining[0]);
+    EXPECT_LT(remaining[2], remaining[1]);
+    const Vector3 end = a.transform().position();
+    const float left = Vector3::Distance(end, {20, 0, -20});
+    EXPECT_LE(left, 2.0f);
+    EXPECT_GT(left, 1.5f);
+    EXPECT_NEAR(end.y, 0, 0.3f);
+    EXPECT_LT(a.velocity().magnitude(), 0.01f);
+    EXPECT_GT(std::fabs(a.transform().eulerAngles().y - 90), 0);  // turned to walk along +x
+    EXPECT_NEAR(a.transform().forward().x, 1, 0.05f);
+}
+
+TEST_F(NavTest, AnAgentWalksRoundWaterNotThroughIt) {
+    ASSERT_TRUE(Bake());
+    NavMeshAgent& a = Agent({-20, 0, -10});
+    a.SetSpeed(6);
+    ASSERT_TRUE(a.SetDestination({-20, 0, 10}));  // straight across the strip: 20 m
+    float walked = 0;
+    Vector3 prev = a.transform().position();
+    for (int i = 0; i < 1500; ++i) {
+        world.Step(kFrame);
+        const Vector3 p = a.transform().position();
+        ASSERT_FALSE(ground.IsWater(p)) << "at " << p.x << ", " << p.z;
+        walked += Vector3::Distance(p, prev);
+        prev = p;
+    }
+    EXPECT_LT(Vector3::Distance(a.transform().position(), {-20, 0, 10}), 0.5f);
+    EXPECT_GT(walked, 60.0f);  // round the end of the strip at x = 10
+}
+
+TEST_F(NavTest, AnAgentInTheWaterIsNotOnTheMeshUntilWarpedAshore) {
+    ASSERT_TRUE(Bake());
+    NavMeshAgent& a = Agent({15, -2, 15});
+    EXPECT_FALSE(a.isOnNavMesh());
+    EXPECT_FALSE(a.SetDestination({0, 0, 0}));
+    world.Run(10, kFrame);
+    EXPECT_EQ(a.transform().position(), (Vector3{15, -2, 15}));
+    EXPECT_TRUE(a.Warp({-20, 0, -20}));
+    EXPECT_TRUE(a.isOnNavMesh());
+    EXPECT_FALSE(a.Warp({15, -2, 15}));
+    EXPECT_FALSE(a.isOnNavMesh());
+    // Moved ashore by game code, it is on the mesh again.
+    a.transform().SetPosition({-20, 0, 20});
+    world.Step(kFrame);
+    EXPECT_TRUE(a.isOnNavMesh());
+    EXPECT_TRUE(a.SetDestination({-25, 0, 20}));
+}
+
+TEST_F(NavTest, NothingMovesWhilePausedAndStoppedAgentsStandStill) {
+    ASSERT_TRUE(Bake());
+    NavMeshAgent& a = Agent({-20, 0, -20});
+    ASSERT_TRUE(a.SetDestination({20, 0, -20}));
+    world.Run(20, kFrame);
+    const Vector3 walking = a.transform().position();
+    EXPECT_GT(walking.x, -19.9f);
+    world.time().SetTimeScale(0);
+    world.Run(50, kFrame);
+    EXPECT_EQ(a.transform().position(), walking);
+    world.time().SetTimeScale(1);
+    a.SetIsStopped(true);
+    world.Run(50, kFrame);
+    EXPECT_EQ(a.transform().position(), walking);
+    EXPECT_TRUE(a.hasPath());
+    EXPECT_GT(a.remainingDistance(), 30.0f);
+    a.SetIsStopped(false);
+    world.Run(20, kFrame);
+    EXPECT_GT(a.transform().position().x, walking.x + 0.5f);
+}
+
+TEST_F(NavTest, AgentsKeepWorkingAcrossARebakeAndManyAgents) {
+    ASSERT_TRUE(Bake());
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 150; ++i)  // more than the crowd's first capacity
+        agents.push_back(&Agent({-25.0f + (i % 15) * 1.5f, 0, -25.0f + (i / 15) * 1.5f}));
+    for (auto* a : agents)
+        EXPECT_TRUE(a->isOnNavMesh());
+    ASSERT_TRUE(Bake());
+    NavMeshAgent& edge = *agents.back();  // on the crowd's open corner
+    ASSERT_TRUE(edge.isOnNavMesh());
+    ASSERT_TRUE(edge.SetDestination({20, 0, -11.5f}));
+    world.Run(200, kFrame);
+    EXPECT_GT(edge.transform().position().x, 5.0f);
+    world.Destroy(agents[5]->gameObject());
+    world.Run(2, kFrame);
+    nav.Clear();
+    EXPECT_FALSE(agents[0]->isOnNavMesh());
+}
+
+}  // namespace
