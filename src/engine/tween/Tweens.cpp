@@ -65,6 +65,7 @@ struct TweenRecord {
     std::function<void()> capture;     // reads the start value
     std::function<void(float)> apply;  // sets the value for an eased fraction
     // State.
+    std::weak_ptr<Log*> log;  // the service's log while the service exists
     int createdFrame = 0;
     float elapsed = 0;
     bool started = false;
@@ -366,8 +367,8 @@ bool Sequence::Add(float at, const Tween& tween) {
     bool bad = s->started || s->completed || s->killed || c->nested || c->started || c->killed ||
                c->completed || c == s;
     if (bad) {
-        if (World* w = World::Current())
-            w->log().Error("Sequence: a tween can join a sequence only once, before either plays");
+        if (auto log = s->log.lock())
+            (*log)->Error("Sequence: a tween can join a sequence only once, before either plays");
         return false;
     }
     c->nested = true;
@@ -411,7 +412,7 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callba
 
 // ---- the service ---------------------------------------------------------------------------
 
-Tweens::Tweens(World& world) : world_(world) {
+Tweens::Tweens(World& world) : world_(world), log_(std::make_shared<Log*>(&world.log())) {
     hook_ = world_.AddFrameHook(FramePhase::Tweens, [this] { Update(); });
 }
 
@@ -423,6 +424,7 @@ std::shared_ptr<TweenRecord> Tweens::NewRecord(float duration) {
     auto r = std::make_shared<TweenRecord>();
     r->duration = NonNegative(duration);
     r->createdFrame = world_.time().frameCount();
+    r->log = log_;
     tweens_.push_back(r);
     return r;
 }

@@ -48,6 +48,7 @@
 namespace Engine {
 
 class World;
+class Log;
 class Transform;
 class Component;
 class GameObject;
@@ -210,6 +211,7 @@ class Tweens {
     void Advance(detail::TweenRecord& r, float dt);
 
     World& world_;
+    std::shared_ptr<Log*> log_;  // records hold it weakly: no dangling log after the service
     int hook_ = 0;
     std::vector<std::shared_ptr<detail::TweenRecord>> tweens_;
     struct Pending {

@@ -11,8 +11,6 @@
 
 namespace Engine {
 
-class RectTransform;
-
 /// Base of everything drawn: a colour (multiplied with CanvasGroup alpha when drawn) and
 /// whether the pointer can hit it.
 class Graphic : public Component {

@@ -56,8 +56,10 @@ struct Affine2 {
 
 class RectTransform : public Component {
   public:
+    /// Fractions of the parent rectangle.
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
+    /// Fractions of the own rectangle.
     Vector2 pivot{0.5f, 0.5f};
     /// Canvas units.
     Vector2 anchoredPosition{0, 0};
@@ -103,11 +105,12 @@ class RectTransform : public Component {
     /// The outermost Canvas among this object and its parents, or nullptr. Transient.
     Canvas* rootCanvas() const;
 
-    // The Transform's values, for convenience.
+    /// The Transform's local scale (x and y scale the rectangle about the pivot).
     Vector3 localScale() const;
     void SetLocalScale(Vector3 s);
-    /// Rotation about the screen axis, degrees counter-clockwise.
+    /// The Transform's rotation about the screen axis, degrees counter-clockwise, -180..180.
     float rotationZ() const;
+    /// Sets the Transform's local rotation to `degrees` about the screen axis only.
     void SetRotationZ(float degrees);
 
   private:

@@ -30,8 +30,11 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
     /// True while a pointer that pressed this control is held down.
     bool isPressed() const { return pressed_; }
 
+    /// Marks the control pressed (when interactable).
     void OnPointerDown(const PointerEventData& data) override;
+    /// Clears the pressed mark.
     void OnPointerUp(const PointerEventData& data) override;
+    /// Points targetGraphic at the copy's own graphic.
     void OnCloned(const CloneMap& map) override;
 
   protected:
@@ -50,6 +53,7 @@ class Button : public Selectable, public IPointerClickHandler {
     /// Clicks the button: raises onClick, unless it is not interactable or not active and
     /// enabled, in which case nothing happens.
     void Click();
+    /// A pointer click: Click().
     void OnPointerClick(const PointerEventData& data) override;
 };
 
@@ -85,6 +89,7 @@ class InputField : public Selectable, public IPointerClickHandler {
     /// Drops the focus; raises onEndEdit if it had it.
     void DeactivateInputField();
 
+    /// A pointer click takes the focus.
     void OnPointerClick(const PointerEventData& data) override;
 
   protected:
