@@ -1,5 +1,9 @@
 #include "play/GameState.h"
 
+#include "ads/AdBreakScreen.h"
+#include "ads/AdController.h"
+#include "engine/app/Application.h"
+#include "hud/HUDController.h"
 #include "progression/GameData.h"
 
 namespace Quillomb::Game {
@@ -21,6 +25,11 @@ void GameState::AddScores(int points) {
     ScoresChanged.Raise(static_cast<int>(scaled));
 }
 
+void GameState::StartTimer(float time, bool timeIsUpWins) {
+    whenTimeIsUpWin = timeIsUpWins;
+    if (hud) hud->StartTimer(time);
+}
+
 void GameState::TimeIsUp() {
     if (!whenTimeIsUpWin) Dead.Raise();
     if (whenTimeIsUpWin) Win.Raise();
@@ -39,5 +48,37 @@ void GameState::AddXpToPlayer(int xp) {
 }
 
 void GameState::AddHealth(float /*v*/) {}
+
+void GameState::ShowInterstitialWithCallback(std::function<void()> actionAfterIntersitial,
+                                             const std::string& placement) {
+    Ad::AdController* ads = Ad::AdController::Instance();
+    Ad::IAdNetwork* network = ads ? ads->Network() : nullptr;
+    const bool offered =
+        network && network->InterstitialLoaded() && network->CanShowAdForPlacement(placement);
+    const bool development = world().Service<Engine::Application>().isDevelopmentBuild();
+    if (!offered && !development) {
+        if (actionAfterIntersitial) actionAfterIntersitial();
+        return;
+    }
+    // The ad controller runs the follow-up when the interstitial is done (or at once when none
+    // is loaded by then); without a controller nothing would ever run it.
+    auto showAd = [actionAfterIntersitial, placement] {
+        if (auto* controller = Ad::AdController::Instance())
+            controller->ShowIntertitialWithCallback(actionAfterIntersitial, placement);
+        else if (actionAfterIntersitial)
+            actionAfterIntersitial();
+    };
+    if (adBreak)
+        adBreak->Show(showAd);
+    else
+        showAd();
+}
+
+void GameState::ShowInterstitialInQuestGUIMenu(std::function<void()> callback) {
+    if (auto* hub = instance())
+        hub->ShowInterstitialWithCallback(std::move(callback), "QuestNPCGivesQuestAd");
+    else if (callback)
+        callback();
+}
 
 }  // namespace Quillomb::Game

@@ -1,0 +1,459 @@
+#include "content/Scenes.h"
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ads/AdBreakScreen.h"
+#include "ads/AdController.h"
+#include "ads/AppodealAd.h"
+#include "content/ContentError.h"
+#include "content/GameDataObject.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/i18n/TextService.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectables.h"
+#include "hud/GUITextFadeOut.h"
+#include "hud/GameMessage.h"
+#include "hud/HUDController.h"
+#include "hud/Popup.h"
+#include "hud/PopupController.h"
+#include "hud/TextMesh.h"
+#include "menu/MapController.h"
+#include "menu/Menu.h"
+#include "play/GameOverState.h"
+#include "play/GameState.h"
+#include "play/GameTimeController.h"
+#include "play/PauseState.h"
+#include "play/SceneLoader.h"
+#include "settings/SoundController.h"
+#include "settings/StreamingAssetsController.h"
+#include "utils/MainThreadDispatcher.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Transform;
+using Engine::Vector2;
+using Engine::World;
+using nlohmann::json;
+
+constexpr const char* kFile = "scenes.json";
+
+// --- scene values ---------------------------------------------------------------------------
+
+[[noreturn]] void Fail(const std::string& field, const std::string& problem) {
+    throw ContentError(kFile, field, problem);
+}
+
+const json& Field(const json& node, const std::string& path, const std::string& key) {
+    if (!node.is_object()) Fail(path, "must be an object");
+    auto it = node.find(key);
+    if (it == node.end()) Fail(path + "." + key, "is missing");
+    return *it;
+}
+
+float Number(const json& node, const std::string& path, const std::string& key) {
+    const json& v = Field(node, path, key);
+    if (!v.is_number()) Fail(path + "." + key, "must be a number");
+    return v.get<float>();
+}
+
+int Count(const json& node, const std::string& path, const std::string& key, int min) {
+    const json& v = Field(node, path, key);
+    if (!v.is_number_integer()) Fail(path + "." + key, "must be a whole number");
+    const auto value = v.get<std::int64_t>();
+    if (value < min || value > 1000)
+        Fail(path + "." + key, "must be between " + std::to_string(min) + " and 1000");
+    return static_cast<int>(value);
+}
+
+// --- UI building ----------------------------------------------------------------------------
+
+struct Anchors {
+    Vector2 min{0.5f, 0.5f}, max{0.5f, 0.5f};
+};
+constexpr Anchors kStretch{{0, 0}, {1, 1}};
+constexpr Anchors kCenter{};
+constexpr Anchors kTop{{0.5f, 1}, {0.5f, 1}};
+constexpr Anchors kTopRight{{1, 1}, {1, 1}};
+
+// Objects a builder makes inactive so that their components see every reference set before
+// they wake; activated in order at the end.
+class SceneBuilder {
+  public:
+    explicit SceneBuilder(World& world) : world_(world) {}
+
+    World& world() { return world_; }
+
+    GameObject& Ui(Transform& parent, const std::string& name, Anchors anchors,
+                   Vector2 position = {}, Vector2 size = {}) {
+        GameObject& go = world_.CreateObject(name, &parent);
+        auto& rect = go.AddComponent<Engine::RectTransform>();
+        rect.anchorMin = anchors.min;
+        rect.anchorMax = anchors.max;
+        rect.anchoredPosition = position;
+        rect.sizeDelta = size;
+        return go;
+    }
+
+    Engine::Text& Label(Transform& parent, const std::string& name, const std::string& text,
+                        Anchors anchors, Vector2 position = {}, Vector2 size = {300, 40},
+                        int fontSize = 24) {
+        auto& label = Ui(parent, name, anchors, position, size).AddComponent<Engine::Text>();
+        label.text = text;
+        label.font = Texts().FontName();
+        label.fontSize = fontSize;
+        label.alignment = Engine::TextAnchor::MiddleCenter;
+        return label;
+    }
+
+    Engine::Button& Button(Transform& parent, const std::string& name, const std::string& textKey,
+                           Anchors anchors, Vector2 position, Vector2 size = {240, 60}) {
+        GameObject& go = Ui(parent, name, anchors, position, size);
+        auto& background = go.AddComponent<Engine::Image>();
+        background.color = Engine::Color(0.15f, 0.2f, 0.15f, 0.9f);
+        auto& button = go.AddComponent<Engine::Button>();
+        button.targetGraphic = &background;
+        auto& label = Label(go.transform(), "Text", Texts().Get(textKey), kStretch, {}, {});
+        label.raycastTarget = false;
+        return button;
+    }
+
+    /// A full-screen panel with a dimmed backdrop.
+    GameObject& Panel(Transform& parent, const std::string& name, bool active) {
+        GameObject& go = Ui(parent, name, kStretch);
+        go.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
+        go.SetActive(active);
+        return go;
+    }
+
+    GameObject& Canvas() {
+        GameObject& go = world_.CreateObject("Canvas");
+        go.AddComponent<Engine::Canvas>().referenceResolution = {1920, 1080};
+        go.AddComponent<Engine::RectTransform>();
+        return go;
+    }
+
+    /// The loading screen and its progress bar.
+    Data::Levels::SceneLoader& Loader(Transform& canvas) {
+        GameObject& screen = Panel(canvas, "LoadingScreen", false);
+        screen.GetComponent<Engine::Image>()->color = Engine::Color(0, 0, 0, 1);
+        Label(screen.transform(), "LoadingText", Texts().Get("Loading"), kCenter, {0, 60});
+        auto& bar = Ui(screen.transform(), "LoadingProgress", kCenter, {0, -20}, {600, 24})
+                        .AddComponent<Engine::Image>();
+        bar.type = Engine::Image::Type::Filled;
+        bar.fillMethod = Engine::Image::FillMethod::Horizontal;
+        bar.SetFillAmount(0);
+        auto& loader = Waiting("SceneLoader").AddComponent<Data::Levels::SceneLoader>();
+        loader.loading = screen;
+        loader.loadingProgress = &bar;
+        return loader;
+    }
+
+    /// A root object kept inactive until Activate().
+    GameObject& Waiting(const std::string& name) {
+        GameObject& go = world_.CreateObject(name);
+        go.SetActive(false);
+        waiting_.emplace_back(go);
+        return go;
+    }
+
+    void Activate() {
+        for (auto& go : waiting_)
+            if (go) go->SetActive(true);
+        waiting_.clear();
+    }
+
+    Engine::TextService& Texts() { return world_.Service<Engine::TextService>(); }
+
+  private:
+    World& world_;
+    std::vector<Engine::Ref<GameObject>> waiting_;
+};
+
+// What both scene builders share for the World's life.
+struct SceneContent {
+    DataAssets assets;
+    SceneValues values;
+    std::vector<Engine::AudioClipPtr> clips;
+    Engine::SpritePtr worldMap;
+    Engine::Ref<GameObject> popupTemplate;
+    Engine::Ref<GameObject> popupXpTemplate;
+};
+
+void BuildMenu(World& world, const SceneContent& content) {
+    CreateGameDataObject(world, content.assets);
+    SceneBuilder b(world);
+    Transform& canvas = b.Canvas().transform();
+    GameObject& mainMenu = b.Ui(canvas, "MainMenu", kStretch);
+    b.Label(mainMenu.transform(), "Title", "Quillomb", kTop, {0, -120}, {800, 120}, 72);
+    auto& play = b.Button(mainMenu.transform(), "PlayButton", "Play", kCenter, {0, 40});
+    auto& openSettings =
+        b.Button(mainMenu.transform(), "SettingsButton", "Settings", kCenter, {0, -60});
+    GameObject& settingsPanel = b.Panel(canvas, "SettingsPanel", false);
+    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
+    auto& closeSettings =
+        b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    auto& loader = b.Loader(canvas);
+
+    auto& menu = b.Waiting("Menu").AddComponent<Menu::Menu>();
+    menu.playButton = &play;
+    menu.settingsObject = settingsPanel;
+    menu.settings = &openSettings;
+    menu.closeSettings = &closeSettings;
+    menu.loader = &loader;
+    b.Activate();
+}
+
+void BuildGame(World& world, const SceneContent& content) {
+    const SceneValues& values = content.values;
+    CreateGameDataObject(world, content.assets);
+    SceneBuilder b(world);
+
+    // Persistent helpers: the first copy of each survives, later ones destroy themselves.
+    b.Waiting("MainThreadDispatcher").AddComponent<Utils::MainThreadDispatcher>();
+
+    GameObject& cameraObject = world.CreateObject("GameCamera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.transform().SetPosition({0, 12, -12});
+    cameraObject.transform().LookAt({0, 0, 0});
+
+    // The canvas and its screens.
+    Transform& canvas = b.Canvas().transform();
+    GameObject& hudPanel = b.Ui(canvas, "HUD", kStretch);
+    auto& timerText =
+        b.Label(hudPanel.transform(), "LevelTimerText", "", kTop, {0, -50}, {200, 60}, 40);
+    auto& pauseButton =
+        b.Button(hudPanel.transform(), "PauseButton", "Pause", kTopRight, {-90, -50}, {140, 60});
+
+    GameObject& pauseScreen = b.Panel(canvas, "PauseScreen", true);
+    b.Label(pauseScreen.transform(), "Title", b.Texts().Get("Paused"), kTop, {0, -120}, {600, 80},
+            48);
+    auto& continueButton =
+        b.Button(pauseScreen.transform(), "ContinueButton", "Continue", kCenter, {0, 80});
+    auto& continueButton2 = b.Button(pauseScreen.transform(), "ContinueButton2", "Close", kTopRight,
+                                     {-90, -50}, {140, 60});
+    auto& settingsButton =
+        b.Button(pauseScreen.transform(), "SettingsButton", "Settings", kCenter, {0, -20});
+    auto& pauseMenuButton =
+        b.Button(pauseScreen.transform(), "MenuButton", "Menu", kCenter, {0, -120});
+    GameObject& settingsPanel = b.Panel(pauseScreen.transform(), "SettingsPanel", false);
+    auto& settingsClose =
+        b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+
+    GameObject& gameOverScreen = b.Panel(canvas, "GameOverScreen", true);
+    b.Label(gameOverScreen.transform(), "Title", b.Texts().Get("GameOver"), kTop, {0, -160},
+            {800, 100}, 64);
+    auto& gameOverMenu =
+        b.Button(gameOverScreen.transform(), "MenuButton", "Menu", kCenter, {-160, -40});
+    auto& restart =
+        b.Button(gameOverScreen.transform(), "RestartButton", "Restart", kCenter, {160, -40});
+
+    GameObject& messageWindow = b.Panel(canvas, "MessageWindow", false);
+    GameObject& messageObject =
+        b.Ui(messageWindow.transform(), "MessageObject", kCenter, {}, {900, 500});
+    messageObject.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
+    messageObject.SetActive(false);
+    auto& messageText =
+        b.Label(messageObject.transform(), "MessageText", "", kTop, {0, -120}, {820, 160}, 32);
+    auto& shortText = b.Label(messageObject.transform(), "ShortDescriptionText", "", kCenter,
+                              {0, -40}, {820, 80}, 24);
+    auto& messageClose =
+        b.Button(messageObject.transform(), "CloseButton", "Continue", kCenter, {0, -180});
+    auto& messageClose2 = b.Button(messageObject.transform(), "CloseButton2", "Close", kTopRight,
+                                   {-60, -40}, {80, 60});
+
+    GameObject& notice = b.Ui(canvas, "FadeNotice", kTop, {0, -160}, {900, 60});
+    notice.SetActive(false);
+    auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, 30);
+
+    GameObject& mapScreen = b.Panel(canvas, "MapScreen", false);
+    auto& mapImage = b.Ui(mapScreen.transform(), "MapScreenshot", kCenter, {}, {1024, 1024})
+                         .AddComponent<Engine::Image>();
+    mapImage.preserveAspect = true;
+
+    GameObject& adWindow = b.Panel(canvas, "AdBreakWindow", true);
+    auto& adWarning =
+        b.Label(adWindow.transform(), "ShowAdWarningText", "", kCenter, {0, 60}, {900, 80}, 36);
+    auto& countdown =
+        b.Label(adWindow.transform(), "CountdownText", "", kCenter, {0, -40}, {300, 80}, 48);
+
+    auto& loader = b.Loader(canvas);
+
+    // The controllers.
+    auto& time = b.Waiting("GameTimeController").AddComponent<Game::GameTimeController>();
+    auto& hud = b.Waiting("HUDController").AddComponent<Game::HUDController>();
+    hud.levelTimerText = &timerText;
+    auto& adBreak = b.Waiting("AdBreakScreen").AddComponent<Ad::AdBreakScreen>();
+    adBreak.timeController = &time;
+    adBreak.window = adWindow;
+    adBreak.showAdWarningText = &adWarning;
+    adBreak.countdownText = &countdown;
+
+    auto& game = b.Waiting("GameState").AddComponent<Game::GameState>();
+    game.hud = &hud;
+    game.adBreak = &adBreak;
+    game.scoresMultilplier = values.scoresMultilplier;
+
+    auto& pause = b.Waiting("PauseState").AddComponent<Game::PauseState>();
+    pause.openPauseMenuButton = &pauseButton;
+    pause.menuButton = &pauseMenuButton;
+    pause.continueButton = &continueButton;
+    pause.continueButton2 = &continueButton2;
+    pause.sceneLoader = &loader;
+    pause.gamePauseScreen = pauseScreen;
+    pause.timeController = &time;
+    pause.settingsButton = &settingsButton;
+    pause.settingsButtonClose = &settingsClose;
+    pause.settings = settingsPanel;
+
+    auto& gameOver = b.Waiting("GameOverState").AddComponent<Game::GameOverState>();
+    gameOver.game = &game;
+    gameOver.menuButton = &gameOverMenu;
+    gameOver.restartButton = &restart;
+    gameOver.sceneLoader = &loader;
+    gameOver.gameOverScreen = gameOverScreen;
+    gameOver.gameTime = &time;
+
+    auto& message = b.Waiting("GameMessage").AddComponent<Game::GameMessage>();
+    message.messageObject = messageObject;
+    message.messageText = &messageText;
+    message.shortDescriptionText = &shortText;
+    message.closeButton = &messageClose;
+    message.closeButton2 = &messageClose2;
+    message.timeController = &time;
+    message.window = messageWindow;
+
+    auto& fade = b.Waiting("GUITextFadeOut").AddComponent<Game::GUITextFadeOut>();
+    fade.textUI = &noticeText;
+    fade.objectToFade = notice;
+
+    auto& popups = b.Waiting("PopupController").AddComponent<Game::PopupController>();
+    popups.gameCamera = &cameraObject.transform();
+    auto& pool = world.Service<Engine::ObjectPool>();
+    if (content.popupTemplate)
+        pool.Register(Game::PopupController::kPopupTemplate, *content.popupTemplate,
+                      values.popupPrepared);
+    if (content.popupXpTemplate)
+        pool.Register(Game::PopupController::kPopupXpTemplate, *content.popupXpTemplate,
+                      values.popupXpPrepared);
+
+    auto& map = b.Waiting("MapController").AddComponent<Game::MapController>();
+    map.mapScreenshot = &mapImage;
+
+    GameObject& soundObject = b.Waiting("SoundController");
+    auto& sound = soundObject.AddComponent<Sound::SoundController>();
+    for (int i = 0; i < values.soundSources; ++i)
+        sound.sources.emplace_back(
+            &world.CreateObject("Source" + std::to_string(i), &soundObject.transform())
+                 .AddComponent<Engine::AudioSource>());
+    auto& ambient =
+        world.CreateObject("Ambient", &soundObject.transform()).AddComponent<Engine::AudioSource>();
+    ambient.loop = true;
+    ambient.volume = values.ambientVolume;
+    sound.ambientSource = &ambient;
+
+    auto& media = b.Waiting("StreamingAssetsController")
+                      .AddComponent<AssetBundles::StreamingAssetsController>();
+    media.soundController = &sound;
+    media.mapController = &map;
+    media.audioClips = content.clips;
+    media.mapSprite = content.worldMap;
+
+    auto& ads = b.Waiting("AppodealAd").AddComponent<Ad::AppodealAd>();
+    ads.APPODEAL_APP_KEY_ANDROID = values.appodealAppKeyAndroid;
+    b.Waiting("AdController").AddComponent<Ad::AdController>();
+
+    b.Activate();
+}
+
+void MakePopupTemplates(World& world, SceneContent& content) {
+    const SceneValues& values = content.values;
+    GameObject& popup = world.CreateTemplate(Game::PopupController::kPopupTemplate);
+    auto& text = world.CreateObject("Text", &popup.transform()).AddComponent<Game::TextMesh>();
+    auto& p = popup.AddComponent<Game::Popup>();
+    p.speed = values.popupSpeed;
+    p.textMesh = &text;
+    content.popupTemplate = popup;
+
+    GameObject& xp = world.CreateTemplate(Game::PopupController::kPopupXpTemplate);
+    auto& xpText = world.CreateObject("Text", &xp.transform()).AddComponent<Game::TextMesh>();
+    GameObject& icon = world.CreateObject("Icon", &xp.transform());
+    icon.transform().SetLocalPosition({-0.4f, 0, 0});
+    auto& iconSprite = icon.AddComponent<Game::SpriteRenderer>();
+    iconSprite.sprite = "xpIcon";
+    auto& px = xp.AddComponent<Game::PopupXp>();
+    px.speed = values.popupXpSpeed;
+    px.textMesh = &xpText;
+    px.spriteRenderer = &iconSprite;
+    px.xpColor = values.xpColor;
+    content.popupXpTemplate = xp;
+}
+
+}  // namespace
+
+SceneValues LoadSceneValues(const std::filesystem::path& contentDir) {
+    const std::string path = (contentDir / kFile).string();
+    std::ifstream in(path);
+    if (!in) throw ContentError(kFile, "(file)", "cannot be read from " + path);
+    json root;
+    try {
+        root = json::parse(in);
+    } catch (const json::exception& e) {
+        throw ContentError(kFile, "(file)", std::string("is not valid JSON: ") + e.what());
+    }
+    SceneValues v;
+    const json& ads = Field(root, "", "ads");
+    const json& key = Field(ads, "ads", "appodealAppKeyAndroid");
+    if (!key.is_string() || key.get<std::string>().empty())
+        Fail("ads.appodealAppKeyAndroid", "must be a text that is not empty");
+    v.appodealAppKeyAndroid = key.get<std::string>();
+    v.scoresMultilplier = Number(Field(root, "", "game"), "game", "scoresMultilplier");
+    const json& popup = Field(root, "", "popup");
+    v.popupSpeed = Number(popup, "popup", "speed");
+    v.popupPrepared = Count(popup, "popup", "prepared", 0);
+    const json& xp = Field(root, "", "popupXp");
+    v.popupXpSpeed = Number(xp, "popupXp", "speed");
+    v.popupXpPrepared = Count(xp, "popupXp", "prepared", 0);
+    const json& color = Field(xp, "popupXp", "xpColor");
+    if (!color.is_array() || color.size() != 4)
+        Fail("popupXp.xpColor", "must be four numbers (r, g, b, a)");
+    float c[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!color[i].is_number()) Fail("popupXp.xpColor", "must be four numbers (r, g, b, a)");
+        c[i] = color[i].get<float>();
+    }
+    v.xpColor = Engine::Color(c[0], c[1], c[2], c[3]);
+    const json& sound = Field(root, "", "sound");
+    v.soundSources = Count(sound, "sound", "sources", 1);
+    v.ambientVolume = Number(sound, "sound", "ambientVolume");
+    return v;
+}
+
+void RegisterScenes(World& world, const DataAssets& assets,
+                    const std::filesystem::path& contentDir) {
+    auto content = std::make_shared<SceneContent>();
+    content->assets = assets;
+    content->values = LoadSceneValues(contentDir);
+    content->clips = world.Service<Engine::Audio>().LoadClips((contentDir / "sounds").string());
+    if (auto bundle = world.Service<Engine::Assets>().LoadBundleFromFile(
+            (contentDir / "StreamingAssets" / "sprites").string())) {
+        content->worldMap = bundle->LoadSprite("worldmap");
+        bundle->Unload();
+    }
+    MakePopupTemplates(world, *content);
+    world.scenes().RegisterScene("menu", [content](World& w) { BuildMenu(w, *content); });
+    world.scenes().RegisterScene("game", [content](World& w) { BuildGame(w, *content); });
+}
+
+}  // namespace Quillomb::Content

@@ -1,0 +1,38 @@
+#pragma once
+// The "menu" and "game" scenes, built in code: every object, component and reference that a
+// scene editor would have set.
+
+#include <filesystem>
+
+#include "content/DataAssets.h"
+#include "engine/core/World.h"
+#include "engine/math/Math.h"
+
+namespace Quillomb::Content {
+
+/// The scene values of "scenes.json".
+struct SceneValues {
+    /// Default of the stored setting "appodealAppKeyAndroid".
+    std::string appodealAppKeyAndroid;
+    float scoresMultilplier = 1;
+    float popupSpeed = 1;
+    int popupPrepared = 0;
+    float popupXpSpeed = 1;
+    int popupXpPrepared = 0;
+    Engine::Color xpColor;
+    /// Number of one-shot audio sources (at least 1).
+    int soundSources = 1;
+    float ambientVolume = 1;
+};
+
+/// Reads "scenes.json" from `contentDir`. Throws ContentError naming the file and field.
+SceneValues LoadSceneValues(const std::filesystem::path& contentDir);
+
+/// Registers the "menu" and "game" scenes with the world's scene manager. Reads the scene values,
+/// the clips of "sounds/" and the "worldmap" sprite of the "sprites" bundle now (throws
+/// ContentError for bad scene values), and makes the "Popup" and "PopupXp" templates. Each scene
+/// starts with the persistent game-data object built from `assets`.
+void RegisterScenes(Engine::World& world, const DataAssets& assets,
+                    const std::filesystem::path& contentDir);
+
+}  // namespace Quillomb::Content

@@ -1,0 +1,62 @@
+#include "hud/GameMessage.h"
+
+#include "engine/i18n/TextService.h"
+#include "play/GameTimeController.h"
+
+namespace Quillomb::Game {
+
+namespace {
+void Show(const Engine::Ref<Engine::GameObject>& object, bool value) {
+    if (object) object->SetActive(value);
+}
+}  // namespace
+
+void GameMessage::ShowWithPause(const std::string& v, const std::string& shortDescripton) {
+    Show(window, true);
+    if (shortDescriptionText) shortDescriptionText->gameObject().SetActive(true);
+    SetupButtons();
+    auto& texts = world().Service<Engine::TextService>();
+    if (messageText) messageText->text = texts.Get(v);
+    if (shortDescriptionText)
+        shortDescriptionText->text = shortDescripton.empty() ? "" : texts.Get(shortDescripton);
+    Show(messageObject, true);
+    if (timeController) timeController->Pause();
+}
+
+void GameMessage::Hide() {
+    ShowWithPause("", "");
+    Show(window, false);
+}
+
+void GameMessage::SetupButtons() {
+    Engine::Ref<GameMessage> self(this);
+    for (auto* button : {closeButton.get(), closeButton2.get()}) {
+        if (!button) continue;
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([self] {
+            if (self) self->Close();
+        });
+    }
+}
+
+void GameMessage::InvokeCloseButton() {
+    if (closeButton) closeButton->onClick.Invoke();
+}
+
+void GameMessage::ChangeShortMessagePosition(float height) {
+    if (!shortDescriptionText) return;
+    if (auto* rect = shortDescriptionText->rectTransform()) rect->anchoredPosition.y = height;
+}
+
+void GameMessage::Close() {
+    StartRoutine(Closing());
+}
+
+Engine::Routine GameMessage::Closing() {
+    co_await Engine::NextFrame{};
+    if (timeController) timeController->Resume();
+    Show(messageObject, false);
+    MessageShown.Raise();
+}
+
+}  // namespace Quillomb::Game

@@ -1,0 +1,25 @@
+#include "menu/Menu.h"
+
+#include "play/SceneLoader.h"
+
+namespace Quillomb::Menu {
+
+void Menu::Start() {
+    // The pause screen leaves time stopped when it comes back here.
+    world().time().SetTimeScale(1);
+    Engine::Ref<Menu> self(this);
+    if (playButton)
+        playButton->onClick.AddListener([self] {
+            if (self && self->loader) self->loader->Load("game");
+        });
+    if (settings)
+        settings->onClick.AddListener([self] {
+            if (self && self->settingsObject) self->settingsObject->SetActive(true);
+        });
+    if (closeSettings)
+        closeSettings->onClick.AddListener([self] {
+            if (self && self->settingsObject) self->settingsObject->SetActive(false);
+        });
+}
+
+}  // namespace Quillomb::Menu
