@@ -254,6 +254,9 @@ class Graph {
     /// The graph's shared copy of `layout`: equal layouts give the same pointer.
     std::shared_ptr<const ClassLayout> Layout(ClassLayout layout);
 
+    /// Makes room for `count` nodes (an optimisation only).
+    void Reserve(std::size_t count) { nodes_.reserve(count); }
+
     /// Every node, in creation order.
     const std::vector<std::unique_ptr<Node>>& Nodes() const { return nodes_; }
 

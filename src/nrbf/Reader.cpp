@@ -100,9 +100,10 @@ void SanitizeUtf8(std::string& text) {
 class StreamReader {
   public:
     StreamReader(std::span<const std::uint8_t> bytes, const ReadLimits& limits)
-        : data_(bytes),
-          limits_(limits),
-          slotBudget_(bytes.size() * limits.maxSlotsPerByte + 1024) {}
+        : data_(bytes), limits_(limits), slotBudget_(bytes.size() * limits.maxSlotsPerByte + 1024) {
+        fixups_.reserve(64);
+        graph_.Reserve(bytes.size() / 16);
+    }
 
     Graph Run() {
         std::size_t start = pos_;
@@ -129,15 +130,15 @@ class StreamReader {
             ObjectRecord(type, offset, 0);
         }
         for (const Fixup& fixup : fixups_) {
-            auto found = objects_.find(fixup.id);
-            if (found == objects_.end())
+            Node* target = Find(fixup.id);
+            if (!target)
                 Fail(fixup.offset, "reference to unknown object id " + std::to_string(fixup.id));
-            (*fixup.slots)[fixup.index] = found->second;
+            (*fixup.slots)[fixup.index] = target;
         }
-        auto root = objects_.find(rootId);
-        if (root == objects_.end())
+        Node* root = Find(rootId);
+        if (!root)
             Fail(rootOffset, "root object id " + std::to_string(rootId) + " is not in the stream");
-        graph_.root = root->second;
+        graph_.root = root;
         return std::move(graph_);
     }
 
@@ -231,15 +232,43 @@ class StreamReader {
     void Library(std::size_t offset) {
         std::int32_t id = Int32();
         std::string name = String();
-        if (!libraries_.emplace(id, std::move(name)).second)
-            Fail(offset, "duplicate library id " + std::to_string(id));
+        for (const auto& known : libraries_)
+            if (known.first == id) Fail(offset, "duplicate library id " + std::to_string(id));
+        libraries_.emplace_back(id, std::move(name));
+    }
+
+    // Object ids of .NET streams count up from 1 (down from -1 for value types), so most fit a
+    // dense table; the table never grows beyond the input's size.
+    Node** Slot(std::int32_t id, bool create) {
+        std::vector<Node*>& table = id > 0 ? positive_ : negative_;
+        std::uint64_t index = id > 0 ? static_cast<std::uint64_t>(id)
+                                     : static_cast<std::uint64_t>(-static_cast<std::int64_t>(id));
+        if (index <= data_.size()) {
+            if (index >= table.size()) {
+                if (!create) return nullptr;
+                table.resize(
+                    std::min<std::size_t>(data_.size() + 1, std::max<std::size_t>(64, index * 2)));
+            }
+            return &table[index];
+        }
+        if (!create) {
+            auto found = sparse_.find(id);
+            return found == sparse_.end() ? nullptr : &found->second;
+        }
+        return &sparse_[id];
+    }
+
+    Node* Find(std::int32_t id) {
+        Node** slot = Slot(id, false);
+        return slot ? *slot : nullptr;
     }
 
     void Register(std::int32_t id, Node* node, std::size_t offset) {
         node->id = id;
         if (id == 0) Fail(offset, "object id 0");
-        if (!objects_.emplace(id, node).second)
-            Fail(offset, "duplicate object id " + std::to_string(id));
+        Node** slot = Slot(id, true);
+        if (*slot) Fail(offset, "duplicate object id " + std::to_string(id));
+        *slot = node;
     }
 
     PrimitiveType PrimitiveKind(bool allowStringAndNull = false) {
@@ -279,9 +308,9 @@ class StreamReader {
     }
 
     const std::string& LibraryName(std::int32_t id, std::size_t offset) {
-        auto found = libraries_.find(id);
-        if (found == libraries_.end()) Fail(offset, "unknown library id " + std::to_string(id));
-        return found->second;
+        for (const auto& known : libraries_)
+            if (known.first == id) return known.second;
+        Fail(offset, "unknown library id " + std::to_string(id));
     }
 
     Value Primitive(PrimitiveType type) {
@@ -521,8 +550,10 @@ class StreamReader {
     ReadLimits limits_;
     std::size_t slotBudget_;
     Graph graph_;
-    std::unordered_map<std::int32_t, Node*> objects_;
-    std::unordered_map<std::int32_t, std::string> libraries_;
+    std::vector<Node*> positive_, negative_;
+    std::unordered_map<std::int32_t, Node*> sparse_;
+    // Streams name few libraries.
+    std::vector<std::pair<std::int32_t, std::string>> libraries_;
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> metadata_;
     std::vector<Fixup> fixups_;
 };

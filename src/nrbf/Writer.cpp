@@ -10,9 +10,9 @@ namespace Nrbf {
 
 namespace {
 
-// Deepest chain of value-type objects inside each other; .NET types cannot nest without end, so
-// a longer chain is a cycle.
-constexpr int kMaxInlineDepth = 1000;
+// Deepest chain of value-type objects written inside each other (the reader accepts the same
+// depth); value types that hold each other in a cycle stop here.
+constexpr int kMaxInlineDepth = 64;
 
 class StreamWriter {
   public:
