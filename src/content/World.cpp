@@ -1,0 +1,349 @@
+#include "content/World.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "content/ContentError.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
+#include "engine/terrain/Terrain.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads one object field by field: every field is required, unknown fields are faults.
+class Reader {
+  public:
+    Reader(const std::string& file, const json& node, std::string path)
+        : file_(file), node_(node), path_(std::move(path)) {
+        if (!node_.is_object()) Fail(path_.empty() ? "(root)" : path_, "must be an object");
+    }
+    ~Reader() = default;
+
+    float Number(const std::string& key, float min, float max) {
+        const json& v = Get(key);
+        if (!v.is_number()) Fail(Path(key), "must be a number");
+        const double d = v.get<double>();
+        if (!(d >= min && d <= max))
+            Fail(Path(key), "must be between " + Text(min) + " and " + Text(max));
+        return static_cast<float>(d);
+    }
+    int Int(const std::string& key, int min, int max) {
+        const json& v = Get(key);
+        if (!v.is_number_integer()) Fail(Path(key), "must be a whole number");
+        const auto i = v.get<std::int64_t>();
+        if (i < min || i > max)
+            Fail(Path(key),
+                 "must be between " + std::to_string(min) + " and " + std::to_string(max));
+        return static_cast<int>(i);
+    }
+    bool Bool(const std::string& key) {
+        const json& v = Get(key);
+        if (!v.is_boolean()) Fail(Path(key), "must be true or false");
+        return v.get<bool>();
+    }
+    Reader Object(const std::string& key) { return Reader(file_, Get(key), Path(key)); }
+    const json& Raw(const std::string& key) { return Get(key); }
+    void Done() const {
+        for (const auto& [key, value] : node_.items())
+            if (!read_.count(key)) Fail(Path(key), "unknown field");
+    }
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
+        throw ContentError(file_, field, problem);
+    }
+    std::string Path(const std::string& key) const {
+        return path_.empty() ? key : path_ + "." + key;
+    }
+
+  private:
+    static std::string Text(float v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+    const json& Get(const std::string& key) {
+        auto it = node_.find(key);
+        if (it == node_.end()) Fail(Path(key), "missing");
+        read_.insert(key);
+        return *it;
+    }
+
+    const std::string& file_;
+    const json& node_;
+    std::string path_;
+    std::set<std::string> read_;
+};
+
+constexpr float kBig = 1e6f;
+
+}  // namespace
+
+WorldConfig ParseWorldConfig(const std::string& text, const std::string& file) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw ContentError(file, "(root)", std::string("not valid JSON: ") + e.what());
+    }
+    WorldConfig c;
+    Engine::TerrainSettings& t = c.terrain;
+    Reader r(file, root, "");
+    const int seed = r.Int("seed", 0, INT32_MAX);
+    t.seed = static_cast<std::uint32_t>(seed);
+    {
+        Reader size = r.Object("size");
+        t.sizeX = size.Number("x", 10, 20000);
+        t.sizeZ = size.Number("z", 10, 20000);
+        size.Done();
+    }
+    t.cellSize = r.Number("cellSize", 0.25f, 50);
+    if (t.cellSize > std::min(t.sizeX, t.sizeZ) / 2)
+        r.Fail("cellSize", "must be at most half the world's size");
+    {
+        Reader h = r.Object("heights");
+        t.baseHeight = h.Number("base", -kBig, kBig);
+        t.hillHeight = h.Number("hills", 0, 1000);
+        t.hillScale = h.Number("hillScale", 1, kBig);
+        t.octaves = h.Int("octaves", 1, 8);
+        h.Done();
+    }
+    {
+        Reader w = r.Object("water");
+        t.waterLevel = w.Number("level", -kBig, kBig);
+        Reader lakes = w.Object("lakes");
+        t.lakeCount = lakes.Int("count", 0, 64);
+        t.lakeRadiusMin = lakes.Number("radiusMin", 1, kBig);
+        t.lakeRadiusMax = lakes.Number("radiusMax", 1, kBig);
+        if (t.lakeRadiusMax < t.lakeRadiusMin)
+            lakes.Fail(lakes.Path("radiusMax"), "must not be below radiusMin");
+        t.lakeDepth = lakes.Number("depth", 0, 1000);
+        lakes.Done();
+        Reader river = w.Object("river");
+        t.river = river.Bool("enabled");
+        t.riverWidth = river.Number("width", 1, kBig);
+        t.riverDepth = river.Number("depth", 0, 1000);
+        t.riverMeander = river.Number("meander", 0, kBig);
+        river.Done();
+        w.Done();
+    }
+    {
+        Reader trees = r.Object("trees");
+        t.treeDensity = trees.Number("density", 0, 400);
+        t.treeRadiusMin = trees.Number("radiusMin", 0.05f, 10);
+        t.treeRadiusMax = trees.Number("radiusMax", 0.05f, 10);
+        t.treeHeightMin = trees.Number("heightMin", 0.5f, 200);
+        t.treeHeightMax = trees.Number("heightMax", 0.5f, 200);
+        if (t.treeRadiusMax < t.treeRadiusMin)
+            trees.Fail(trees.Path("radiusMax"), "must not be below radiusMin");
+        if (t.treeHeightMax < t.treeHeightMin)
+            trees.Fail(trees.Path("heightMax"), "must not be below heightMin");
+        trees.Done();
+        Reader rocks = r.Object("rocks");
+        t.rockDensity = rocks.Number("density", 0, 400);
+        t.rockRadiusMin = rocks.Number("radiusMin", 0.05f, 20);
+        t.rockRadiusMax = rocks.Number("radiusMax", 0.05f, 20);
+        if (t.rockRadiusMax < t.rockRadiusMin)
+            rocks.Fail(rocks.Path("radiusMax"), "must not be below radiusMin");
+        rocks.Done();
+        Reader props = r.Object("props");
+        t.maxPropSlope = props.Number("maxSlope", 0, 90);
+        t.shoreMargin = props.Number("shoreMargin", 0, 100);
+        t.startClearRadius = props.Number("startClearRadius", 0, kBig);
+        props.Done();
+    }
+    {
+        const json& layers = r.Raw("layers");
+        if (!layers.is_object() || layers.empty()) r.Fail("layers", "must be a non-empty object");
+        std::set<int> used;
+        for (const auto& [name, index] : layers.items()) {
+            if (!index.is_number_integer() || index.get<std::int64_t>() < 0 ||
+                index.get<std::int64_t>() > 31)
+                r.Fail("layers." + name, "must be a whole number from 0 to 31");
+            const int i = index.get<int>();
+            if (!used.insert(i).second) r.Fail("layers." + name, "index used twice");
+            c.layers.emplace_back(name, i);
+        }
+        for (const char* needed :
+             {"ground", "water", "player", "animals", "items", "props", "triggers", "destroyer"}) {
+            bool found = false;
+            for (auto& [name, i] : c.layers)
+                found = found || name == needed;
+            if (!found) r.Fail(std::string("layers.") + needed, "missing");
+        }
+        auto known = [&](const std::string& name) {
+            if (name == "*") return true;
+            for (auto& [n, i] : c.layers)
+                if (n == name) return true;
+            return false;
+        };
+        const json& ignore = r.Raw("ignoreCollisions");
+        if (!ignore.is_array()) r.Fail("ignoreCollisions", "must be an array");
+        for (std::size_t i = 0; i < ignore.size(); ++i) {
+            const std::string path = "ignoreCollisions[" + std::to_string(i) + "]";
+            const json& pair = ignore[i];
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() ||
+                !pair[1].is_string())
+                r.Fail(path, "must be a pair of layer names");
+            const auto a = pair[0].get<std::string>(), b = pair[1].get<std::string>();
+            if (!known(a) || !known(b)) r.Fail(path, "names an unknown layer");
+            c.ignoreCollisions.emplace_back(a, b);
+        }
+        const json& spawn = r.Raw("spawnGround");
+        if (!spawn.is_array() || spawn.empty()) r.Fail("spawnGround", "must be a non-empty array");
+        for (std::size_t i = 0; i < spawn.size(); ++i) {
+            if (!spawn[i].is_string() || !known(spawn[i].get<std::string>()) ||
+                spawn[i].get<std::string>() == "*")
+                r.Fail("spawnGround[" + std::to_string(i) + "]", "must name a layer");
+            c.spawnGround.push_back(spawn[i].get<std::string>());
+        }
+    }
+    {
+        Reader n = r.Object("nav");
+        c.navInputStep = n.Int("inputStep", 1, 64);
+        c.nav.cellSize = n.Number("cellSize", 0.05f, 10);
+        c.nav.cellHeight = n.Number("cellHeight", 0.05f, 10);
+        c.nav.agentRadius = n.Number("agentRadius", 0, 10);
+        c.nav.agentHeight = n.Number("agentHeight", 0.1f, 20);
+        c.nav.agentClimb = n.Number("agentClimb", 0, 10);
+        c.nav.agentSlope = n.Number("agentSlope", 0, 89);
+        c.nav.tileSize = n.Int("tileSize", 16, 1024);
+        n.Done();
+    }
+    r.Done();
+    c.nav.waterLevel = t.waterLevel;
+    return c;
+}
+
+WorldConfig LoadWorldConfig(const std::filesystem::path& contentDir) {
+    const std::filesystem::path path = contentDir / "world.json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(path.string(), "(file)", "cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseWorldConfig(text.str(), path.string());
+}
+
+void ApplyLayers(Engine::World& world, const WorldConfig& config) {
+    auto& layers = world.Service<Engine::Layers>();
+    for (const auto& [name, index] : config.layers)
+        layers.SetLayerName(index, name);
+    auto& physics = world.Service<Engine::Physics>();
+    auto indices = [&](const std::string& name) {
+        std::vector<int> out;
+        if (name == "*") {
+            for (int i = 0; i < Engine::Layers::kCount; ++i)
+                out.push_back(i);
+        } else if (int i = layers.NameToLayer(name); i >= 0) {
+            out.push_back(i);
+        }
+        return out;
+    };
+    for (const auto& [a, b] : config.ignoreCollisions)
+        for (int i : indices(a))
+            for (int j : indices(b))
+                physics.IgnoreLayerCollision(i, j);
+}
+
+WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeNavMesh) {
+    using Engine::Vector3;
+    ApplyLayers(world, config);
+    auto& layers = world.Service<Engine::Layers>();
+    WorldInfo info;
+    info.groundLayer = layers.NameToLayer("ground");
+    info.waterLayer = layers.NameToLayer("water");
+    info.propsLayer = layers.NameToLayer("props");
+    for (const auto& name : config.spawnGround)
+        info.groundMask |= 1 << layers.NameToLayer(name);
+    info.waterMask = 1 << info.waterLayer;
+
+    auto data =
+        std::make_shared<const Engine::TerrainData>(Engine::GenerateTerrain(config.terrain));
+    info.data = data;
+    info.startPoint = data->startPoint;
+    info.waterLevel = data->waterLevel();
+
+    Engine::GameObject& root = world.CreateObject("World");
+    info.root = &root;
+
+    Engine::GameObject& ground = world.CreateObject("Terrain", &root.transform());
+    ground.layer = info.groundLayer;
+    ground.transform().SetPosition(data->origin);
+    auto& terrain = ground.AddComponent<Engine::Terrain>();
+    terrain.SetData(data);
+    ground.AddComponent<Engine::TerrainCollider>().SetHeights(data->columns, data->rows,
+                                                              data->heights, data->cellSize);
+    info.terrainObject = &ground;
+    info.terrain = &terrain;
+
+    Engine::GameObject& water = world.CreateObject("Water", &root.transform());
+    water.layer = info.waterLayer;
+    const float spanX = (data->columns - 1) * data->cellSize.x;
+    const float spanZ = (data->rows - 1) * data->cellSize.y;
+    water.transform().SetPosition({0, info.waterLevel - 0.5f, 0});
+    water.AddComponent<Engine::BoxCollider>().SetSize({spanX, 1, spanZ});
+    info.waterObject = &water;
+
+    Engine::GameObject& props = world.CreateObject("Props", &root.transform());
+    props.layer = info.propsLayer;
+    info.propsObject = &props;
+    for (const Engine::TerrainProp& p : data->trees) {
+        Engine::GameObject& tree = world.CreateObject("Tree", &props.transform());
+        tree.layer = info.propsLayer;
+        tree.transform().SetPosition(p.position);
+        tree.transform().SetRotation(Engine::Quaternion::Euler(0, p.yaw, 0));
+        auto& trunk = tree.AddComponent<Engine::CapsuleCollider>();
+        trunk.SetRadius(p.radius);
+        trunk.SetHeight(p.height);
+        trunk.SetCenter({0, p.height / 2, 0});
+    }
+    for (const Engine::TerrainProp& p : data->rocks) {
+        Engine::GameObject& rock = world.CreateObject("Rock", &props.transform());
+        rock.layer = info.propsLayer;
+        rock.transform().SetPosition(p.position);
+        rock.transform().SetRotation(Engine::Quaternion::Euler(0, p.yaw, 0));
+        auto& body = rock.AddComponent<Engine::SphereCollider>();
+        body.SetRadius(p.radius);
+        body.SetCenter({0, p.height - p.radius, 0});
+    }
+
+    if (bakeNavMesh) {
+        Engine::NavMeshGeometry geometry;
+        data->AddToNavGeometry(geometry, config.navInputStep);
+        // Trunks and rocks block: upright boxes of the not-walkable area.
+        auto block = [&](const Engine::TerrainProp& p, float top) {
+            const float r = p.radius + 0.1f;
+            const float y0 = p.position.y - 1, y1 = p.position.y + top;
+            const Vector3 c = p.position;
+            const Vector3 v[8] = {{c.x - r, y0, c.z - r}, {c.x + r, y0, c.z - r},
+                                  {c.x + r, y0, c.z + r}, {c.x - r, y0, c.z + r},
+                                  {c.x - r, y1, c.z - r}, {c.x + r, y1, c.z - r},
+                                  {c.x + r, y1, c.z + r}, {c.x - r, y1, c.z + r}};
+            constexpr int faces[6][4] = {{4, 7, 6, 5}, {0, 1, 5, 4}, {1, 2, 6, 5},
+                                         {2, 3, 7, 6}, {3, 0, 4, 7}, {0, 3, 2, 1}};
+            for (const auto& f : faces) {
+                geometry.AddTriangle(v[f[0]], v[f[1]], v[f[2]], Engine::NavMesh::kNotWalkableArea);
+                geometry.AddTriangle(v[f[0]], v[f[2]], v[f[3]], Engine::NavMesh::kNotWalkableArea);
+            }
+        };
+        for (const auto& p : data->trees)
+            block(p, std::min(p.height, 3.0f));
+        for (const auto& p : data->rocks)
+            block(p, p.height);
+        auto& nav = world.Service<Engine::NavMesh>();
+        info.navBaked = nav.Bake(geometry, config.nav);
+        info.navBakeSeconds = nav.lastBakeSeconds();
+        if (!info.navBaked) world.log().Error("World: the navigation mesh could not be baked");
+    }
+    return info;
+}
+
+}  // namespace Quillomb::Content
