@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/nav/NavMesh.h"
+#include "engine/terrain/TerrainGenerator.h"
+
+namespace {
+
+using Engine::GenerateTerrain;
+using Engine::TerrainData;
+using Engine::TerrainProp;
+using Engine::TerrainSettings;
+
+TerrainSettings Small(std::uint32_t seed) {
+    TerrainSettings s;
+    s.seed = seed;
+    s.sizeX = 400;
+    s.sizeZ = 300;
+    s.lakeCount = 2;
+    s.treeDensity = 20;
+    s.rockDensity = 10;
+    return s;
+}
+
+bool SameProps(const std::vector<TerrainProp>& a, const std::vector<TerrainProp>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(TerrainProp)) != 0) return false;
+    return true;
+}
+
+TEST(TerrainGenerator, TheSameSeedGivesTheSameWorldBitForBit) {
+    for (std::uint32_t seed : {1u, 20240611u}) {
+        const TerrainData a = GenerateTerrain(Small(seed)), b = GenerateTerrain(Small(seed));
+        ASSERT_EQ(a.heights.size(), b.heights.size());
+        EXPECT_EQ(
+            0, std::memcmp(a.heights.data(), b.heights.data(), a.heights.size() * sizeof(float)));
+        EXPECT_TRUE(SameProps(a.trees, b.trees));
+        EXPECT_TRUE(SameProps(a.rocks, b.rocks));
+        EXPECT_EQ(a.startPoint, b.startPoint);
+    }
+}
+
+TEST(TerrainGenerator, DifferentSeedsGiveDifferentWorlds) {
+    // 1 and 257 share the low byte that the Perlin noise takes as its seed.
+    const TerrainData a = GenerateTerrain(Small(1));
+    for (std::uint32_t seed : {2u, 257u}) {
+        const TerrainData b = GenerateTerrain(Small(seed));
+        ASSERT_EQ(a.heights.size(), b.heights.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < a.heights.size(); ++i)
+            differing += a.heights[i] != b.heights[i];
+        EXPECT_GT(differing, a.heights.size() / 2) << "seed " << seed;
+        EXPECT_FALSE(SameProps(a.trees, b.trees)) << "seed " << seed;
+    }
+}
+
+TEST(TerrainGenerator, GridCoversTheWorldCentredOnTheOrigin) {
+    const TerrainData t = GenerateTerrain(Small(3));
+    EXPECT_EQ(t.columns, 201);
+    EXPECT_EQ(t.rows, 151);
+    EXPECT_FLOAT_EQ(t.origin.x, -200);
+    EXPECT_FLOAT_EQ(t.origin.z, -150);
+    EXPECT_TRUE(t.Contains(199.9f, 149.9f));
+    EXPECT_FALSE(t.Contains(201, 0));
+}
+
+TEST(TerrainGenerator, HeightsFollowTheGridTriangles) {
+    const TerrainData t = GenerateTerrain(Small(4));
+    for (int r : {0, 10, 150})
+        for (int c : {0, 33, 200}) {
+            const float x = t.origin.x + c * t.cellSize.x, z = t.origin.z + r * t.cellSize.y;
+            EXPECT_FLOAT_EQ(t.HeightAt(x, z), t.HeightAtGrid(c, r));
+        }
+    // The middle of a cell lies on the diagonal from (c + 1, r) to (c, r + 1).
+    const int c = 40, r = 50;
+    const float x = t.origin.x + (c + 0.5f) * t.cellSize.x,
+                z = t.origin.z + (r + 0.5f) * t.cellSize.y;
+    EXPECT_NEAR(t.HeightAt(x, z), (t.HeightAtGrid(c + 1, r) + t.HeightAtGrid(c, r + 1)) / 2, 1e-4);
+    // Outside the grid: the border.
+    EXPECT_FLOAT_EQ(t.HeightAt(-1000, -1000), t.HeightAtGrid(0, 0));
+}
+
+TEST(TerrainGenerator, WaterIsExactlyTheGroundBelowTheWaterLevel) {
+    const TerrainData t = GenerateTerrain(Small(5));
+    int water = 0, dry = 0;
+    for (float z = -149; z < 150; z += 7.3f)
+        for (float x = -199; x < 200; x += 7.3f) {
+            const float h = t.HeightAt(x, z);
+            const bool below = h < t.waterLevel();
+            EXPECT_EQ(t.IsWater(x, z), below) << x << "," << z;
+            EXPECT_FLOAT_EQ(t.WaterDepth(x, z), below ? t.waterLevel() - h : 0);
+            (below ? water : dry)++;
+        }
+    // Lakes and the river make water; hills stay dry.
+    EXPECT_GT(water, 20);
+    EXPECT_GT(dry, water);
+}
+
+TEST(TerrainGenerator, PropsStandOnDryGentleGroundAwayFromTheStart) {
+    const TerrainSettings s = Small(6);
+    const TerrainData t = GenerateTerrain(s);
+    ASSERT_FALSE(t.trees.empty());
+    ASSERT_FALSE(t.rocks.empty());
+    for (const auto* list : {&t.trees, &t.rocks})
+        for (const TerrainProp& p : *list) {
+            EXPECT_FLOAT_EQ(p.position.y, t.HeightAt(p.position.x, p.position.z));
+            EXPECT_GE(p.position.y, s.waterLevel + s.shoreMargin);
+            EXPECT_LE(t.SlopeAt(p.position.x, p.position.z), s.maxPropSlope + 1e-3f);
+            const float dx = p.position.x - t.startPoint.x, dz = p.position.z - t.startPoint.z;
+            EXPECT_GE(dx * dx + dz * dz, s.startClearRadius * s.startClearRadius);
+        }
+    for (const TerrainProp& p : t.trees) {
+        EXPECT_GE(p.radius, s.treeRadiusMin);
+        EXPECT_LE(p.radius, s.treeRadiusMax);
+        EXPECT_GE(p.height, s.treeHeightMin);
+        EXPECT_LE(p.height, s.treeHeightMax);
+    }
+}
+
+TEST(TerrainGenerator, StartPointIsOnDryGround) {
+    for (std::uint32_t seed : {1u, 7u, 99u, 20240611u}) {
+        const TerrainData t = GenerateTerrain(Small(seed));
+        EXPECT_FALSE(t.IsWater(t.startPoint.x, t.startPoint.z)) << seed;
+        EXPECT_FLOAT_EQ(t.startPoint.y, t.HeightAt(t.startPoint.x, t.startPoint.z));
+        EXPECT_TRUE(t.Contains(t.startPoint.x, t.startPoint.z));
+    }
+}
+
+TEST(TerrainGenerator, AMapUnderWaterStartsOnItsHighestPoint) {
+    TerrainSettings s = Small(8);
+    s.waterLevel = 1000;
+    const TerrainData t = GenerateTerrain(s);
+    float highest = -1e9f;
+    for (float h : t.heights)
+        highest = std::max(highest, h);
+    EXPECT_FLOAT_EQ(t.startPoint.y, highest);
+    EXPECT_TRUE(t.trees.empty());
+}
+
+TEST(TerrainGenerator, UnusableSettingsAreReplaced) {
+    TerrainSettings s = Small(9);
+    s.cellSize = 0;
+    s.sizeX = -5;
+    s.octaves = 40;
+    s.treeRadiusMax = 0.01f;  // below the minimum
+    const TerrainData t = GenerateTerrain(s);
+    EXPECT_GT(t.columns, 1);
+    EXPECT_EQ(t.heights.size(), static_cast<std::size_t>(t.columns) * t.rows);
+    for (const TerrainProp& p : t.trees)
+        EXPECT_FLOAT_EQ(p.radius, s.treeRadiusMin);
+}
+
+TEST(TerrainGenerator, NavInputKeepsEveryStepAndTheBorder) {
+    const TerrainData t = GenerateTerrain(Small(10));
+    Engine::NavMeshGeometry full, coarse;
+    t.AddToNavGeometry(full, 1);
+    t.AddToNavGeometry(coarse, 4);
+    EXPECT_EQ(full.triangleCount(), 2u * (t.columns - 1) * (t.rows - 1));
+    // 201 columns: 0, 4, ..., 196 and 200 = 51 points; 151 rows: 0, 4, ..., 148 and 150 = 39.
+    EXPECT_EQ(coarse.vertices.size(), 51u * 39u);
+    EXPECT_EQ(coarse.triangleCount(), 2u * 50u * 38u);
+    EXPECT_FLOAT_EQ(coarse.vertices.back().x, t.origin.x + 200 * t.cellSize.x);
+    EXPECT_FLOAT_EQ(coarse.vertices.back().y, t.HeightAtGrid(200, 150));
+}
+
+}  // namespace
