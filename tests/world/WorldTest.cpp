@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "content/ContentError.h"
+#include "content/World.h"
+#include "engine/core/World.h"
+#include "engine/locomotion/Animal.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
+#include "engine/terrain/Terrain.h"
+
+namespace {
+
+using namespace Quillomb::Content;
+using Engine::Vector3;
+
+std::filesystem::path ContentDir() {
+    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
+    return std::filesystem::path(QUILLOMB_SOURCE_DIR) / "content";
+}
+
+std::string ShippedText() {
+    std::ifstream in(ContentDir() / "world.json");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The default world, built once for the suite (the bake takes a good part of a second).
+struct DefaultWorld : ::testing::Test {
+    static inline std::unique_ptr<Engine::World> world;
+    static inline WorldInfo info;
+    static inline WorldConfig config;
+
+    static void SetUpTestSuite() {
+        world = std::make_unique<Engine::World>(11);
+        config = LoadWorldConfig(ContentDir());
+        info = BuildWorld(*world, config);
+    }
+    static void TearDownTestSuite() {
+        info = {};
+        world.reset();
+    }
+    Engine::Physics& physics() { return world->Service<Engine::Physics>(); }
+    Engine::NavMesh& nav() { return world->Service<Engine::NavMesh>(); }
+
+    // The deepest grid point of the water: well inside a lake or the river.
+    static Vector3 DeepestWater() {
+        const auto& d = *info.data;
+        int best = 0;
+        for (int i = 1; i < static_cast<int>(d.heights.size()); ++i)
+            if (d.heights[i] < d.heights[best]) best = i;
+        return {d.origin.x + (best % d.columns) * d.cellSize.x, d.heights[best],
+                d.origin.z + (best / d.columns) * d.cellSize.y};
+    }
+};
+
+TEST_F(DefaultWorld, LayersAreNamedAndWaterMeetsNothing) {
+    auto& layers = world->Service<Engine::Layers>();
+    for (const char* name :
+         {"ground", "water", "player", "animals", "items", "props", "triggers", "destroyer"})
+        EXPECT_GE(layers.NameToLayer(name), 0) << name;
+    EXPECT_EQ(info.groundLayer, layers.NameToLayer("ground"));
+    EXPECT_EQ(info.groundMask, 1 << info.groundLayer);
+    EXPECT_EQ(physics().CollisionMaskOf(info.waterLayer), 0);
+    EXPECT_TRUE(
+        physics().GetIgnoreLayerCollision(layers.NameToLayer("triggers"), info.groundLayer));
+    EXPECT_TRUE(info.navBaked);
+    ASSERT_TRUE(info.terrain);
+    EXPECT_EQ(info.terrain->data(), info.data);
+    EXPECT_EQ(world->FindObjectOfType<Engine::Terrain>(), info.terrain.get());
+}
+
+TEST_F(DefaultWorld, ADownwardRayHitsTheGroundNotATreeOutsideItsMask) {
+    ASSERT_FALSE(info.data->trees.empty());
+    const auto& tree = info.data->trees.front();
+    const Vector3 from{tree.position.x, 200, tree.position.z};
+    auto ground = physics().Raycast(from, {0, -1, 0}, 400, info.groundMask);
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->layer, info.groundLayer);
+    EXPECT_NEAR(ground->point.y, tree.position.y, 0.05f);
+    const int withProps = info.groundMask | (1 << info.propsLayer);
+    auto top = physics().Raycast(from, {0, -1, 0}, 400, withProps);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->layer, info.propsLayer);
+    EXPECT_NEAR(top->point.y, tree.position.y + tree.height, 0.05f);
+}
+
+TEST_F(DefaultWorld, RaysAgainstGroundAndWaterTellLakeFromLand) {
+    const int mask = info.groundMask | info.waterMask;
+    const Vector3 lake = DeepestWater();
+    auto wet = physics().Raycast({lake.x, 60, lake.z}, {0, -1, 0}, 200, mask,
+                                 Engine::QueryTriggerInteraction::Collide);
+    ASSERT_TRUE(wet);
+    EXPECT_EQ(wet->layer, info.waterLayer);
+    EXPECT_NEAR(wet->point.y, info.waterLevel, 0.01f);
+    const Vector3 s = info.startPoint;
+    auto dry = physics().Raycast({s.x, 60, s.z}, {0, -1, 0}, 200, mask);
+    ASSERT_TRUE(dry);
+    EXPECT_EQ(dry->layer, info.groundLayer);
+    EXPECT_NEAR(dry->point.y, s.y, 0.05f);
+}
+
+TEST_F(DefaultWorld, TheNearestWalkablePointToALakeLiesOnItsShore) {
+    const Vector3 lake = DeepestWater();
+    ASSERT_GT(info.waterLevel - lake.y, 2);
+    Engine::NavMeshHit hit;
+    ASSERT_TRUE(nav().SamplePosition({lake.x, info.waterLevel, lake.z}, hit, 150,
+                                     Engine::NavMesh::AllAreas));
+    const Vector3 p = hit.position;
+    EXPECT_FALSE(info.IsWater(p.x, p.z));
+    // The shore: water within a few metres (the bake keeps an agent radius and a coarse cell
+    // from the water line).
+    bool waterNear = false;
+    for (float a = 0; a < 6.283f && !waterNear; a += 0.1f)
+        for (float r = 0.5f; r <= 5 && !waterNear; r += 0.5f)
+            waterNear = info.IsWater(p.x + r * std::cos(a), p.z + r * std::sin(a));
+    EXPECT_TRUE(waterNear) << p.x << "," << p.z;
+}
+
+TEST_F(DefaultWorld, AnAgentOnTheWaterIsNotOnTheMeshAndOneAtTheStartIs) {
+    const Vector3 lake = DeepestWater();
+    auto& wet = world->CreateObject("WetAgent");
+    wet.transform().SetPosition({lake.x, info.waterLevel, lake.z});
+    auto& a = wet.AddComponent<Engine::NavMeshAgent>();
+    auto& dry = world->CreateObject("DryAgent");
+    dry.transform().SetPosition(info.startPoint);
+    auto& b = dry.AddComponent<Engine::NavMeshAgent>();
+    world->Step(0.02);
+    EXPECT_FALSE(a.isOnNavMesh());
+    EXPECT_TRUE(b.isOnNavMesh());
+    world->Destroy(wet);
+    world->Destroy(dry);
+}
+
+TEST_F(DefaultWorld, AnAnimalAtTheStartStandsOnTheGround) {
+    auto& go = world->CreateObject("Player");
+    go.transform().SetPosition(info.startPoint + Vector3{0, 3, 0});
+    auto& animal = go.AddComponent<Engine::Animal>();
+    animal.groundMask = info.groundMask;
+    animal.waterMask = info.waterMask;
+    animal.obstacleMask = 1 << info.propsLayer;
+    world->Run(60, 0.02);
+    EXPECT_TRUE(animal.isGrounded());
+    EXPECT_FALSE(animal.isSwimming());
+    EXPECT_NEAR(go.transform().position().y, info.startPoint.y, 0.05f);
+    world->Destroy(go);
+}
+
+TEST(WorldConfig, TheShippedFileParses) {
+    const WorldConfig c = ParseWorldConfig(ShippedText());
+    EXPECT_EQ(c.layers.size(), 8u);
+    EXPECT_FLOAT_EQ(c.nav.waterLevel, c.terrain.waterLevel);
+    EXPECT_GE(c.navInputStep, 1);
+}
+
+TEST(WorldConfig, FaultsNameTheirField) {
+    struct Case {
+        std::string from, to, field;
+    };
+    const Case cases[] = {
+        {"\"seed\"", "\"sead\"", "seed"},
+        {"\"cellSize\": 2", "\"cellSize\": 2, \"extra\": 1", "extra"},
+        {"\"ground\": 8", "\"ground\": 40", "layers.ground"},
+        {"\"ground\": 8", "\"ground\": 9", "layers.player"},  // the later of the two
+        {"\"destroyer\": 14", "\"dstroyer\": 14", "layers.destroyer"},
+        {"[\"ground\"]", "[\"lava\"]", "spawnGround[0]"},
+        {"\"radiusMax\": 70", "\"radiusMax\": 10", "water.lakes.radiusMax"},
+        {"\"octaves\": 5", "\"octaves\": 5.5", "heights.octaves"},
+    };
+    const std::string shipped = ShippedText();
+    for (const Case& c : cases) {
+        std::string text = shipped;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, c.from.size(), c.to);
+        try {
+            ParseWorldConfig(text, "w.json");
+            ADD_FAILURE() << "accepted: " << c.to;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), "w.json");
+            EXPECT_EQ(e.field(), c.field) << c.to << ": " << e.what();
+        }
+    }
+    EXPECT_THROW(ParseWorldConfig("{ not json"), ContentError);
+    EXPECT_THROW(LoadWorldConfig("/nonexistent-dir"), ContentError);
+}
+
+}  // namespace
