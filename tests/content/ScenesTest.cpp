@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "ads/AdController.h"
+#include "ads/AppodealAd.h"
+#include "content/ContentError.h"
+#include "content/DataAssets.h"
+#include "content/Scenes.h"
+#include "engine/ads/AdSdk.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectables.h"
+#include "hud/PopupController.h"
+#include "hud/TextMesh.h"
+#include "menu/MapController.h"
+#include "play/GameState.h"
+#include "progression/GameData.h"
+#include "settings/SoundController.h"
+#include "utils/MainThreadDispatcher.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Quillomb;
+
+std::string ContentDir() {
+    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
+    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
+}
+
+class ScenesTest : public ::testing::Test {
+  protected:
+    fs::path dir = fs::temp_directory_path() / ("quillomb-scenes-" + std::to_string(::getpid()));
+    std::unique_ptr<Engine::World> owned;
+    Engine::World* world = nullptr;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        owned = std::make_unique<Engine::World>(5);
+        world = owned.get();
+        world->EmplaceService<Engine::DataFolder>(dir.string());
+        world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
+        Engine::AdSdkConfig ads;
+        ads.mode = Engine::AdSdkMode::NeverLoaded;
+        world->Service<Engine::AdSdk>().Configure(ads);
+        Content::RegisterScenes(*world, Content::LoadDataAssets(ContentDir()), ContentDir());
+    }
+    void TearDown() override {
+        owned.reset();
+        fs::remove_all(dir);
+    }
+    Engine::Button& ButtonNamed(const char* name) {
+        auto* go = world->Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        return *go->GetComponent<Engine::Button>();
+    }
+    void StepUntil(const std::function<bool()>& done, int frames = 100) {
+        for (int i = 0; i < frames && !done(); ++i)
+            world->Step(0.1);
+        ASSERT_TRUE(done());
+    }
+    void StepUntilScene(const std::string& name) {
+        StepUntil([&] { return world->scenes().activeSceneName() == name; });
+    }
+    template <class T>
+    std::size_t Count() {
+        return world->FindObjectsOfType<T>(true).size();
+    }
+};
+
+TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
+    world->scenes().LoadScene("menu");
+    world->Step(0.1);
+    auto* data = Data::GameData::Instance();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->saveData);
+
+    // Settings open and close; play goes through the loading screen.
+    ButtonNamed("SettingsButton").Click();
+    ASSERT_NE(world->Find("SettingsPanel"), nullptr);
+    ButtonNamed("CloseSettingsButton").Click();
+    EXPECT_EQ(world->Find("SettingsPanel"), nullptr);
+    ButtonNamed("PlayButton").Click();
+    EXPECT_NE(world->Find("LoadingScreen"), nullptr);
+    StepUntilScene("game");
+    world->Run(2, 0.1);
+
+    EXPECT_EQ(Data::GameData::Instance(), data);
+    EXPECT_EQ(Count<Data::GameData>(), 1u);
+    Engine::Ref<Game::GameState> game = Game::GameState::instance();
+    ASSERT_TRUE(game);
+    EXPECT_TRUE(game->hud);
+    EXPECT_TRUE(game->adBreak);
+    auto* dispatcher = Utils::MainThreadDispatcher::Instance();
+    auto* adController = Ad::AdController::Instance();
+    ASSERT_NE(dispatcher, nullptr);
+    ASSERT_NE(adController, nullptr);
+    EXPECT_EQ(adController->Network(), static_cast<Ad::IAdNetwork*>(Ad::AppodealAd::Instance()));
+    EXPECT_EQ(Ad::AppodealAd::Instance()->AppKey(), "quillomb-android");
+
+    // The scene's clips and map picture were handed over on the first frame.
+    auto* sound = Sound::SoundController::Instance();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->soundDictionary.has_value());
+    EXPECT_EQ(sound->soundDictionary->size(), 19u);
+    EXPECT_TRUE(sound->ambientSource->isPlaying());
+    auto* map = world->FindObjectOfType<Game::MapController>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->MapSprite(), nullptr);
+    EXPECT_EQ(map->MapSprite()->name(), "worldmap");
+    for (const auto& e : world->log().Entries())
+        EXPECT_NE(e.level, Engine::LogLevel::Error) << e.text;
+
+    // Popups come from the pool templates.
+    auto* popups = world->FindObjectOfType<Game::PopupController>();
+    ASSERT_NE(popups, nullptr);
+    popups->Show({0, 1, 0}, "12", Engine::Color(1, 0, 0, 1), 2, 0);
+    popups->ShowXp({0, 1, 0}, "+5", 2, 0);
+    ASSERT_EQ(popups->popups.size(), 2u);
+    EXPECT_EQ(popups->popups[1]->name, "PopupXp");
+    EXPECT_EQ(popups->popups[1]->GetComponentInChildren<Game::TextMesh>()->text, "+5");
+    world->Run(25, 0.1);
+    EXPECT_TRUE(popups->popups.empty());
+
+    // Pause, then back to the menu: time stays stopped until the menu starts.
+    ButtonNamed("PauseButton").Click();
+    EXPECT_EQ(world->time().timeScale(), 0.0f);
+    ButtonNamed("MenuButton").Click();
+    StepUntilScene("menu");
+    EXPECT_EQ(world->time().timeScale(), 0.0f);
+    world->Step(0.1);
+    EXPECT_EQ(world->time().timeScale(), 1.0f);
+    EXPECT_EQ(Data::GameData::Instance(), data);
+
+    // A second play: every later copy of the persistent objects destroys itself.
+    ButtonNamed("PlayButton").Click();
+    StepUntilScene("game");
+    world->Step(0.1);
+    EXPECT_EQ(Data::GameData::Instance(), data);
+    EXPECT_EQ(Utils::MainThreadDispatcher::Instance(), dispatcher);
+    EXPECT_EQ(Ad::AdController::Instance(), adController);
+    EXPECT_EQ(Count<Data::GameData>(), 1u);
+    EXPECT_EQ(Count<Utils::MainThreadDispatcher>(), 1u);
+    EXPECT_EQ(Count<Ad::AdController>(), 1u);
+    EXPECT_EQ(Count<Ad::AppodealAd>(), 1u);
+    EXPECT_FALSE(game);  // the first play's hub went with its scene
+    EXPECT_NE(Game::GameState::instance(), nullptr);
+}
+
+TEST_F(ScenesTest, DeathShowsGameOverAndRestartGoesThroughTheAdBreak) {
+    world->scenes().LoadScene("game");
+    world->Run(2, 0.1);
+    Engine::Ref<Game::GameState> game = Game::GameState::instance();
+    ASSERT_TRUE(game);
+    EXPECT_EQ(world->Find("GameOverScreen"), nullptr);
+    EXPECT_EQ(world->Find("PauseScreen"), nullptr);
+    EXPECT_EQ(world->Find("AdBreakWindow"), nullptr);
+    game->CharDied();
+    game->CharDied();
+    EXPECT_NE(world->Find("GameOverScreen"), nullptr);
+    EXPECT_EQ(world->time().timeScale(), 0.0f);
+
+    ButtonNamed("RestartButton").Click();  // a development build: the break is shown
+    ASSERT_NE(world->Find("AdBreakWindow"), nullptr);
+    world->Run(26, 0.1);
+    EXPECT_EQ(world->scenes().activeSceneName(), "game");
+    EXPECT_TRUE(game);  // the follow-up has not run yet
+    StepUntil([&] { return !game; }, 5);
+    EXPECT_NE(Game::GameState::instance(), nullptr);
+    EXPECT_EQ(world->time().timeScale(), 1.0f);
+    EXPECT_EQ(world->Find("GameOverScreen"), nullptr);
+}
+
+TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("quillomb-scene-values-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string good = R"({
+      "ads": { "appodealAppKeyAndroid": "k" },
+      "game": { "scoresMultilplier": 1.5 },
+      "popup": { "speed": 1, "prepared": 2 },
+      "popupXp": { "speed": 1, "prepared": 2, "xpColor": [1, 0, 1, 1] },
+      "sound": { "sources": 4, "ambientVolume": 0.5 } })";
+    auto write = [&](const std::string& text) { std::ofstream(dir / "scenes.json") << text; };
+    write(good);
+    auto values = Content::LoadSceneValues(dir);
+    EXPECT_FLOAT_EQ(values.scoresMultilplier, 1.5f);
+    EXPECT_EQ(values.soundSources, 4);
+    struct Case {
+        std::string from, to, field;
+    } cases[] = {
+        {R"("speed": 1, "prepared": 2 },)", R"("prepared": 2 },)", "popup.speed"},
+        {R"("sources": 4)", R"("sources": 0)", "sound.sources"},
+        {R"([1, 0, 1, 1])", R"([1, 0, 1])", "popupXp.xpColor"},
+        {R"("k")", R"("")", "ads.appodealAppKeyAndroid"},
+    };
+    for (const auto& c : cases) {
+        std::string text = good;
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        write(text);
+        try {
+            Content::LoadSceneValues(dir);
+            ADD_FAILURE() << c.field;
+        } catch (const Content::ContentError& e) {
+            EXPECT_EQ(e.field(), c.field);
+            EXPECT_EQ(e.file(), "scenes.json");
+        }
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
