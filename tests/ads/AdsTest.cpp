@@ -224,15 +224,12 @@ class AdBreakTest : public AdTest {
         world.Step(0.1);
     }
     // Real seconds from now until `ran` turns true, stepping frames of 0.1 s.
-    double RealSecondsUntil(const bool& ran, std::vector<std::string>* texts = nullptr,
-                            bool paused = true) {
+    double RealSecondsUntil(const bool& ran, std::vector<std::string>* texts = nullptr) {
         const double start = world.time().realtimeSinceStartup();
         for (int i = 0; i < 100 && !ran; ++i) {
             if (texts && (texts->empty() || texts->back() != countdown->text))
                 texts->push_back(countdown->text);
-            if (paused) {
-                EXPECT_EQ(world.time().timeScale(), 0.0f);
-            }
+            EXPECT_EQ(world.time().timeScale(), 0.0f);
             world.Step(0.1);
         }
         return world.time().realtimeSinceStartup() - start;
@@ -293,8 +290,12 @@ TEST_F(AdBreakTest, OfferedInterstitialGoesThroughTheBreakAndRunsTheFollowUpOnce
         },
         "");
     EXPECT_TRUE(window->activeSelf());
-    EXPECT_GE(RealSecondsUntil(ran, nullptr, false), 2.7 - 1e-3);  // the break, then the ad
-    ASSERT_TRUE(ran);
+    world.Run(26, 0.1);
+    EXPECT_TRUE(window->activeSelf());
+    world.Step(0.1);  // 2.7 s: the break ends and asks for the ad
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_FALSE(ran);  // the follow-up waits for the SDK's shown callback
+    ASSERT_TRUE(StepUntil([&] { return ran; }));
     ASSERT_TRUE(StepUntil([&] { return !sdk().IsShowing(); }));
     StepFor(50ms);
     EXPECT_EQ(runs, 1);
