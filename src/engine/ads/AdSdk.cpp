@@ -2,7 +2,26 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
+#include "engine/storage/Settings.h"
+
 namespace Engine {
+
+AdSdkConfig AdSdkConfigFromSettings(World& world) {
+    AdSdkConfig config;
+    const std::string mode = world.Service<Settings>().GetString(kAdSdkModeKey, "always");
+    if (mode == "always") {
+        config.mode = AdSdkMode::AlwaysLoaded;
+    } else if (mode == "never") {
+        config.mode = AdSdkMode::NeverLoaded;
+    } else if (mode == "failing") {
+        config.mode = AdSdkMode::FailingToShow;
+    } else {
+        world.log().Warning("Unknown ad SDK mode '" + mode + "' in setting " +
+                            std::string(kAdSdkModeKey) + "; using 'always'");
+    }
+    return config;
+}
 
 const char* ConsentStatusName(ConsentStatus status) {
     switch (status) {
@@ -17,7 +36,7 @@ const char* ConsentStatusName(ConsentStatus status) {
     }
 }
 
-AdSdk::AdSdk(World& /*world*/) : AdSdk(AdSdkConfig{}) {}
+AdSdk::AdSdk(World& world) : AdSdk(AdSdkConfigFromSettings(world)) {}
 
 AdSdk::AdSdk(AdSdkConfig config) : config_(std::move(config)) {
     worker_ = std::thread([this] { Worker(); });

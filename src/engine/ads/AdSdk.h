@@ -59,6 +59,12 @@ struct AdSdkConfig {
     ConsentStatus consentAnswer = ConsentStatus::NotRequired;  // what a request finds out
 };
 
+/// Stored setting that picks the SDK's behaviour: "always" (the default), "never" or "failing".
+inline constexpr const char* kAdSdkModeKey = "adSdkMode";
+/// The default configuration with the mode of the stored setting; an unknown value is logged
+/// as a warning and read as "always".
+AdSdkConfig AdSdkConfigFromSettings(World& world);
+
 class IAdInitializationListener {
   public:
     virtual ~IAdInitializationListener() = default;
@@ -120,7 +126,8 @@ class ConsentManager {
 
 class AdSdk {
   public:
-    /// The World's SDK (world.Service<AdSdk>()), in the default mode until Configure.
+    /// The World's SDK (world.Service<AdSdk>()), in the mode the stored setting "adSdkMode"
+    /// names (see AdSdkConfigFromSettings) until Configure.
     explicit AdSdk(World& world);
     explicit AdSdk(AdSdkConfig config);
     ~AdSdk();
