@@ -146,7 +146,7 @@ TEST(SaveFile, FilesThatDoNotFitAreErrorsNamingTheProblem) {
         const char* expected;
     } cases[] = {
         {"empty", {}, "unexpected end"},
-        {"text", Text("{\"gold\": 5}"), "serialization header"},
+        {"text", Text("{\"gold\": 5}"), "offset 0: the stream does not start with a header"},
         {"other classes", ReadData("other.bin"), "not a list of save records"},
         {"_size beyond _items", Patch(good, rootValues, {9, 3, 0, 0, 0, 9, 0, 0, 0, 5, 0, 0, 0}),
          "_size 9 does not fit _items of length 8"},
