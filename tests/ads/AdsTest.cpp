@@ -307,7 +307,7 @@ TEST_F(AdBreakTest, DevelopmentBuildShowsTheBreakEvenWithNothingLoaded) {
     world.CreateObject("AdController").AddComponent<AdController>();
     auto& game = Make<GameState>(world, "Game", [&](GameState& g) { g.adBreak = screen; });
     world.Step(0.1);
-    ASSERT_TRUE(world.Service<Engine::Application>().isDevelopmentBuild());
+    world.Service<Engine::Application>().SetDevelopmentBuild(true);
     bool ran = false;
     game.ShowInterstitialWithCallback([&] { ran = true; }, "");
     EXPECT_TRUE(window->activeSelf());

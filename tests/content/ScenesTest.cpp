@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "engine/app/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -158,6 +160,7 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
 }
 
 TEST_F(ScenesTest, DeathShowsGameOverAndRestartGoesThroughTheAdBreak) {
+    world->Service<Engine::Application>().SetDevelopmentBuild(true);  // in every build type
     world->scenes().LoadScene("game");
     world->Run(2, 0.1);
     Engine::Ref<Game::GameState> game = Game::GameState::instance();
