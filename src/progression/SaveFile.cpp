@@ -238,7 +238,7 @@ std::vector<Fields> ListItems(const Nrbf::ClassNode& list, std::string_view elem
     f.Int("_version");
     const Nrbf::Value& items = f.Get("_items");
     const Nrbf::ArrayNode* array = Nrbf::AsArray(items);
-    if (!array && !(Nrbf::IsNull(items) && size == 0)) Fail(where + ": _items is not an array");
+    if (!array && !Nrbf::IsNull(items)) Fail(where + ": _items is not an array");
     const std::size_t length = array ? array->elements.size() : 0;
     if (array && array->lengths.size() != 1) Fail(where + ": _items is not a single array");
     if (size < 0 || static_cast<std::size_t>(size) > length)
