@@ -1,0 +1,105 @@
+#include "content/Player.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/locomotion/Animal.h"
+#include "engine/locomotion/AnimalAttackTrigger.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "play/GameState.h"
+#include "play/GameTimeController.h"
+#include "player/IDamagable.h"
+#include "player/Player.h"
+#include "player/PlayerAnimalInput.h"
+#include "player/PlayerFixAnimalFall.h"
+#include "player/PlayerUpgrades.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+int Layer(Engine::World& world, const char* name) {
+    const int layer = Engine::LayerMask::NameToLayer(world, name);
+    if (layer < 0) world.log().Warning(std::string("BuildPlayer: no layer \"") + name + "\"");
+    return layer < 0 ? 0 : layer;
+}
+
+// The damagable component of the object a collider belongs to, or nullptr.
+Engine::Component* DamagableOf(Engine::Collider& collider) {
+    for (const auto& c : collider.gameObject().components())
+        if (c->IsAlive() && dynamic_cast<Game::IDamagable*>(c.get())) return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
+                          Game::GameTimeController* time, Game::GameState* game,
+                          const PlayerSettings& settings) {
+    PlayerObjects out;
+    Engine::GameObject& go = engineWorld.CreateObject("Player");
+    // Built inactive so that every reference is set before the components wake.
+    go.SetActive(false);
+    go.tag = "Player";
+    go.layer = Layer(engineWorld, "player");
+    go.transform().SetPosition(world.startPoint);
+
+    auto& animal = go.AddComponent<Engine::Animal>();
+    animal.life = settings.life;
+    animal.groundMask = world.groundMask;
+    animal.waterMask = world.waterMask;
+    animal.obstacleMask = world.propsLayer >= 0 ? 1 << world.propsLayer : 0;
+    animal.radius = settings.bodyRadius;
+
+    auto& body = go.AddComponent<Engine::CapsuleCollider>();
+    body.SetRadius(settings.bodyRadius);
+    body.SetHeight(settings.bodyHeight);
+    body.SetCenter({0, settings.bodyHeight * 0.5f, 0});
+
+    auto& player = go.AddComponent<Game::Player>();
+    auto& input = go.AddComponent<Game::PlayerAnimalInput>();
+    auto& fix = go.AddComponent<PlayerFixAnimalFall>();
+    fix.animal = &animal;
+    fix.timeController = time;
+    auto& upgrades = go.AddComponent<Menu::Upgrades::PlayerUpgrades>();
+
+    const int triggerLayer = Layer(engineWorld, "triggers");
+    const Engine::Ref<Game::Player> playerRef(&player);
+    for (int i = 0; i < 3; ++i) {
+        Engine::GameObject& volume =
+            engineWorld.CreateObject("AttackTrigger" + std::to_string(i + 1), &go.transform());
+        volume.layer = triggerLayer;
+        volume.transform().SetLocalPosition(settings.attackOffset);
+        auto& sphere = volume.AddComponent<Engine::SphereCollider>();
+        sphere.SetRadius(settings.attackRadius);
+        sphere.SetIsTrigger(true);
+        auto& trigger = volume.AddComponent<Engine::AnimalAttackTrigger>();
+        trigger.index = i + 1;
+        trigger.findTarget = [](Engine::Collider& collider) { return DamagableOf(collider); };
+        trigger.hitTarget = [playerRef](Engine::Component& target) {
+            Game::Player* p = playerRef.get();
+            auto* damagable = dynamic_cast<Game::IDamagable*>(&target);
+            if (p && damagable) damagable->GetHit(p, p->Damage());
+        };
+        out.attackTriggers[static_cast<std::size_t>(i)] = &trigger;
+    }
+
+    if (game) {
+        game->player = &player;
+        game->playerAttackTrigger1 = out.attackTriggers[0];
+        game->playerAttackTrigger2 = out.attackTriggers[1];
+        game->playerAttackTrigger3 = out.attackTriggers[2];
+    }
+
+    out.object = &go;
+    out.animal = &animal;
+    out.player = &player;
+    out.input = &input;
+    out.upgrades = &upgrades;
+    go.SetActive(true);
+    return out;
+}
+
+}  // namespace Quillomb::Content
