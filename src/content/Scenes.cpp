@@ -11,6 +11,8 @@
 #include "ads/AppodealAd.h"
 #include "content/ContentError.h"
 #include "content/GameDataObject.h"
+#include "content/Player.h"
+#include "content/World.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -185,6 +187,7 @@ class SceneBuilder {
 struct SceneContent {
     DataAssets assets;
     SceneValues values;
+    WorldConfig world;
     std::vector<Engine::AudioClipPtr> clips;
     Engine::SpritePtr worldMap;
     Engine::Ref<GameObject> popupTemplate;
@@ -375,6 +378,15 @@ void BuildGame(World& world, const SceneContent& content) {
     b.Waiting("AdController").AddComponent<Ad::AdController>();
 
     b.Activate();
+
+    // The open world and the player's animal in it; the camera starts behind the player.
+    const WorldInfo info = BuildWorld(world, content.world);
+    const PlayerObjects player = BuildPlayer(world, info, &time, &game);
+    if (player.object) {
+        const Engine::Vector3 at = player.object->transform().position();
+        cameraObject.transform().SetPosition(at + Engine::Vector3{0, 6, -9});
+        cameraObject.transform().LookAt(at + Engine::Vector3{0, 1, 0});
+    }
 }
 
 void MakePopupTemplates(World& world, SceneContent& content) {
@@ -445,6 +457,7 @@ void RegisterScenes(World& world, const DataAssets& assets,
     auto content = std::make_shared<SceneContent>();
     content->assets = assets;
     content->values = LoadSceneValues(contentDir);
+    content->world = LoadWorldConfig(contentDir);
     content->clips = world.Service<Engine::Audio>().LoadClips((contentDir / "sounds").string());
     if (auto bundle = world.Service<Engine::Assets>().LoadBundleFromFile(
             (contentDir / "StreamingAssets" / "sprites").string())) {

@@ -31,7 +31,8 @@ SceneValues LoadSceneValues(const std::filesystem::path& contentDir);
 /// Registers the "menu" and "game" scenes with the world's scene manager. Reads the scene values,
 /// the clips of "sounds/" and the "worldmap" sprite of the "sprites" bundle now (throws
 /// ContentError for bad scene values), and makes the "Popup" and "PopupXp" templates. Each scene
-/// starts with the persistent game-data object built from `assets`.
+/// starts with the persistent game-data object built from `assets`; "game" also builds the world
+/// of "world.json" (read now; throws ContentError) and the player's animal in it.
 void RegisterScenes(Engine::World& world, const DataAssets& assets,
                     const std::filesystem::path& contentDir);
 
