@@ -4,6 +4,7 @@
 #include "ads/AdController.h"
 #include "engine/app/Application.h"
 #include "hud/HUDController.h"
+#include "player/Player.h"
 #include "progression/GameData.h"
 
 namespace Quillomb::Game {
@@ -47,7 +48,10 @@ void GameState::AddXpToPlayer(int xp) {
     if (auto skills = PlayerSkills()) skills->AddXp(xp);
 }
 
-void GameState::AddHealth(float /*v*/) {}
+void GameState::AddHealth(float v) {
+    // Through Health, which caps at the maximum and raises HealthChanged.
+    if (Player* p = player.get()) p->SetHealth(p->Health() + v);
+}
 
 void GameState::ShowInterstitialWithCallback(std::function<void()> actionAfterIntersitial,
                                              const std::string& placement) {

@@ -1,0 +1,526 @@
+#include "content/Wildlife.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "content/ContentError.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectables.h"
+#include "hud/PopupController.h"
+#include "items/CoinItem.h"
+#include "items/HealthPackItem.h"
+#include "items/ItemController.h"
+#include "play/GameState.h"
+#include "player/Player.h"
+#include "player/PlayerUpgrades.h"
+#include "utils/Timer.h"
+#include "wildlife/AnimalBot.h"
+#include "wildlife/AnimalBotCoward.h"
+#include "wildlife/AnimalBotPeasful.h"
+#include "wildlife/AnimalLook.h"
+#include "wildlife/BotController.h"
+#include "wildlife/EatableBot.h"
+#include "wildlife/FoodController.h"
+#include "wildlife/LevelDependentSpawner.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+using nlohmann::json;
+constexpr float kBig = 1e6f;
+
+// One JSON object read field by field: every field required, unknown fields are faults.
+class Reader {
+  public:
+    Reader(const std::string& file, const json& node, std::string path)
+        : file_(file), node_(node), path_(std::move(path)) {
+        if (!node_.is_object()) Fail(path_.empty() ? "(root)" : path_, "must be an object");
+    }
+    float Number(const std::string& key, float min, float max) {
+        const json& v = Get(key);
+        if (!v.is_number()) Fail(Path(key), "must be a number");
+        const double d = v.get<double>();
+        if (!(d >= min && d <= max))
+            Fail(Path(key), "must be between " + T(min) + " and " + T(max));
+        return static_cast<float>(d);
+    }
+    int Int(const std::string& key, int min, int max) {
+        const json& v = Get(key);
+        if (!v.is_number_integer()) Fail(Path(key), "must be a whole number");
+        const auto i = v.get<std::int64_t>();
+        if (i < min || i > max)
+            Fail(Path(key),
+                 "must be between " + std::to_string(min) + " and " + std::to_string(max));
+        return static_cast<int>(i);
+    }
+    std::string String(const std::string& key) {
+        const json& v = Get(key);
+        if (!v.is_string() || v.get<std::string>().empty()) Fail(Path(key), "must be a text");
+        return v.get<std::string>();
+    }
+    std::vector<std::string> Strings(const std::string& key, bool allowEmpty) {
+        const json& v = Get(key);
+        if (!v.is_array()) Fail(Path(key), "must be a list of texts");
+        if (v.empty() && !allowEmpty) Fail(Path(key), "must not be empty");
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_string() || v[i].get<std::string>().empty())
+                Fail(Path(key) + "[" + std::to_string(i) + "]", "must be a text");
+            out.push_back(v[i].get<std::string>());
+        }
+        return out;
+    }
+    std::vector<float> Numbers(const std::string& key, std::size_t count, float min, float max) {
+        const json& v = Get(key);
+        if (!v.is_array() || v.size() != count)
+            Fail(Path(key), "must be a list of " + std::to_string(count) + " numbers");
+        std::vector<float> out;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!v[i].is_number() || v[i].get<double>() < min || v[i].get<double>() > max)
+                Fail(Path(key) + "[" + std::to_string(i) + "]",
+                     "must be a number between " + T(min) + " and " + T(max));
+            out.push_back(v[i].get<float>());
+        }
+        return out;
+    }
+    Engine::Color Colour(const std::string& key) {
+        auto c = Numbers(key, 4, 0, 1);
+        return Engine::Color(c[0], c[1], c[2], c[3]);
+    }
+    Reader Object(const std::string& key) { return Reader(file_, Get(key), Path(key)); }
+    const json& Raw(const std::string& key) { return Get(key); }
+    void Done() const {
+        for (const auto& [key, value] : node_.items())
+            if (!read_.count(key)) Fail(Path(key), "unknown field");
+    }
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
+        throw ContentError(file_, field, problem);
+    }
+    std::string Path(const std::string& key) const {
+        return path_.empty() ? key : path_ + "." + key;
+    }
+    const std::string& file() const { return file_; }
+
+  private:
+    static std::string T(float v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+    const json& Get(const std::string& key) {
+        auto it = node_.find(key);
+        if (it == node_.end()) Fail(Path(key), "missing");
+        read_.insert(key);
+        return *it;
+    }
+    const std::string& file_;
+    const json& node_;
+    std::string path_;
+    std::set<std::string> read_;
+};
+
+json ParseJson(const std::string& text, const std::string& file) {
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw ContentError(file, "(root)", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+std::string ReadFile(const std::filesystem::path& path, const std::string& file) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(file, "(root)", "cannot be read at " + path.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+SpeciesConfig ReadSpecies(Reader r) {
+    SpeciesConfig s;
+    s.name = r.String("name");
+    const std::string behaviour = r.String("behaviour");
+    if (behaviour == "hostile")
+        s.kind = AnimalKind::Hostile;
+    else if (behaviour == "coward")
+        s.kind = AnimalKind::Coward;
+    else if (behaviour == "peaceful")
+        s.kind = AnimalKind::Peaceful;
+    else
+        r.Fail(r.Path("behaviour"), "must be \"hostile\", \"coward\" or \"peaceful\"");
+    s.speed = r.Number("speed", 0.1f, 50);
+    s.damage = r.Number("damage", 0, 1000);
+    s.health = r.Number("health", 0.1f, 100000);
+    s.xp = r.Int("xp", 0, 1000000);
+    s.attackRange = r.Number("attackRange", 0.1f, 100);
+    s.pursueRange = r.Number("pursueRange", 0, 500);
+    s.soundOnGetHit = r.Strings("soundOnGetHit", true);
+    s.soundOnDie = r.Strings("soundOnDie", true);
+    s.groundLayers = r.Strings("groundLayers", false);
+    s.waterLayers = r.Strings("waterLayers", true);
+    {
+        Reader b = r.Object("body");
+        s.bodyRadius = b.Number("radius", 0.05f, 10);
+        s.bodyHeight = b.Number("height", 0.1f, 20);
+        b.Done();
+    }
+    s.eatableRadius = r.Number("eatableRadius", 0, 20);
+    {
+        Reader a = r.Object("agent");
+        s.acceleration = a.Number("acceleration", 0.1f, 1000);
+        s.angularSpeed = a.Number("angularSpeed", 1, 3600);
+        s.stoppingDistance = a.Number("stoppingDistance", 0, 10);
+        a.Done();
+    }
+    {
+        Reader l = r.Object("look");
+        auto body = l.Numbers("body", 3, 0.05f, 20);
+        s.look.body = {body[0], body[1], body[2]};
+        s.look.headScale = l.Number("headScale", 0, 5);
+        s.look.legLength = l.Number("legLength", 0, 5);
+        s.look.tail = l.Number("tail", 0, 10);
+        s.look.horns = l.Number("horns", 0, 10);
+        s.look.color = l.Colour("color");
+        s.look.secondaryColor = l.Colour("secondaryColor");
+        l.Done();
+    }
+    s.prepared = r.Int("prepared", 0, 10000);
+    r.Done();
+    return s;
+}
+
+SpawnerConfig ReadSpawner(Reader r, bool withNames) {
+    SpawnerConfig s;
+    if (withNames) s.botNames = r.Strings("botNames", false);
+    s.maxObjectCount = r.Int("maxObjectCount", 0, 100000);
+    s.spawnTime = r.Number("spawnTime", 0.01f, 3600);
+    s.spawnMinRadius = r.Number("spawnMinRadius", 0, kBig);
+    s.spawnMaxRadius = r.Number("spawnMaxRadius", 0, kBig);
+    if (s.spawnMaxRadius < s.spawnMinRadius)
+        r.Fail(r.Path("spawnMaxRadius"), "must be at least spawnMinRadius");
+    s.spawnDestroyRadius = r.Number("spawnDestroyRadius", 0, kBig);
+    if (s.spawnDestroyRadius <= s.spawnMaxRadius)
+        r.Fail(r.Path("spawnDestroyRadius"), "must be greater than spawnMaxRadius");
+    s.raycastLayers = r.Strings("raycastLayers", false);
+    s.allowLayers = r.Strings("allowLayers", false);
+    r.Done();
+    return s;
+}
+
+int MaskOf(Engine::World& world, const std::vector<std::string>& names) {
+    int mask = 0;
+    for (const auto& n : names) {
+        const int layer = Engine::LayerMask::NameToLayer(world, n);
+        if (layer < 0)
+            world.log().Warning("Wildlife: no layer \"" + n + "\"");
+        else
+            mask |= 1 << layer;
+    }
+    return mask;
+}
+
+int LayerOf(Engine::World& world, const char* name) {
+    const int layer = Engine::LayerMask::NameToLayer(world, name);
+    return layer < 0 ? 0 : layer;
+}
+
+template <class Behaviour>
+Behaviour& AddBehaviour(Engine::GameObject& go, Engine::World& world, const SpeciesConfig& s) {
+    auto& b = go.AddComponent<Behaviour>();
+    b.groundMask = MaskOf(world, s.groundLayers);
+    b.waterMask = MaskOf(world, s.waterLayers);
+    b.speed = s.speed;
+    b.soundOnGetHit = s.soundOnGetHit;
+    b.soundOnDie = s.soundOnDie;
+    b.xp = s.xp;
+    b.damage = s.damage;
+    b.health = s.health;
+    b.attackRangeDist = s.attackRange;
+    b.pursueRangeDist = s.pursueRange;
+    return b;
+}
+
+}  // namespace
+
+void ParseSpecies(WildlifeConfig& out, const std::string& text, const std::string& file) {
+    const json root = ParseJson(text, file);
+    Reader r(file, root, "");
+    const json& list = r.Raw("species");
+    if (!list.is_array() || list.empty()) r.Fail("species", "must be a non-empty list");
+    std::set<std::string> names;
+    out.species.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string path = "species[" + std::to_string(i) + "]";
+        out.species.push_back(ReadSpecies(Reader(file, list[i], path)));
+        if (!names.insert(out.species.back().name).second) r.Fail(path + ".name", "used twice");
+    }
+    out.mateCandidate = ReadSpecies(r.Object("mateCandidate"));
+    if (!names.insert(out.mateCandidate.name).second)
+        r.Fail("mateCandidate.name", "is also a species");
+    const json& spawners = r.Raw("animalSpawners");
+    if (!spawners.is_array()) r.Fail("animalSpawners", "must be a list");
+    out.animalSpawners.clear();
+    for (std::size_t i = 0; i < spawners.size(); ++i) {
+        const std::string path = "animalSpawners[" + std::to_string(i) + "]";
+        out.animalSpawners.push_back(ReadSpawner(Reader(file, spawners[i], path), true));
+        const auto& botNames = out.animalSpawners.back().botNames;
+        for (std::size_t k = 0; k < botNames.size(); ++k)
+            if (!names.count(botNames[k]) || botNames[k] == out.mateCandidate.name)
+                r.Fail(path + ".botNames[" + std::to_string(k) + "]", "is no species");
+    }
+    out.mateSpawner = ReadSpawner(r.Object("mateSpawner"), false);
+    r.Done();
+}
+
+void ParseItems(WildlifeConfig& out, const std::string& text, const std::string& file) {
+    const json root = ParseJson(text, file);
+    Reader r(file, root, "");
+    const json& list = r.Raw("items");
+    if (!list.is_array() || list.empty()) r.Fail("items", "must be a non-empty list");
+    std::set<std::string> names;
+    out.items.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string path = "items[" + std::to_string(i) + "]";
+        Reader ir(file, list[i], path);
+        ItemConfig item;
+        item.name = ir.String("name");
+        if (!names.insert(item.name).second) ir.Fail(path + ".name", "used twice");
+        const std::string kind = ir.String("kind");
+        if (kind == "coin")
+            item.kind = ItemKind::Coin;
+        else if (kind == "healthPack")
+            item.kind = ItemKind::HealthPack;
+        else
+            ir.Fail(path + ".kind", "must be \"coin\" or \"healthPack\"");
+        item.radius = ir.Number("radius", 0.05f, 10);
+        item.color = ir.Colour("color");
+        item.prepared = ir.Int("prepared", 0, 10000);
+        ir.Done();
+        out.items.push_back(item);
+    }
+    Reader s = r.Object("itemSpawner");
+    ItemSpawnerConfig& c = out.itemSpawner;
+    c.bots = s.Strings("bots", false);
+    for (std::size_t k = 0; k < c.bots.size(); ++k)
+        if (!names.count(c.bots[k]))
+            s.Fail("itemSpawner.bots[" + std::to_string(k) + "]", "is no item");
+    c.maxCount = s.Int("maxCount", 0, 100000);
+    c.spawnTime = s.Number("spawnTime", 0.01f, 3600);
+    c.spawnMinRadius = s.Number("spawnMinRadius", 0, kBig);
+    c.spawnMaxRadius = s.Number("spawnMaxRadius", 0, kBig);
+    if (c.spawnMaxRadius < c.spawnMinRadius)
+        s.Fail("itemSpawner.spawnMaxRadius", "must be at least spawnMinRadius");
+    c.spawnDestroyRadius = s.Number("spawnDestroyRadius", 0, kBig);
+    if (c.spawnDestroyRadius <= c.spawnMaxRadius)
+        s.Fail("itemSpawner.spawnDestroyRadius", "must be greater than spawnMaxRadius");
+    c.maskLayers = s.Strings("maskLayers", false);
+    s.Done();
+    r.Done();
+}
+
+WildlifeConfig LoadWildlifeConfig(const std::filesystem::path& contentDir) {
+    WildlifeConfig c;
+    ParseSpecies(c, ReadFile(contentDir / "species.json", "species.json"));
+    ParseItems(c, ReadFile(contentDir / "items.json", "items.json"));
+    return c;
+}
+
+Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig& s) {
+    Engine::GameObject& go = world.CreateTemplate(s.name);
+    go.layer = LayerOf(world, "animals");
+    auto& agent = go.AddComponent<Engine::NavMeshAgent>();
+    agent.SetSpeed(s.speed);
+    agent.SetAcceleration(s.acceleration);
+    agent.SetAngularSpeed(s.angularSpeed);
+    agent.SetStoppingDistance(s.stoppingDistance);
+    agent.SetRadius(s.bodyRadius);
+    agent.SetHeight(s.bodyHeight);
+    auto& animator = go.AddComponent<Engine::Animator>();
+    animator.AddParameter("Speed", Engine::AnimatorParameterType::Float);
+    animator.AddParameter("Attack", Engine::AnimatorParameterType::Trigger);
+    animator.AddParameter("RandAttack", Engine::AnimatorParameterType::Int);
+    animator.AddParameter("Death", Engine::AnimatorParameterType::Trigger);
+    go.AddComponent<Utils::Timer>();
+    auto& body = go.AddComponent<Engine::CapsuleCollider>();
+    body.SetRadius(s.bodyRadius);
+    body.SetHeight(std::max(s.bodyHeight, 2 * s.bodyRadius));
+    body.SetCenter({0, s.bodyHeight / 2, 0});
+    auto& look = go.AddComponent<Game::AnimalLook>();
+    look.body = s.look.body;
+    look.headScale = s.look.headScale;
+    look.legLength = s.look.legLength;
+    look.tail = s.look.tail;
+    look.horns = s.look.horns;
+    look.color = s.look.color;
+    look.secondaryColor = s.look.secondaryColor;
+    Game::EatableBot* eatable = nullptr;
+    if (s.eatableRadius > 0) {
+        Engine::GameObject& part = world.CreateObject("Eatable", &go.transform());
+        part.layer = LayerOf(world, "triggers");
+        auto& volume = part.AddComponent<Engine::SphereCollider>();
+        volume.SetIsTrigger(true);
+        volume.SetRadius(s.eatableRadius);
+        volume.SetCenter({0, s.bodyHeight / 2, 0});
+        eatable = &part.AddComponent<Game::EatableBot>();
+    }
+    switch (s.kind) {
+        case AnimalKind::Hostile: {
+            auto& b = AddBehaviour<Game::AnimalBot>(go, world, s);
+            if (eatable) eatable->anBot = &b;
+            break;
+        }
+        case AnimalKind::Coward: {
+            auto& b = AddBehaviour<Game::AnimalBotCoward>(go, world, s);
+            if (eatable) eatable->cowBot = &b;
+            break;
+        }
+        case AnimalKind::Peaceful: {
+            auto& b = AddBehaviour<Game::AnimalBotPeasful>(go, world, s);
+            if (eatable) eatable->peBot = &b;
+            break;
+        }
+    }
+    return go;
+}
+
+Engine::GameObject& MakeItemTemplate(Engine::World& world, const ItemConfig& item) {
+    Engine::GameObject& go = world.CreateTemplate(item.name);
+    go.layer = LayerOf(world, "items");
+    auto& volume = go.AddComponent<Engine::SphereCollider>();
+    volume.SetIsTrigger(true);
+    volume.SetRadius(item.radius);
+    volume.SetCenter({0, item.radius, 0});
+    auto& look = go.AddComponent<Game::AnimalLook>();
+    look.body = {2 * item.radius, 2 * item.radius, 2 * item.radius};
+    look.headScale = look.legLength = look.tail = 0;
+    look.color = look.secondaryColor = item.color;
+    if (item.kind == ItemKind::Coin)
+        go.AddComponent<Game::CoinItem>();
+    else
+        go.AddComponent<Game::HealthPackItem>();
+    return go;
+}
+
+std::shared_ptr<WildlifeContent> MakeWildlifeContent(Engine::World& world, WildlifeConfig config) {
+    auto content = std::make_shared<WildlifeContent>();
+    content->config = std::move(config);
+    for (const auto& s : content->config.species)
+        content->animalTemplates.emplace_back(&MakeAnimalTemplate(world, s));
+    content->mateTemplate = &MakeAnimalTemplate(world, content->config.mateCandidate);
+    for (const auto& i : content->config.items)
+        content->itemTemplates.emplace_back(&MakeItemTemplate(world, i));
+    return content;
+}
+
+namespace {
+
+template <class S>
+S& MakeSpawner(Engine::World& world, const std::string& name, const SpawnerConfig& c,
+               Game::PopupController* popup) {
+    Engine::GameObject& go = world.CreateObject(name);
+    go.SetActive(false);
+    auto& s = go.AddComponent<S>();
+    s.maxObjectCount = c.maxObjectCount;
+    s.spawnTime = c.spawnTime;
+    s.spawnMinRadius = c.spawnMinRadius;
+    s.spawnMaxRadius = c.spawnMaxRadius;
+    s.spawnDestroyRadius = c.spawnDestroyRadius;
+    s.popup = popup;
+    s.raycastMask = MaskOf(world, c.raycastLayers);
+    s.allowToSpawnMask = MaskOf(world, c.allowLayers);
+    return s;
+}
+
+Engine::Button& FoodButton(Engine::World& world, Engine::Transform* canvas, const char* name,
+                           const char* sprite, Engine::Vector2 position) {
+    Engine::GameObject& go = world.CreateObject(name, canvas);
+    auto& rect = go.AddComponent<Engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {1, 0};
+    rect.anchoredPosition = position;
+    rect.sizeDelta = {140, 140};
+    auto& image = go.AddComponent<Engine::Image>();
+    image.sprite = sprite;
+    auto& button = go.AddComponent<Engine::Button>();
+    button.targetGraphic = &image;
+    go.SetActive(false);  // shown while a carcass is within reach
+    return button;
+}
+
+}  // namespace
+
+WildlifeObjects BuildWildlife(Engine::World& world, const WildlifeContent& content,
+                              const WildlifeSceneRefs& refs) {
+    auto& pool = world.Service<Engine::ObjectPool>();
+    const WildlifeConfig& config = content.config;
+    for (std::size_t i = 0; i < content.animalTemplates.size(); ++i)
+        if (const Engine::GameObject* t = content.animalTemplates[i].get())
+            pool.Register(*t, config.species[i].prepared);
+    if (const Engine::GameObject* t = content.mateTemplate.get())
+        pool.Register(*t, config.mateCandidate.prepared);
+    for (std::size_t i = 0; i < content.itemTemplates.size(); ++i)
+        if (const Engine::GameObject* t = content.itemTemplates[i].get())
+            pool.Register(*t, config.items[i].prepared);
+
+    WildlifeObjects out;
+    // The food controller first: carcasses report to it through the hub.
+    {
+        Engine::GameObject& go = world.CreateObject("FoodController", refs.canvas);
+        go.SetActive(false);
+        auto& food = go.AddComponent<Game::FoodController>();
+        auto& pick = FoodButton(world, refs.canvas, "PickUpFoodButton", "pickUpFood", {-320, 120});
+        auto& eat = FoodButton(world, refs.canvas, "EatFoodButton", "eatFood", {-160, 120});
+        food.pickUpFoodBtn = &pick;
+        food.eatFoodBtn = &eat;
+        food.player = refs.player;
+        food.playerUpgrades = refs.playerUpgrades;
+        if (refs.game) refs.game->foodController = &food;
+        go.SetActive(true);
+        out.foodController = &food;
+        out.pickUpButton = &pick;
+        out.eatButton = &eat;
+    }
+    for (std::size_t i = 0; i < config.animalSpawners.size(); ++i) {
+        auto& s = MakeSpawner<Game::BotController>(world, "BotController" + std::to_string(i + 1),
+                                                   config.animalSpawners[i], refs.popup);
+        s.botNames = config.animalSpawners[i].botNames;
+        s.gameObject().SetActive(true);
+        out.animalSpawners.emplace_back(&s);
+    }
+    {
+        auto& s = MakeSpawner<Game::LevelDependentSpawner>(world, "LevelDependentSpawner",
+                                                           config.mateSpawner, refs.popup);
+        s.consortName = config.mateCandidate.name;
+        s.gameObject().SetActive(true);
+        out.mateSpawner = &s;
+    }
+    {
+        Engine::GameObject& go = world.CreateObject("ItemController");
+        go.SetActive(false);
+        auto& items = go.AddComponent<Game::ItemController>();
+        const ItemSpawnerConfig& c = config.itemSpawner;
+        items.bots = c.bots;
+        items.maxCount = c.maxCount;
+        items.spawnTime = c.spawnTime;
+        items.spawnMinRadius = c.spawnMinRadius;
+        items.spawnMaxRadius = c.spawnMaxRadius;
+        items.spawnDestroyRadius = c.spawnDestroyRadius;
+        items.mask = MaskOf(world, c.maskLayers);
+        items.popup = refs.popup;
+        if (refs.player) items.player = static_cast<Engine::Component*>(refs.player);
+        go.SetActive(true);
+        out.itemController = &items;
+    }
+    return out;
+}
+
+}  // namespace Quillomb::Content

@@ -1,0 +1,15 @@
+#pragma once
+// Placement data filled in by the game's scenes; nothing reads it during play.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+class ObjectSpawner : public Engine::Component {
+  public:
+    std::vector<Engine::Ref<Engine::Transform>> objects;
+    Engine::Ref<Engine::GameObject> prefabToSpawn;
+    int layerMask = 0;
+};

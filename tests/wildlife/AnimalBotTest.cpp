@@ -1,0 +1,192 @@
+#include <cmath>
+
+#include "WildWorld.h"
+#include "utils/Timer.h"
+#include "wildlife/AnimalBot.h"
+#include "wildlife/AnimalBotCoward.h"
+#include "wildlife/AnimalBotPeasful.h"
+#include "wildlife/EatableBot.h"
+
+namespace WildTest {
+namespace {
+
+using Quillomb::Content::AnimalKind;
+using Quillomb::Game::AnimalBot;
+using Quillomb::Game::AnimalBotCoward;
+using Quillomb::Game::AnimalBotPeasful;
+
+using AnimalBotTest = WildWorld;
+
+// Cooldown 2 s paces the strikes; with a shorter cooldown the 1.5 s of Attacking still does.
+TEST_F(AnimalBotTest, AHostileAnimalPursuesAtTwiceItsSpeedAndStrikesOnItsCooldown) {
+    struct Case {
+        float cooldown;
+        double minGap, maxGap;
+    };
+    for (const Case c : {Case{2.0f, 2.0, 2.0 + kFrame}, Case{0.5f, 1.5, 1.5 + 2 * kFrame}}) {
+        SCOPED_TRACE(c.cooldown);
+        player->hitTimes.clear();
+        player->damagers.clear();
+        // A species of its own each time: only a copy's first life targets the player.
+        auto species = Species(AnimalKind::Hostile);
+        species.name += std::to_string(c.cooldown);
+        auto& go = Place(species, {10, 0, 0});
+        auto& bot = *go.GetComponent<AnimalBot>();
+        auto& agent = *go.GetComponent<Engine::NavMeshAgent>();
+        world.Step(kFrame);  // Start: the player becomes its enemy
+        go.GetComponent<Quillomb::Utils::Timer>()->cooldown = c.cooldown;
+        world.Step(kFrame);
+        EXPECT_EQ(bot.currentState, AnimalBot::State::Pursue);
+        EXPECT_FLOAT_EQ(agent.speed(), 4.0f);
+        float fastest = 0;
+        bool struckWhileAttacking = false;
+        for (int i = 0; i < static_cast<int>(10 / kFrame); ++i) {
+            const auto before = bot.currentState;
+            const std::size_t hits = player->hitTimes.size();
+            world.Step(kFrame);
+            if (before == AnimalBot::State::Attacking && bot.currentState == before &&
+                player->hitTimes.size() != hits)
+                struckWhileAttacking = true;
+            if (player->hitTimes.empty()) fastest = std::max(fastest, HorizontalSpeed(agent));
+        }
+        EXPECT_GT(fastest, 2.5f);   // beyond its walking speed of 2
+        EXPECT_LE(fastest, 4.01f);  // and no faster than twice it
+        EXPECT_FALSE(struckWhileAttacking);
+        ASSERT_GE(player->hitTimes.size(), 4u);
+        for (std::size_t i = 1; i < player->hitTimes.size(); ++i) {
+            const double gap = player->hitTimes[i] - player->hitTimes[i - 1];
+            EXPECT_GE(gap, c.minGap - 1e-9);
+            EXPECT_LE(gap, c.maxGap + 1e-9);
+        }
+        EXPECT_EQ(player->damagers.front(), &bot);
+        spawner->ReturnInPull(bot);
+    }
+}
+
+TEST_F(AnimalBotTest, TheKillingHitReportsInOrderAndAHitOnTheDeadReportsNothing) {
+    Place(Species(AnimalKind::Hostile), {40, 0, 40});
+    // The second copy is made by the pool and still carries the template's name.
+    auto& go = Place(Species(AnimalKind::Hostile), {-40, 0, 40});
+    auto& bot = *go.GetComponent<AnimalBot>();
+    world.Step(kFrame);
+    bot.GetHit(player, 20);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FLOAT_EQ(bot.CurrHealth(), 10);
+    bot.GetHit(player, 10);  // exactly the health left: 0 counts as dead
+    EXPECT_TRUE(bot.IsDead());
+    EXPECT_EQ(bot.currentState, AnimalBot::State::Death);
+    const std::vector<std::string> expected{"xp 25 popups 2", "scores 15 popups 3", "kill boar"};
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"hurt", "die"}));
+    ASSERT_EQ(popups->popups.size(), 3u);
+    auto* text = popups->popups[2]->GetComponentInChildren<Quillomb::Game::TextMesh>();
+    EXPECT_EQ(text->text, "25");
+    EXPECT_EQ(popups->popups[0]->GetComponentInChildren<Quillomb::Game::TextMesh>()->text, "20");
+
+    bot.GetHit(player, 5);
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(popups->popups.size(), 3u);
+    EXPECT_EQ(Played().size(), 2u);
+    EXPECT_FLOAT_EQ(bot.CurrHealth(), 0);
+}
+
+TEST_F(AnimalBotTest, ACarcassGoesBackWhenEatenOrAfterTwentySeconds) {
+    for (const bool eaten : {true, false}) {
+        SCOPED_TRACE(eaten);
+        auto& go = Place(Species(AnimalKind::Hostile), {40, 0, 40});
+        auto& bot = *go.GetComponent<AnimalBot>();
+        world.Step(kFrame);
+        bot.GetHit(player, 100);
+        Run(5);
+        ASSERT_TRUE(go.activeSelf());
+        if (eaten) {
+            go.GetComponentInChildren<Quillomb::Game::EatableBot>(true)->Eaten();
+            EXPECT_FALSE(go.activeSelf());
+            EXPECT_TRUE(spawner->spawnedObjects.empty());
+            // The cancelled wait never releases its next life.
+            auto* again = world.Service<Engine::ObjectPool>().Acquire("boar", {40, 0, 40}, {});
+            ASSERT_EQ(again, &go);
+            Run(16);
+            EXPECT_TRUE(go.activeSelf());
+            world.Service<Engine::ObjectPool>().Release(go);
+        } else {
+            Run(15 - 2 * kFrame);
+            EXPECT_TRUE(go.activeSelf());
+            Run(3 * kFrame);
+            EXPECT_FALSE(go.activeSelf());
+            EXPECT_TRUE(spawner->spawnedObjects.empty());
+        }
+    }
+}
+
+TEST_F(AnimalBotTest, AHitCowardRunsAtThreeTimesItsSpeedAndIdlesAfterFiveSeconds) {
+    auto s = Species(AnimalKind::Coward);
+    s.attackRange = 9;  // its flight range
+    auto& go = Place(s, {4, 0, 0});
+    auto& bot = *go.GetComponent<AnimalBotCoward>();
+    auto& agent = *go.GetComponent<Engine::NavMeshAgent>();
+    Run(1);
+    EXPECT_EQ(bot.currentState, AnimalBotCoward::State::Move);  // not hit yet: walks on
+    EXPECT_FLOAT_EQ(agent.speed(), 2);
+
+    player->transform().SetPosition(go.transform().position() + Vector3{1, 0, 0});
+    bot.GetHit(player, 1);
+    world.Step(kFrame);
+    EXPECT_EQ(bot.currentState, AnimalBotCoward::State::RunningAway);
+    EXPECT_FLOAT_EQ(agent.speed(), 6);
+    const double hitAt = world.time().time();
+    const Vector3 from = go.transform().position();
+    float fastest = 0;
+    // The player keeps close behind: the dash holds its speed and target for 5 s.
+    while (bot.currentState == AnimalBotCoward::State::RunningAway &&
+           world.time().time() < hitAt + 6) {
+        player->transform().SetPosition(go.transform().position() + Vector3{1, 0, 0});
+        world.Step(kFrame);
+        fastest = std::max(fastest, HorizontalSpeed(agent));
+    }
+    EXPECT_EQ(bot.currentState, AnimalBotCoward::State::Idle);
+    EXPECT_NEAR(world.time().time() - hitAt, 5, kFrame + 1e-9);
+    EXPECT_GT(fastest, 4.5f);
+    EXPECT_LE(fastest, 6.01f);
+    // Farther than walking or pursuit speed could carry it in 5 s.
+    EXPECT_GT((go.transform().position() - from).magnitude(), 20);
+
+    // The enemy close again: the next decision dashes once more.
+    player->transform().SetPosition(go.transform().position() + Vector3{1, 0, 0});
+    world.Step(kFrame);
+    EXPECT_EQ(bot.currentState, AnimalBotCoward::State::RunningAway);
+}
+
+TEST_F(AnimalBotTest, APeacefulAnimalWandersUntilHitThenFightsAndComesBackCalm) {
+    auto& go = Place(Species(AnimalKind::Peaceful), {2, 0, 0});
+    auto& bot = *go.GetComponent<AnimalBotPeasful>();
+    auto& agent = *go.GetComponent<Engine::NavMeshAgent>();
+    Run(3);
+    EXPECT_EQ(bot.Enemy(), player);  // its first life targets the player...
+    EXPECT_EQ(bot.currentState, AnimalBotPeasful::State::Move);
+    EXPECT_TRUE(player->hitTimes.empty());  // ...but leaves it alone
+
+    player->transform().SetPosition(go.transform().position() + Vector3{8, 0, 0});
+    bot.GetHit(player, 1);
+    world.Step(kFrame);
+    EXPECT_EQ(bot.currentState, AnimalBotPeasful::State::Pursue);
+    EXPECT_FLOAT_EQ(agent.speed(), 4);
+    Run(8);
+    ASSERT_GE(player->hitTimes.size(), 2u);
+    EXPECT_GE(player->hitTimes[1] - player->hitTimes[0], 2.0 - 1e-9);
+
+    spawner->ReturnInPull(bot);
+    auto& again =
+        Place(Species(AnimalKind::Peaceful), player->transform().position() + Vector3{2, 0, 0});
+    ASSERT_EQ(&again, &go);
+    EXPECT_FALSE(bot.currentAgressiveness);
+    EXPECT_EQ(bot.Enemy(), nullptr);
+    EXPECT_FLOAT_EQ(bot.CurrHealth(), 30);
+    const std::size_t hits = player->hitTimes.size();
+    Run(3);
+    EXPECT_EQ(player->hitTimes.size(), hits);
+    EXPECT_EQ(bot.currentState, AnimalBotPeasful::State::Move);
+}
+
+}  // namespace
+}  // namespace WildTest
