@@ -82,3 +82,19 @@ TEST(Event, CopiesHaveNoHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Event, SnapshotRaisesTheHandlersOfItsMoment) {
+    Engine::Event<int> e;
+    std::vector<int> seen;
+    auto first = e.Add([&](int v) { seen.push_back(v); });
+    auto snapshot = e.TakeSnapshot();
+    e.Remove(first);
+    e.Add([&](int v) { seen.push_back(-v); });
+    snapshot.Raise(3);  // the removed handler, not the new one
+    e.Raise(4);
+    EXPECT_EQ(seen, (std::vector<int>{3, -4}));
+}
+
+}  // namespace

@@ -47,6 +47,8 @@ std::uint64_t NextEventToken();
 
 template <class... Args>
 class Event {
+    struct Entry;
+
   public:
     using Handler = std::function<void(Args...)>;
 
@@ -93,6 +95,22 @@ class Event {
             e.handler(args...);
     }
     void operator()(Args... args) const { Raise(args...); }
+
+    /// The handlers as they are now; raising the snapshot later calls exactly these.
+    class Snapshot {
+      public:
+        void Raise(Args... args) const {
+            if (entries_)
+                for (const auto& e : *entries_)
+                    e.handler(args...);
+        }
+
+      private:
+        friend class Event;
+        explicit Snapshot(std::shared_ptr<const std::vector<Entry>> e) : entries_(std::move(e)) {}
+        std::shared_ptr<const std::vector<Entry>> entries_;
+    };
+    Snapshot TakeSnapshot() const { return Snapshot(entries_); }
 
     bool HasSubscribers() const { return entries_ && !entries_->empty(); }
     explicit operator bool() const { return HasSubscribers(); }
