@@ -1,0 +1,128 @@
+#include "WildWorld.h"
+#include "wildlife/LevelDependentSpawner.h"
+
+namespace WildTest {
+namespace {
+
+using Quillomb::Game::Bot;
+using Quillomb::Game::BotController;
+
+class SpawnerTest : public WildWorld {
+  protected:
+    BotController& MakeSpawner(std::vector<std::string> names, int limit) {
+        auto& go = world.CreateObject("Animals");
+        go.SetActive(false);
+        auto& s = go.AddComponent<BotController>();
+        s.botNames = std::move(names);
+        s.maxObjectCount = limit;
+        s.spawnTime = 1;
+        s.spawnMinRadius = 5;
+        s.spawnMaxRadius = 20;
+        s.spawnDestroyRadius = 30;
+        s.raycastMask = 1 << kGround;
+        s.allowToSpawnMask = 1 << kGround;
+        s.popup = popups;
+        go.SetActive(true);
+        return s;
+    }
+    // A bot that stands still where it is put.
+    Bot& Stone(BotController& s, Vector3 at) {
+        auto& pool = world.Service<Engine::ObjectPool>();
+        if (!pool.Has("stone")) {
+            auto& t = world.CreateTemplate("stone");
+            t.AddComponent<Bot>();
+            pool.Register(t, 0);
+        }
+        Bot* bot = pool.Acquire("stone", at, {})->GetComponent<Bot>();
+        s.spawnedObjects.emplace_back(bot);
+        bot->spawner = &s;
+        return *bot;
+    }
+};
+
+TEST_F(SpawnerTest, AtItsLimitASpawnerPlacesNothingUntilOneIsTakenBack) {
+    auto slow = Species(Quillomb::Content::AnimalKind::Coward);
+    slow.speed = 0.2f;
+    world.Service<Engine::ObjectPool>().Register(
+        Quillomb::Content::MakeAnimalTemplate(world, slow));
+    auto& s = MakeSpawner({"boar"}, 2);
+    Run(1);
+    EXPECT_EQ(s.spawnedObjects.size(), 1u);
+    Run(1);
+    ASSERT_EQ(s.spawnedObjects.size(), 2u);
+    for (const auto& b : s.spawnedObjects) {
+        const Vector3 p = b->transform().position();
+        const float flat = std::sqrt(p.x * p.x + p.z * p.z);
+        EXPECT_GE(flat, 5 - 0.3f);
+        EXPECT_LE(flat, 20 + 0.3f);
+        EXPECT_EQ(b->gameObject().name, "boar");
+        EXPECT_EQ(b->spawner.get(), &s);
+    }
+    Run(3);
+    EXPECT_EQ(s.spawnedObjects.size(), 2u);
+    Bot& first = *s.spawnedObjects.front();
+    s.ReturnInPull(first);
+    EXPECT_FALSE(first.gameObject().activeSelf());
+    EXPECT_EQ(s.spawnedObjects.size(), 1u);
+    Run(1);
+    EXPECT_EQ(s.spawnedObjects.size(), 2u);
+}
+
+TEST_F(SpawnerTest, TheRemovalDistanceKeepsTheBotOnItAndTakesFarOnesBackOnePerTickInOrder) {
+    auto& s = MakeSpawner({}, 0);
+    Bot& onEdge = Stone(s, {30, 0, 0});  // exactly spawnDestroyRadius away
+    Bot& far1 = Stone(s, {0, 0, -31});
+    Bot& far2 = Stone(s, {40, 0, 0});
+    Run(1);
+    EXPECT_FALSE(far1.gameObject().activeSelf());
+    EXPECT_TRUE(far2.gameObject().activeSelf());
+    Run(1);
+    EXPECT_FALSE(far2.gameObject().activeSelf());
+    Run(2);
+    EXPECT_TRUE(onEdge.gameObject().activeSelf());
+    ASSERT_EQ(s.spawnedObjects.size(), 1u);
+    EXPECT_EQ(s.spawnedObjects.front().get(), &onEdge);
+}
+
+TEST_F(SpawnerTest, TheMateSpawnerOffersOneCandidateUntilAConsortRecordExists) {
+    auto mate = Species(Quillomb::Content::AnimalKind::Peaceful);
+    mate.name = "mate";
+    mate.speed = 0.2f;
+    world.Service<Engine::ObjectPool>().Register(
+        Quillomb::Content::MakeAnimalTemplate(world, mate));
+    auto& go = world.CreateObject("Mates");
+    go.SetActive(false);
+    auto& s = go.AddComponent<Quillomb::Game::LevelDependentSpawner>();
+    s.consortName = "mate";
+    s.spawnTime = 1;
+    s.spawnMinRadius = 5;
+    s.spawnMaxRadius = 10;
+    s.spawnDestroyRadius = 25;
+    s.raycastMask = s.allowToSpawnMask = 1 << kGround;
+    go.SetActive(true);
+    Run(4);
+    ASSERT_EQ(s.spawnedObjects.size(), 1u);
+    EXPECT_EQ(s.maxObjectCount, 1);
+    Bot& candidate = *s.spawnedObjects.front();
+
+    // Taken back by distance, then offered again near the player.
+    player->transform().SetPosition({60, 0, 60});
+    Run(1);
+    EXPECT_FALSE(candidate.gameObject().activeSelf());
+    Run(1);
+    ASSERT_EQ(s.spawnedObjects.size(), 1u);
+
+    skills->characters.Add(std::make_shared<Quillomb::Skills::SkillData::CharacterSkills>(
+        "Mate", Quillomb::Skills::SkillData::CharType::Consort,
+        Quillomb::Skills::SkillData::Gender::Female));
+    EXPECT_EQ(s.maxObjectCount, 0);
+    EXPECT_TRUE(s.botNames.empty());
+    Bot& stays = *s.spawnedObjects.front();
+    s.RemoveFromSpawner(stays);
+    Run(3);
+    EXPECT_TRUE(s.spawnedObjects.empty());
+    EXPECT_TRUE(stays.gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace WildTest
