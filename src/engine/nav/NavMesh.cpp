@@ -453,8 +453,9 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filterSlot) {
     p.collisionQueryRange = p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_SEPARATION;
+    // No DT_CROWD_OPTIMIZE_VIS: its visibility ray casts per agent cost about 15 % of a crowd
+    // update, and the topology optimisation keeps the corridors short enough for animals.
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
     if (a.obstacleAvoidanceType() != ObstacleAvoidanceType::None) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType =
