@@ -50,12 +50,34 @@ const char* SystemPrimitiveName(PrimitiveType type) {
 
 ObjectBuilder::ObjectBuilder(Graph& graph, std::string className, std::string library)
     : graph_(graph) {
+    if (const auto* last = graph_.LastLayout(className, library); last && (*last)->hasMemberTypes) {
+        reused_ = *last;
+        values_.reserve(reused_->memberNames.size());
+    }
     layout_.name = std::move(className);
     layout_.library = std::move(library);
 }
 
+void ObjectBuilder::Diverge() {
+    const std::size_t count = values_.size();
+    layout_.memberNames.assign(reused_->memberNames.begin(),
+                               reused_->memberNames.begin() + static_cast<std::ptrdiff_t>(count));
+    layout_.memberTypes.assign(reused_->memberTypes.begin(),
+                               reused_->memberTypes.begin() + static_cast<std::ptrdiff_t>(count));
+    reused_ = nullptr;
+}
+
 ObjectBuilder& ObjectBuilder::Member(std::string name, TypeInfo type, Value value) {
     if (auto* node = std::get_if<Node*>(&value); node && *node == nullptr) value = std::monostate{};
+    if (reused_) {
+        const std::size_t i = values_.size();
+        if (i < reused_->memberNames.size() && reused_->memberNames[i] == name &&
+            reused_->memberTypes[i] == type) {
+            values_.push_back(std::move(value));
+            return *this;
+        }
+        Diverge();
+    }
     layout_.memberNames.push_back(std::move(name));
     layout_.memberTypes.push_back(std::move(type));
     values_.push_back(std::move(value));
@@ -121,7 +143,10 @@ ObjectBuilder& ObjectBuilder::BoolArray(std::string name, const std::vector<bool
 }
 
 ClassNode* ObjectBuilder::Build(bool valueType) {
-    ClassNode* node = graph_.NewClass(graph_.Layout(std::move(layout_)));
+    if (reused_ && values_.size() != reused_->memberNames.size()) Diverge();
+    ClassNode* node =
+        graph_.NewClass(reused_ ? std::move(reused_) : graph_.Layout(std::move(layout_)));
+    reused_ = nullptr;
     node->values = std::move(values_);
     node->valueType = valueType;
     layout_ = {};

@@ -21,7 +21,9 @@ inline constexpr std::string_view kMscorlib =
 
 /// Builds one class object member by member, in stored order:
 ///   ObjectBuilder(graph, "Quillomb.Data.MoneySaveData", lib).Int32("gold", 5).Build();
-/// Objects built with the same class name, library and members share one layout.
+/// Objects built with the same class name, library and members share one layout. While the
+/// members follow the layout the graph last made for the class, no new layout is built, so
+/// building many objects of one class costs no per-object layout.
 class ObjectBuilder {
   public:
     /// A class object of class `className` in library `library` ("" for a system class).
@@ -55,9 +57,14 @@ class ObjectBuilder {
     ClassNode* Build(bool valueType = false);
 
   private:
+    // Leaves the reused layout: copies its first members into layout_.
+    void Diverge();
+
     Graph& graph_;
     ClassLayout layout_;
     std::vector<Value> values_;
+    // The graph's last layout of this class while the members so far match it; else nullptr.
+    std::shared_ptr<const ClassLayout> reused_;
 };
 
 /// A new single-dimension primitive array (ArraySinglePrimitive) of kind `type`. Every element

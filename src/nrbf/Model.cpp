@@ -1,5 +1,7 @@
 #include "nrbf/Model.h"
 
+#include <algorithm>
+
 namespace Nrbf {
 
 TypeInfo TypeInfo::Primitive(PrimitiveType type) {
@@ -87,10 +89,31 @@ std::shared_ptr<const ClassLayout> Graph::Layout(ClassLayout layout) {
     key += '\n';
     key += layout.name;
     auto& candidates = layouts_[key];
+    std::shared_ptr<const ClassLayout> shared;
     for (const auto& existing : candidates)
-        if (*existing == layout) return existing;
-    candidates.push_back(std::make_shared<const ClassLayout>(std::move(layout)));
-    return candidates.back();
+        if (*existing == layout) {
+            shared = existing;
+            break;
+        }
+    if (!shared) {
+        shared = std::make_shared<const ClassLayout>(std::move(layout));
+        candidates.push_back(shared);
+    }
+    auto last = std::find_if(lastLayouts_.begin(), lastLayouts_.end(), [&](const auto& known) {
+        return known->name == shared->name && known->library == shared->library;
+    });
+    if (last == lastLayouts_.end())
+        lastLayouts_.push_back(shared);
+    else
+        *last = shared;
+    return shared;
+}
+
+const std::shared_ptr<const ClassLayout>* Graph::LastLayout(std::string_view name,
+                                                            std::string_view library) const {
+    for (const auto& known : lastLayouts_)
+        if (known->name == name && known->library == library) return &known;
+    return nullptr;
 }
 
 const ClassNode* AsClass(const Value& value) {

@@ -253,6 +253,10 @@ class Graph {
     ArrayNode* NewArray();
     /// The graph's shared copy of `layout`: equal layouts give the same pointer.
     std::shared_ptr<const ClassLayout> Layout(ClassLayout layout);
+    /// The layout of class `name` in `library` that Layout gave last, or nullptr: lets builders
+    /// of many objects of one class reuse it without building it again.
+    const std::shared_ptr<const ClassLayout>* LastLayout(std::string_view name,
+                                                         std::string_view library) const;
 
     /// Makes room for `count` nodes (an optimisation only).
     void Reserve(std::size_t count) { nodes_.reserve(count); }
@@ -266,6 +270,8 @@ class Graph {
   private:
     std::vector<std::unique_ptr<Node>> nodes_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<const ClassLayout>>> layouts_;
+    // The last layout per class, most recent first; graphs hold few classes.
+    std::vector<std::shared_ptr<const ClassLayout>> lastLayouts_;
 };
 
 /// The class object `value` refers to, or nullptr.

@@ -105,6 +105,9 @@ class StreamReader {
         graph_.Reserve(bytes.size() / 16);
     }
 
+    /// Offset of the byte after MessageEnd, once Run has returned.
+    std::size_t EndOffset() const { return pos_; }
+
     Graph Run() {
         std::size_t start = pos_;
         if (Byte() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
@@ -563,7 +566,9 @@ class StreamReader {
 ReadResult Read(std::span<const std::uint8_t> bytes, const ReadLimits& limits) {
     ReadResult result;
     try {
-        result.graph = StreamReader(bytes, limits).Run();
+        StreamReader reader(bytes, limits);
+        result.graph = reader.Run();
+        result.endOffset = reader.EndOffset();
     } catch (const Failure& failure) {
         result.error = ReadError{failure.offset, failure.message};
     } catch (const std::bad_alloc&) {

@@ -34,14 +34,18 @@ struct ReadError {
 struct ReadResult {
     std::optional<Graph> graph;
     ReadError error;
+    /// Offset of the byte after the MessageEnd record (the stream's length) when the stream was
+    /// read; 0 otherwise.
+    std::size_t endOffset = 0;
     /// True when the stream was read.
     explicit operator bool() const { return graph.has_value(); }
 };
 
 /// Reads one stream from its header record to its MessageEnd record (bytes after MessageEnd are
-/// ignored). Resolves references in both directions. Never throws for bad input and allocates
-/// no more than the input's size can describe: an array or string longer than the rest of the
-/// input is an error. Invalid UTF-8 in strings becomes U+FFFD, as .NET decodes it.
+/// ignored; endOffset tells where they start). Resolves references in both directions. Never
+/// throws for bad input and allocates no more than the input's size can describe: an array or
+/// string longer than the rest of the input is an error. Invalid UTF-8 in strings becomes U+FFFD,
+/// as .NET decodes it.
 ReadResult Read(std::span<const std::uint8_t> bytes, const ReadLimits& limits = {});
 
 }  // namespace Nrbf

@@ -23,6 +23,7 @@ namespace Quillomb::Data {
 namespace {
 
 using Menu::Customization::CustomizationData;
+using Nrbf::BinaryType;
 using Nrbf::PrimitiveType;
 using Nrbf::TypeInfo;
 using Skills::SkillData;
@@ -57,11 +58,13 @@ static_assert(std::size(kPhenotypeMembers) == std::size(kPhenotypeFields));
 
 Nrbf::ClassNode* CharacterObject(Nrbf::Graph& g, const SkillData::CharacterSkills& c) {
     // The three events are plain delegate fields in C#; copies carry no subscribers, so null.
+    static const TypeInfo levelChanged = TypeInfo::SystemClass("System.Action`1[[System.Int32, " +
+                                                               std::string(Nrbf::kMscorlib) + "]]");
+    static const TypeInfo action = TypeInfo::SystemClass("System.Action");
     return Nrbf::ObjectBuilder(g, kCharacterClass, kLibrary)
-        .Null("LevelChanged", TypeInfo::SystemClass("System.Action`1[[System.Int32, " +
-                                                    std::string(Nrbf::kMscorlib) + "]]"))
-        .Null("XpChanged", TypeInfo::SystemClass("System.Action"))
-        .Null("SkillPointsChanged", TypeInfo::SystemClass("System.Action"))
+        .Null("LevelChanged", levelChanged)
+        .Null("XpChanged", action)
+        .Null("SkillPointsChanged", action)
         .String("name", c.name)
         .Int32("skillPointsAvailable", c.skillPointsAvailable)
         .Int32("skillLifePoints", c.skillLifePoints)
@@ -139,38 +142,62 @@ std::string_view ListElementClass(std::string_view listName) {
     return listName.substr(kListPrefix.size(), end - kListPrefix.size());
 }
 
-// One class object being read, with the text that names it in errors.
+// Where an object sits in the graph, for error texts. The text is only put together when an
+// error is reported; a Where refers to its parent, which outlives it.
+struct Where {
+    const Where* parent = nullptr;
+    // The root's name, or the member name below the parent.
+    const char* member = nullptr;
+    // The list entry below the parent, if any.
+    std::optional<std::size_t> entry;
+    // The entry's class, once known.
+    const std::string* className = nullptr;
+
+    std::string Text() const {
+        std::string out = parent ? parent->Text() : std::string();
+        if (member) {
+            if (parent) out += ": ";
+            out += member;
+        }
+        if (entry) out += ": entry " + std::to_string(*entry);
+        if (className) out += " (" + *className + ")";
+        return out;
+    }
+};
+
+// One class object being read, with where it is for errors.
 class Fields {
   public:
-    Fields(const Nrbf::ClassNode& node, std::string where)
-        : node_(node), where_(std::move(where)) {}
+    Fields(const Nrbf::ClassNode& node, Where where) : node_(node), where_(where) {}
 
     const Nrbf::ClassNode& Node() const { return node_; }
-    const std::string& Where() const { return where_; }
+    const Where& At() const { return where_; }
+    std::string Text() const { return where_.Text(); }
 
     const Nrbf::Value& Get(const char* name) const {
         const Nrbf::Value* v = node_.Get(name);
-        if (!v) Fail(where_ + " lacks the member " + name);
+        if (!v) Fail(Text() + " lacks the member " + name);
         return *v;
     }
     std::int32_t Int(const char* name) const {
         auto i = Nrbf::AsPrimitive<std::int32_t>(Get(name));
-        if (!i) Fail(where_ + ": " + name + " is not an Int32");
+        if (!i) Fail(Text() + ": " + name + " is not an Int32");
         return *i;
     }
     bool Bool(const char* name) const {
         auto b = Nrbf::AsPrimitive<bool>(Get(name));
-        if (!b) Fail(where_ + ": " + name + " is not a Boolean");
+        if (!b) Fail(Text() + ": " + name + " is not a Boolean");
         return *b;
     }
     // A single-dimension array of `kind` ("Int32", "Boolean" in errors).
     const Nrbf::ArrayNode& PrimitiveArray(const char* name, PrimitiveType kind,
                                           const char* kindName) const {
         const Nrbf::Value& v = Get(name);
-        if (Nrbf::IsNull(v)) Fail(where_ + ": " + name + " is null");
+        if (Nrbf::IsNull(v)) Fail(Text() + ": " + name + " is null");
         const Nrbf::ArrayNode* a = Nrbf::AsArray(v);
-        if (!a || a->lengths.size() != 1 || a->elementType != TypeInfo::Primitive(kind))
-            Fail(where_ + ": " + name + " is not an " + kindName + " array");
+        if (!a || a->lengths.size() != 1 || a->elementType.binaryType != BinaryType::Primitive ||
+            a->elementType.primitiveType != kind)
+            Fail(Text() + ": " + name + " is not an " + kindName + " array");
         return *a;
     }
     std::vector<std::int32_t> IntArray(const char* name) const {
@@ -179,7 +206,7 @@ class Fields {
         out.reserve(a.elements.size());
         for (const auto& e : a.elements) {
             auto i = Nrbf::AsPrimitive<std::int32_t>(e);
-            if (!i) Fail(where_ + ": " + name + " holds a value that is not an Int32");
+            if (!i) Fail(Text() + ": " + name + " holds a value that is not an Int32");
             out.push_back(*i);
         }
         return out;
@@ -190,19 +217,19 @@ class Fields {
         out.reserve(a.elements.size());
         for (const auto& e : a.elements) {
             auto b = Nrbf::AsPrimitive<bool>(e);
-            if (!b) Fail(where_ + ": " + name + " holds a value that is not a Boolean");
+            if (!b) Fail(Text() + ": " + name + " holds a value that is not a Boolean");
             out.push_back(*b);
         }
         return out;
     }
     // A class object member of class `className` (any library).
     Fields Object(const char* name, std::string_view className) const {
-        const std::string what = where_ + ": " + name;
+        const Where what{&where_, name, std::nullopt, nullptr};
         const Nrbf::Value& v = Get(name);
-        if (Nrbf::IsNull(v)) Fail(what + " is null");
+        if (Nrbf::IsNull(v)) Fail(what.Text() + " is null");
         const Nrbf::ClassNode* c = Nrbf::AsClass(v);
-        if (!c) Fail(what + " is not a class object");
-        if (c->ClassName() != className) Fail(what + " is a " + c->ClassName());
+        if (!c) Fail(what.Text() + " is not a class object");
+        if (c->ClassName() != className) Fail(what.Text() + " is a " + c->ClassName());
         return Fields(*c, what);
     }
     // An enumeration member: boxed as a value of `enumClass`, or a plain Int32.
@@ -211,7 +238,7 @@ class Fields {
         if (auto plain = Nrbf::AsPrimitive<std::int32_t>(v)) return *plain;
         const Nrbf::ClassNode* boxed = Nrbf::AsClass(v);
         auto value = boxed && boxed->ClassName() == enumClass ? Nrbf::AsEnum(v) : std::nullopt;
-        if (!value) Fail(where_ + ": " + name + " is not a " + std::string(enumClass) + " value");
+        if (!value) Fail(Text() + ": " + name + " is not a " + std::string(enumClass) + " value");
         return *value;
     }
     // A string member; a null string reads as empty, as the live record has no null name.
@@ -219,48 +246,47 @@ class Fields {
         const Nrbf::Value& v = Get(name);
         if (Nrbf::IsNull(v)) return {};
         auto text = Nrbf::AsString(v);
-        if (!text) Fail(where_ + ": " + name + " is not a string");
+        if (!text) Fail(Text() + ": " + name + " is not a string");
         return std::string(*text);
     }
 
   private:
     const Nrbf::ClassNode& node_;
-    std::string where_;
+    Where where_;
 };
 
-// The first _size entries of a List<T> whose T is `elementClass`, each a class object.
+// The first _size entries of a List<T> whose T is `elementClass`, each a class object. The
+// entries' Where refer to `where`.
 std::vector<Fields> ListItems(const Nrbf::ClassNode& list, std::string_view elementClass,
-                              const std::string& where, const char* what) {
+                              const Where& where, const char* what) {
     if (ListElementClass(list.ClassName()) != elementClass)
-        Fail(where + " is a " + list.ClassName() + ", not a list of " + what);
+        Fail(where.Text() + " is a " + list.ClassName() + ", not a list of " + what);
     const Fields f(list, where);
     const std::int32_t size = f.Int("_size");
     f.Int("_version");
     const Nrbf::Value& items = f.Get("_items");
     const Nrbf::ArrayNode* array = Nrbf::AsArray(items);
-    if (!array && !Nrbf::IsNull(items)) Fail(where + ": _items is not an array");
+    if (!array && !Nrbf::IsNull(items)) Fail(where.Text() + ": _items is not an array");
     const std::size_t length = array ? array->elements.size() : 0;
-    if (array && array->lengths.size() != 1) Fail(where + ": _items is not a single array");
+    if (array && array->lengths.size() != 1) Fail(where.Text() + ": _items is not a single array");
     if (size < 0 || static_cast<std::size_t>(size) > length)
-        Fail(where + ": _size " + std::to_string(size) + " does not fit _items of length " +
+        Fail(where.Text() + ": _size " + std::to_string(size) + " does not fit _items of length " +
              std::to_string(length));
-    auto elements = Nrbf::ListElements(list);
-    if (!elements) Fail(where + " is not a well-formed list");
     std::vector<Fields> out;
-    out.reserve(elements->size());
-    for (std::size_t i = 0; i < elements->size(); ++i) {
-        const std::string item = where + ": entry " + std::to_string(i);
-        const Nrbf::Value& e = (*elements)[i];
-        if (Nrbf::IsNull(e)) Fail(item + " is null");
+    out.reserve(static_cast<std::size_t>(size));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
+        const Nrbf::Value& e = array->elements[i];
+        const Where item{&where, nullptr, i, nullptr};
+        if (Nrbf::IsNull(e)) Fail(item.Text() + " is null");
         const Nrbf::ClassNode* c = Nrbf::AsClass(e);
-        if (!c) Fail(item + " is not a class object");
-        out.emplace_back(*c, item + " (" + c->ClassName() + ")");
+        if (!c) Fail(item.Text() + " is not a class object");
+        out.emplace_back(*c, Where{&where, nullptr, i, &c->ClassName()});
     }
     return out;
 }
 
 SkillData::CharacterPtr Character(const Fields& c) {
-    if (c.Node().ClassName() != kCharacterClass) Fail(c.Where() + " is not a character record");
+    if (c.Node().ClassName() != kCharacterClass) Fail(c.Text() + " is not a character record");
     std::string name = c.String("name");
     const std::int32_t available = c.Int("skillPointsAvailable");
     const std::int32_t life = c.Int("skillLifePoints");
@@ -310,31 +336,27 @@ std::unique_ptr<ISavable> Record(const Fields& f) {
     if (name == kSkillClass) {
         auto r = std::make_unique<Skills::SkillSaveData>();
         const Nrbf::Value& v = f.Get("characters");
-        const std::string where = f.Where() + ": characters";
-        if (Nrbf::IsNull(v)) Fail(where + " is null");
+        const Where where{&f.At(), "characters", std::nullopt, nullptr};
+        if (Nrbf::IsNull(v)) Fail(where.Text() + " is null");
         const Nrbf::ClassNode* list = Nrbf::AsClass(v);
-        if (!list) Fail(where + " is not a class object");
-        for (const Fields& c : ListItems(*list, kCharacterClass, where, "characters"))
+        if (!list) Fail(where.Text() + " is not a class object");
+        const std::vector<Fields> items = ListItems(*list, kCharacterClass, where, "characters");
+        r->characters.reserve(items.size());
+        for (const Fields& c : items)
             r->characters.push_back(Character(c));
         return r;
     }
-    Fail(f.Where() + " is not a save record");
+    Fail(f.Text() + " is not a save record");
 }
 
 SavableList Records(const Nrbf::Graph& graph) {
     const Nrbf::ClassNode* root = graph.root ? Nrbf::AsClass(Nrbf::Value(graph.root)) : nullptr;
     if (!root) Fail("the root is not a class object, not a list of save records");
     SavableList out;
-    for (const Fields& f : ListItems(*root, kSavableClass, "the root", "save records"))
+    const Where where{nullptr, "the root", std::nullopt, nullptr};
+    for (const Fields& f : ListItems(*root, kSavableClass, where, "save records"))
         out.push_back(Record(f));
     return out;
-}
-
-// The reader stops at the stream's end record and ignores what follows it. A save file holds
-// nothing else, so the stream must end on the file's last byte: it does exactly when the file
-// without that byte is no complete stream.
-bool HasBytesAfterStream(std::span<const std::uint8_t> bytes) {
-    return !bytes.empty() && static_cast<bool>(Nrbf::Read(bytes.first(bytes.size() - 1)));
 }
 
 }  // namespace
@@ -368,7 +390,8 @@ bool DecodeSaveFile(std::span<const std::uint8_t> bytes, SavableList& out, std::
     }
     try {
         out = Records(*result.graph);
-        if (HasBytesAfterStream(bytes)) Fail("data after the end of the stream");
+        // The reader stops at the stream's end record; a save file holds nothing after it.
+        if (result.endOffset != bytes.size()) Fail("data after the end of the stream");
         return true;
     } catch (const std::exception& e) {
         error = prefix + e.what();

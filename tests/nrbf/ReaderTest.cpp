@@ -95,6 +95,23 @@ TEST(Reader, UntypedClassRecordsAndClassWithIdReuseTheirLayout) {
     EXPECT_EQ(Write(*r.graph), s.bytes);
 }
 
+TEST(Reader, EndOffsetIsTheByteAfterMessageEndWhateverFollows) {
+    StreamBytes s;
+    s.header().u8(6).i32(1).str("root").end();
+    const std::size_t length = s.size();
+    for (std::size_t extra : {0u, 1u, 7u}) {
+        std::vector<std::uint8_t> bytes = s.bytes;
+        bytes.insert(bytes.end(), extra, 0x0b);
+        auto r = Read(bytes);
+        ASSERT_TRUE(r) << r.error.ToString();
+        EXPECT_EQ(r.endOffset, length) << extra << " bytes after the stream";
+    }
+    std::vector<std::uint8_t> truncated(s.bytes.begin(), s.bytes.end() - 1);
+    auto r = Read(truncated);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.endOffset, 0u);
+}
+
 TEST(Reader, ForwardReferencesAndSelfReferenceResolve) {
     StreamBytes s;
     s.header().u8(16).i32(1).i32(3).u8(9).i32(2).u8(9).i32(1).u8(9).i32(2);
