@@ -78,6 +78,12 @@ ObjectBuilder& ObjectBuilder::Member(std::string name, TypeInfo type, Value valu
         }
         Diverge();
     }
+    if (layout_.memberNames.empty()) {
+        // Most classes have a handful of members: one allocation instead of several regrowths.
+        layout_.memberNames.reserve(8);
+        layout_.memberTypes.reserve(8);
+        values_.reserve(8);
+    }
     layout_.memberNames.push_back(std::move(name));
     layout_.memberTypes.push_back(std::move(type));
     values_.push_back(std::move(value));
@@ -144,11 +150,11 @@ ObjectBuilder& ObjectBuilder::BoolArray(std::string name, const std::vector<bool
 
 ClassNode* ObjectBuilder::Build(bool valueType) {
     if (reused_ && values_.size() != reused_->memberNames.size()) Diverge();
-    ClassNode* node =
-        graph_.NewClass(reused_ ? std::move(reused_) : graph_.Layout(std::move(layout_)));
-    reused_ = nullptr;
-    node->values = std::move(values_);
+    std::shared_ptr<const ClassLayout> layout =
+        reused_ ? std::move(reused_) : graph_.Layout(std::move(layout_));
+    ClassNode* node = graph_.NewClass(std::move(layout), std::move(values_));
     node->valueType = valueType;
+    reused_ = nullptr;
     layout_ = {};
     values_.clear();
     return node;

@@ -53,6 +53,10 @@ int ClassLayout::IndexOf(std::string_view memberName) const {
 ClassNode::ClassNode(std::shared_ptr<const ClassLayout> classLayout)
     : Node(NodeKind::Class), layout(std::move(classLayout)), values(layout->memberNames.size()) {}
 
+ClassNode::ClassNode(std::shared_ptr<const ClassLayout> classLayout,
+                     std::vector<Value> memberValues)
+    : Node(NodeKind::Class), layout(std::move(classLayout)), values(std::move(memberValues)) {}
+
 const Value* ClassNode::Get(std::string_view memberName) const {
     int index = layout->IndexOf(memberName);
     if (index < 0 || static_cast<std::size_t>(index) >= values.size()) return nullptr;
@@ -77,6 +81,13 @@ ClassNode* Graph::NewClass(std::shared_ptr<const ClassLayout> layout) {
     return raw;
 }
 
+ClassNode* Graph::NewClass(std::shared_ptr<const ClassLayout> layout, std::vector<Value> values) {
+    auto node = std::make_unique<ClassNode>(std::move(layout), std::move(values));
+    ClassNode* raw = node.get();
+    nodes_.push_back(std::move(node));
+    return raw;
+}
+
 ArrayNode* Graph::NewArray() {
     auto node = std::make_unique<ArrayNode>();
     ArrayNode* raw = node.get();
@@ -85,6 +96,9 @@ ArrayNode* Graph::NewArray() {
 }
 
 std::shared_ptr<const ClassLayout> Graph::Layout(ClassLayout layout) {
+    // Builders mostly repeat the class's last layout.
+    for (const auto& known : lastLayouts_)
+        if (*known == layout) return known;
     std::string key = layout.library;
     key += '\n';
     key += layout.name;

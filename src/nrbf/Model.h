@@ -200,6 +200,8 @@ struct ClassLayout {
 class ClassNode : public Node {
   public:
     explicit ClassNode(std::shared_ptr<const ClassLayout> classLayout);
+    /// An object of `classLayout` holding `memberValues` (one per member).
+    ClassNode(std::shared_ptr<const ClassLayout> classLayout, std::vector<Value> memberValues);
 
     /// Full class name of the object.
     const std::string& ClassName() const { return layout->name; }
@@ -249,6 +251,9 @@ class Graph {
     StringNode* NewString(std::string text);
     /// A new class object of `layout` with every member null.
     ClassNode* NewClass(std::shared_ptr<const ClassLayout> layout);
+    /// A new class object of `layout` holding `values`, one per member in layout order (Write
+    /// rejects an object whose value count differs from its member count).
+    ClassNode* NewClass(std::shared_ptr<const ClassLayout> layout, std::vector<Value> values);
     /// A new, empty array object owned by this graph.
     ArrayNode* NewArray();
     /// The graph's shared copy of `layout`: equal layouts give the same pointer.

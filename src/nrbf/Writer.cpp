@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -14,25 +13,75 @@ namespace {
 // depth); value types that hold each other in a cycle stop here.
 constexpr int kMaxInlineDepth = 64;
 
+// Object ids by node: an open-addressing table, since a graph's nodes each get one entry and a
+// node-based map would allocate per node.
+class IdTable {
+  public:
+    explicit IdTable(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        slots_.resize(capacity);
+    }
+
+    // The id of `node`, inserting `id` if it has none yet; second is true when inserted.
+    std::pair<std::int32_t, bool> Emplace(const Node* node, std::int32_t id) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        Entry& entry = Find(node);
+        if (entry.node) return {entry.id, false};
+        entry = Entry{node, id};
+        ++count_;
+        return {id, true};
+    }
+
+    std::int32_t At(const Node* node) { return Find(node).id; }
+
+  private:
+    struct Entry {
+        const Node* node = nullptr;
+        std::int32_t id = 0;
+    };
+
+    Entry& Find(const Node* node) {
+        const std::size_t mask = slots_.size() - 1;
+        auto key = reinterpret_cast<std::uintptr_t>(node);
+        std::size_t i = static_cast<std::size_t>((key >> 4) * 0x9e3779b97f4a7c15ull) & mask;
+        while (slots_[i].node && slots_[i].node != node)
+            i = (i + 1) & mask;
+        return slots_[i];
+    }
+
+    void Grow() {
+        std::vector<Entry> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Entry& entry : old)
+            if (entry.node) Find(entry.node) = entry;
+    }
+
+    std::vector<Entry> slots_;
+    std::size_t count_ = 0;
+};
+
 class StreamWriter {
   public:
-    explicit StreamWriter(const Graph& graph) : graph_(graph) {}
+    explicit StreamWriter(const Graph& graph) : graph_(graph), ids_(graph.Nodes().size()) {}
 
     std::vector<std::uint8_t> Run() {
         if (!graph_.root) throw WriteError("Nrbf::Write: the graph has no root");
-        out_.reserve(4096);
+        // Objects of a save take a few dozen bytes each.
+        out_.reserve(256 + graph_.Nodes().size() * 32);
+        queue_.reserve(graph_.Nodes().size());
         Byte(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
         Int32(1);   // root id
         Int32(-1);  // header id
         Int32(1);   // major version
         Int32(0);   // minor version
         std::int32_t rootId = nextId_++;
-        ids_.emplace(graph_.root, rootId);
+        ids_.Emplace(graph_.root, rootId);
         queue_.push_back(graph_.root);
-        while (!queue_.empty()) {
-            const Node* node = queue_.front();
-            queue_.pop_front();
-            WriteObject(*node, ids_.at(node), 0);
+        for (std::size_t next = 0; next < queue_.size(); ++next) {
+            const Node* node = queue_[next];
+            WriteObject(*node, ids_.At(node), 0);
         }
         Byte(static_cast<std::uint8_t>(RecordType::MessageEnd));
         return std::move(out_);
@@ -229,17 +278,17 @@ class StreamWriter {
             WriteObject(*node, -(nextId_++), depth + 1);
             return;
         }
-        auto [it, isNew] = ids_.emplace(node, nextId_);
+        auto [id, isNew] = ids_.Emplace(node, nextId_);
         if (isNew) {
             ++nextId_;
             if (node->Kind() == NodeKind::String) {
-                WriteObject(*node, it->second, depth);
+                WriteObject(*node, id, depth);
                 return;
             }
             queue_.push_back(node);
         }
         Byte(static_cast<std::uint8_t>(RecordType::MemberReference));
-        Int32(it->second);
+        Int32(id);
     }
 
     void Nulls(std::size_t count) {
@@ -329,12 +378,14 @@ class StreamWriter {
     const Graph& graph_;
     std::vector<std::uint8_t> out_;
     std::int32_t nextId_ = 1;
-    std::unordered_map<const Node*, std::int32_t> ids_;
-    std::unordered_map<std::string, std::int32_t> libraries_;
+    IdTable ids_;
+    // Keys view names held by the graph's layouts, which outlive the writer.
+    std::unordered_map<std::string_view, std::int32_t> libraries_;
     std::unordered_map<const ClassLayout*, std::int32_t> metadataByLayout_;
-    std::unordered_map<std::string, std::vector<std::pair<const ClassLayout*, std::int32_t>>>
+    std::unordered_map<std::string_view, std::vector<std::pair<const ClassLayout*, std::int32_t>>>
         metadataByName_;
-    std::deque<const Node*> queue_;
+    // Objects to write, in encounter order; written up to the end as it grows.
+    std::vector<const Node*> queue_;
 };
 
 }  // namespace

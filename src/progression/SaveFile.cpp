@@ -77,6 +77,56 @@ Nrbf::ClassNode* CharacterObject(Nrbf::Graph& g, const SkillData::CharacterSkill
         .Build();
 }
 
+// Further characters as copies of the first one's object: the same layouts, new values. Saves
+// may hold many characters, and this skips the builder's per-member work.
+class CharacterStamp {
+  public:
+    explicit CharacterStamp(const Nrbf::ClassNode& first)
+        : first_(first),
+          name_(Index("name")),
+          available_(Index("skillPointsAvailable")),
+          life_(Index("skillLifePoints")),
+          energy_(Index("skillEnergyPoints")),
+          attack_(Index("skillAttackPoints")),
+          level_(Index("level")),
+          xp_(Index("currentXp")),
+          charType_(Index("charType")),
+          gender_(Index("gender")) {}
+
+    Nrbf::ClassNode* Make(Nrbf::Graph& g, const SkillData::CharacterSkills& c) const {
+        std::vector<Nrbf::Value> values = first_.values;
+        values[name_] = static_cast<Nrbf::Node*>(g.NewString(c.name));
+        values[available_] = c.skillPointsAvailable;
+        values[life_] = c.skillLifePoints;
+        values[energy_] = c.skillEnergyPoints;
+        values[attack_] = c.skillAttackPoints;
+        values[level_] = c.level;
+        values[xp_] = c.currentXp;
+        values[charType_] = Enum(g, charType_, static_cast<std::int32_t>(c.charType));
+        values[gender_] = Enum(g, gender_, static_cast<std::int32_t>(c.gender));
+        return g.NewClass(first_.layout, std::move(values));
+    }
+
+  private:
+    std::size_t Index(const char* member) const {
+        const int i = first_.layout->IndexOf(member);
+        if (i < 0) throw std::logic_error("CharacterStamp: no member " + std::string(member));
+        return static_cast<std::size_t>(i);
+    }
+
+    // A boxed enumeration value like the first character's member `index`.
+    Nrbf::Node* Enum(Nrbf::Graph& g, std::size_t index, std::int32_t value) const {
+        const auto* boxed =
+            static_cast<const Nrbf::ClassNode*>(std::get<Nrbf::Node*>(first_.values[index]));
+        Nrbf::ClassNode* node = g.NewClass(boxed->layout, std::vector<Nrbf::Value>{value});
+        node->valueType = true;
+        return node;
+    }
+
+    const Nrbf::ClassNode& first_;
+    std::size_t name_, available_, life_, energy_, attack_, level_, xp_, charType_, gender_;
+};
+
 Nrbf::ClassNode* RecordObject(Nrbf::Graph& g, const ISavable& record) {
     if (auto* r = dynamic_cast<const UpgradeSaveData*>(&record))
         return Nrbf::ObjectBuilder(g, kUpgradeClass, kLibrary)
@@ -111,9 +161,18 @@ Nrbf::ClassNode* RecordObject(Nrbf::Graph& g, const ISavable& record) {
     if (auto* r = dynamic_cast<const Skills::SkillSaveData*>(&record)) {
         std::vector<Nrbf::Value> characters;
         characters.reserve(r->characters.size());
-        for (const auto& c : r->characters)
-            characters.emplace_back(c ? static_cast<Nrbf::Node*>(CharacterObject(g, *c))
-                                      : Nrbf::Value{});
+        std::optional<CharacterStamp> stamp;
+        for (const auto& c : r->characters) {
+            if (!c) {
+                characters.emplace_back();
+            } else if (stamp) {
+                characters.emplace_back(static_cast<Nrbf::Node*>(stamp->Make(g, *c)));
+            } else {
+                Nrbf::ClassNode* first = CharacterObject(g, *c);
+                stamp.emplace(*first);
+                characters.emplace_back(static_cast<Nrbf::Node*>(first));
+            }
+        }
         const TypeInfo element = TypeInfo::Class(kCharacterClass, kLibrary);
         Nrbf::ClassNode* list = Nrbf::NewList(g, element, std::move(characters));
         return Nrbf::ObjectBuilder(g, kSkillClass, kLibrary)
