@@ -101,8 +101,9 @@ class StreamReader {
   public:
     StreamReader(std::span<const std::uint8_t> bytes, const ReadLimits& limits)
         : data_(bytes), limits_(limits), slotBudget_(bytes.size() * limits.maxSlotsPerByte + 1024) {
-        fixups_.reserve(64);
-        graph_.Reserve(bytes.size() / 16);
+        // Saves take about a hundred bytes per object; allocations of a kilobyte and more cost
+        // the allocator a consolidation pass, so stay below that for small streams.
+        graph_.Reserve(bytes.size() / 24);
     }
 
     /// Offset of the byte after MessageEnd, once Run has returned.
@@ -468,17 +469,18 @@ class StreamReader {
                     std::size_t libraryOffset = pos_;
                     layout.library = LibraryName(Int32(), libraryOffset);
                 }
-                auto shared = std::make_shared<const ClassLayout>(std::move(layout));
-                if (!metadata_.emplace(id, shared).second)
-                    Fail(offset, "duplicate object id " + std::to_string(id));
-                return ClassObject(id, std::move(shared), offset, depth);
+                auto [entry, isNew] = metadata_.emplace(id, nullptr);
+                if (!isNew) Fail(offset, "duplicate object id " + std::to_string(id));
+                entry->second = std::make_shared<const ClassLayout>(std::move(layout));
+                return ClassObject(id, entry->second, offset, depth);
             }
             default:
                 return ArrayRecord(type, offset, depth);
         }
     }
 
-    Node* ClassObject(std::int32_t id, std::shared_ptr<const ClassLayout> layout,
+    // `layout` stays in metadata_ for the whole read.
+    Node* ClassObject(std::int32_t id, const std::shared_ptr<const ClassLayout>& layout,
                       std::size_t offset, int depth) {
         TakeSlots(layout->memberNames.size(), offset);
         ClassNode* node = graph_.NewClass(layout);

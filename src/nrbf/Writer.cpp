@@ -68,8 +68,8 @@ class StreamWriter {
 
     std::vector<std::uint8_t> Run() {
         if (!graph_.root) throw WriteError("Nrbf::Write: the graph has no root");
-        // Objects of a save take a few dozen bytes each.
-        out_.reserve(256 + graph_.Nodes().size() * 32);
+        // Objects of a save take up to a hundred bytes each.
+        out_.reserve(256 + graph_.Nodes().size() * 96);
         queue_.reserve(graph_.Nodes().size());
         Byte(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
         Int32(1);   // root id
