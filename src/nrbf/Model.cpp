@@ -123,6 +123,18 @@ std::shared_ptr<const ClassLayout> Graph::Layout(ClassLayout layout) {
     return shared;
 }
 
+void Graph::ShareLayouts(const Graph& other) {
+    for (const auto& layout : other.lastLayouts_) {
+        auto last = std::find_if(lastLayouts_.begin(), lastLayouts_.end(), [&](const auto& known) {
+            return known->name == layout->name && known->library == layout->library;
+        });
+        if (last == lastLayouts_.end())
+            lastLayouts_.push_back(layout);
+        else
+            *last = layout;
+    }
+}
+
 const std::shared_ptr<const ClassLayout>* Graph::LastLayout(std::string_view name,
                                                             std::string_view library) const {
     for (const auto& known : lastLayouts_)

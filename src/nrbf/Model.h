@@ -263,6 +263,10 @@ class Graph {
     const std::shared_ptr<const ClassLayout>* LastLayout(std::string_view name,
                                                          std::string_view library) const;
 
+    /// Makes the last layouts of `other` this graph's last layouts, so that builders here reuse
+    /// them (layouts are immutable and may be shared between graphs).
+    void ShareLayouts(const Graph& other);
+
     /// Makes room for `count` nodes (an optimisation only).
     void Reserve(std::size_t count) { nodes_.reserve(count); }
 

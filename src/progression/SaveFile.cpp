@@ -418,6 +418,34 @@ SavableList Records(const Nrbf::Graph& graph) {
     return out;
 }
 
+Nrbf::Node* SaveGraph(Nrbf::Graph& graph, const SavableList& records) {
+    std::vector<Nrbf::Value> list;
+    list.reserve(records.size());
+    for (const auto& r : records)
+        list.emplace_back(r ? static_cast<Nrbf::Node*>(RecordObject(graph, *r)) : Nrbf::Value{});
+    return Nrbf::NewList(graph, TypeInfo::Class(kSavableClass, kLibrary), std::move(list));
+}
+
+// A graph of one record of each kind, built once: every save's graph starts from its layouts
+// instead of building them again.
+const Nrbf::Graph& LayoutTemplates() {
+    static const Nrbf::Graph templates = [] {
+        SavableList records;
+        records.push_back(std::make_unique<UpgradeSaveData>());
+        records.push_back(std::make_unique<CustomizationSaveData>());
+        records.push_back(std::make_unique<Levels::LevelSaveData>());
+        records.push_back(std::make_unique<MoneySaveData>());
+        auto skills = std::make_unique<Skills::SkillSaveData>();
+        skills->characters.push_back(std::make_shared<SkillData::CharacterSkills>(
+            std::string(), SkillData::CharType::Player, SkillData::Gender::Male));
+        records.push_back(std::move(skills));
+        Nrbf::Graph graph;
+        graph.root = SaveGraph(graph, records);
+        return graph;
+    }();
+    return templates;
+}
+
 }  // namespace
 
 std::string StoredClassName(const ISavable& record) {
@@ -431,11 +459,8 @@ std::string StoredClassName(const ISavable& record) {
 
 std::vector<std::uint8_t> EncodeSaveFile(const SavableList& records) {
     Nrbf::Graph graph;
-    std::vector<Nrbf::Value> list;
-    list.reserve(records.size());
-    for (const auto& r : records)
-        list.emplace_back(r ? static_cast<Nrbf::Node*>(RecordObject(graph, *r)) : Nrbf::Value{});
-    graph.root = Nrbf::NewList(graph, TypeInfo::Class(kSavableClass, kLibrary), std::move(list));
+    graph.ShareLayouts(LayoutTemplates());
+    graph.root = SaveGraph(graph, records);
     return Nrbf::Write(graph);
 }
 

@@ -45,4 +45,21 @@ TEST(ObjectBuilder, ObjectsOfOneShapeShareALayoutAndOtherShapesGetTheirOwn) {
               renamed->layout);
 }
 
+TEST(ObjectBuilder, GraphsSharingLayoutsBuildOnTheSameLayoutAndWriteAlike) {
+    Graph templates;
+    const ClassNode* model = Point(templates, 0, 0);
+    Graph shared, own;
+    shared.ShareLayouts(templates);
+    for (Graph* g : {&shared, &own})
+        g->root =
+            NewList(*g, TypeInfo::Class("P", "Lib"),
+                    {static_cast<Node*>(Point(*g, 1, 2)), static_cast<Node*>(Point(*g, 3, 4))});
+    const ClassNode* first = AsClass(ListElements(*AsClass(Value(shared.root)))->at(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->layout, model->layout);
+    EXPECT_EQ(Write(shared), Write(own));
+    // Another shape of the class still gets a layout of its own.
+    EXPECT_NE(ObjectBuilder(shared, "P", "Lib").Int32("x", 1).Build()->layout, model->layout);
+}
+
 }  // namespace
