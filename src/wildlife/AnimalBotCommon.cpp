@@ -39,7 +39,13 @@ Engine::Transform& AnimalBotCommon::Position() {
 }
 
 IDamagable* AnimalBotCommon::Enemy() const {
-    return dynamic_cast<IDamagable*>(enemy.get());
+    Engine::Component* c = enemy.get();
+    // The cross-cast is costly and asked several times a frame: keep it per target.
+    if (enemy.RawLife() != enemyCachedFor_.RawLife()) {
+        enemyCachedFor_ = enemy;
+        enemyDamagable_ = dynamic_cast<IDamagable*>(c);
+    }
+    return c ? enemyDamagable_ : nullptr;
 }
 
 void AnimalBotCommon::SetEnemy(IDamagable* target) {

@@ -119,6 +119,8 @@ class AnimalBotCommon : public AnimalBotBase, public IDamagable {
 
   private:
     void ReturnToSpawner();
+    mutable Engine::Ref<Engine::Component> enemyCachedFor_;
+    mutable IDamagable* enemyDamagable_ = nullptr;
 };
 
 /// The shortest decimal text of a float (10, 12.5).

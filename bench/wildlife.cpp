@@ -1,0 +1,92 @@
+// A full game frame of the wildlife in the default world: every animal deciding, the agents
+// moving in the crowd, the spawners and the item controller ticking, trigger contacts, with 100,
+// 1,000 and 10,000 animals of the shipped species spread over the map.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "content/Wildlife.h"
+#include "content/World.h"
+#include "engine/core/World.h"
+#include "engine/locomotion/Animal.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/pool/ObjectPool.h"
+#include "items/ItemController.h"
+#include "play/GameState.h"
+#include "player/Player.h"
+#include "wildlife/Bot.h"
+#include "wildlife/BotController.h"
+
+namespace {
+
+using Engine::Vector3;
+
+std::filesystem::path ContentDir() {
+    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
+    return std::filesystem::path(QUILLOMB_SOURCE_DIR) / "content";
+}
+
+struct Scene {
+    Engine::World world{3};
+    Quillomb::Content::WorldInfo info;
+
+    explicit Scene(int animals) {
+        info =
+            Quillomb::Content::BuildWorld(world, Quillomb::Content::LoadWorldConfig(ContentDir()));
+        world.CreateObject("GameState").AddComponent<Quillomb::Game::GameState>();
+        auto& player = world.CreateObject("Player");
+        player.tag = "Player";
+        player.transform().SetPosition(info.startPoint);
+        // The player's vitals on a controller that stands still; invincible, so it stays.
+        player.AddComponent<Engine::Animal>();
+        player.AddComponent<Quillomb::Game::Player>().SetInvincible(true);
+        auto config = Quillomb::Content::LoadWildlifeConfig(ContentDir());
+        auto content = Quillomb::Content::MakeWildlifeContent(world, config);
+        auto built = Quillomb::Content::BuildWildlife(world, *content, {});
+        // One more spawner that holds the crowd: at its limit, it only counts and measures.
+        auto& holder = world.CreateObject("Crowd");
+        holder.SetActive(false);
+        auto& spawner = holder.AddComponent<Quillomb::Game::BotController>();
+        spawner.botNames = {config.species[0].name};
+        spawner.maxObjectCount = animals;
+        spawner.spawnTime = 0.5f;
+        spawner.spawnDestroyRadius = 100000;
+        holder.SetActive(true);
+        auto& pool = world.Service<Engine::ObjectPool>();
+        Engine::Random random(17);
+        const auto& d = *info.data;
+        const float sx = (d.columns - 1) * d.cellSize.x, sz = (d.rows - 1) * d.cellSize.y;
+        for (int i = 0; i < animals;) {
+            const float x = d.origin.x + random.Range(0.02f, 0.98f) * sx;
+            const float z = d.origin.z + random.Range(0.02f, 0.98f) * sz;
+            if (info.IsWater(x, z)) continue;
+            const auto& species =
+                config.species[static_cast<std::size_t>(i) % config.species.size()];
+            Vector3 at{x, info.HeightAt(x, z), z};
+            Engine::GameObject* go = pool.Acquire(species.name, at, {});
+            auto* bot = go->GetComponent<Quillomb::Game::Bot>();
+            bot->spawner = &spawner;
+            spawner.spawnedObjects.emplace_back(bot);
+            if (auto* agent = go->GetComponent<Engine::NavMeshAgent>()) agent->Warp(at);
+            ++i;
+        }
+        // Warm up: Starts, first paths.
+        for (int i = 0; i < 30; ++i)
+            world.Step(1.0 / 60);
+    }
+};
+
+void BM_WildlifeFrame(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        scene.world.Step(1.0 / 60);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["animals"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_WildlifeFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
