@@ -12,7 +12,7 @@ namespace Quillomb::App {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillomb [play] [--data-dir DIR] [--seed N]\n"
+    "usage: quillomb [play] [--data-dir DIR] [--seed N] [--frames N [--screenshot FILE.png]]\n"
     "       quillomb save dump [FILE]\n"
     "       quillomb save write [FILE]\n"
     "       quillomb --help | --version\n";
@@ -30,6 +30,9 @@ constexpr const char* kHelp =
     "  --data-dir DIR    the data folder (default: $QUILLOMB_DATA_DIR, else\n"
     "                    $XDG_DATA_HOME/quillomb or ~/.local/share/quillomb)\n"
     "  --seed N          seed of the random generator\n"
+    "  --frames N        play: run N frames, then quit (works without a display)\n"
+    "  --screenshot FILE play: with --frames, write the last frame to FILE as PNG\n"
+    "  --scene NAME      play: start in scene NAME (menu or game) instead of menu\n"
     "  --help            this text\n"
     "  --version         the version\n";
 
@@ -81,6 +84,32 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             options.seed = seed;
+        } else if (IsFlag(arg, "--frames")) {
+            std::string value;
+            if (!TakeValue(args, i, "--frames", value, error)) return std::nullopt;
+            int frames = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (ec != std::errc() || end != value.data() + value.size() || frames < 1) {
+                error = "quillomb: --frames needs a whole number above 0, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.frames = frames;
+        } else if (IsFlag(arg, "--screenshot")) {
+            std::string value;
+            if (!TakeValue(args, i, "--screenshot", value, error)) return std::nullopt;
+            if (value.empty()) {
+                error = "quillomb: --screenshot needs a file name";
+                return std::nullopt;
+            }
+            options.screenshot = value;
+        } else if (IsFlag(arg, "--scene")) {
+            std::string value;
+            if (!TakeValue(args, i, "--scene", value, error)) return std::nullopt;
+            if (value.empty()) {
+                error = "quillomb: --scene needs a scene name";
+                return std::nullopt;
+            }
+            options.scene = value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "quillomb: unknown option '" + arg + "' (see quillomb --help)";
             return std::nullopt;
@@ -97,6 +126,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (options.command == "play" && !options.operands.empty()) {
         error = "quillomb: play takes no arguments, not '" + options.operands.front() + "'";
+        return std::nullopt;
+    }
+    if (options.screenshot && options.frames == 0) {
+        error = "quillomb: --screenshot needs --frames N";
         return std::nullopt;
     }
     return options;

@@ -15,6 +15,12 @@ struct Options {
     std::vector<std::string> operands;  // what follows the command
     std::optional<std::string> dataDir;
     std::optional<unsigned> seed;
+    /// play: frames to run before exiting (0: until the window is closed).
+    int frames = 0;
+    /// play: with frames, where the last frame is written as a PNG.
+    std::optional<std::string> screenshot;
+    /// play: the scene to start in instead of "menu".
+    std::optional<std::string> scene;
     bool help = false;
     bool version = false;
 };

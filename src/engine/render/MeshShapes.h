@@ -1,0 +1,87 @@
+#pragma once
+// Low-polygon shapes for the renderer, flat shaded (no vertex is shared between triangles, each
+// carries its face's normal and its part's colour). MeshBuilder adds parts into one mesh; the
+// free functions build whole meshes.
+//
+// Conventions: metres, y up, z forward (the way a body faces), x to the right; a shape stands
+// on y = 0 unless said otherwise.
+
+#include <memory>
+#include <string>
+
+#include "engine/math/Math.h"
+#include "engine/render/Matrix4.h"
+#include "engine/render/Mesh.h"
+
+namespace Engine {
+
+struct TerrainData;
+
+class MeshBuilder {
+  public:
+    /// Applied to every part added from now on (positions and normals).
+    Matrix4 transform = Matrix4::Identity();
+
+    /// One triangle; its normal faces away from `inside` (a point within the part).
+    void Triangle(Vector3 a, Vector3 b, Vector3 c, Color color, Vector3 inside);
+    /// A box of `size` around `center`.
+    void Box(Vector3 center, Vector3 size, Color color);
+    /// An ellipsoid with half sizes `radii` around `center`: `segments` around, `rings` from
+    /// pole to pole (at least 3 and 2).
+    void Ellipsoid(Vector3 center, Vector3 radii, Color color, int segments = 8, int rings = 6);
+    /// A cone standing on `base` with its tip `height` above.
+    void Cone(Vector3 base, float radius, float height, Color color, int segments = 8);
+    /// A cylinder standing on `base`.
+    void Cylinder(Vector3 base, float radius, float height, Color color, int segments = 8);
+
+    int vertexCount() const { return static_cast<int>(mesh_.positions.size()); }
+    /// The mesh built so far, with its bounds; the builder starts empty again.
+    std::shared_ptr<Mesh> Build(std::string name);
+
+  private:
+    Mesh mesh_;
+};
+
+/// Proportions of a four-legged animal's body. The body's length runs along z.
+struct QuadrupedShape {
+    /// Body length (z), height (y) and width (x), metres.
+    Vector3 body{1.2f, 0.8f, 0.5f};
+    /// Head size relative to the body height.
+    float headScale = 0.45f;
+    /// Leg length relative to the body height.
+    float legLength = 0.6f;
+    /// Tail length, metres.
+    float tail = 0.2f;
+    /// Horns or antlers, metres (0 for none).
+    float horns = 0;
+    Color color{0.5f, 0.4f, 0.3f, 1};
+    /// Belly and face markings.
+    Color secondaryColor{0.8f, 0.75f, 0.7f, 1};
+};
+
+namespace Shapes {
+/// A box of `size` standing on y = 0.
+MeshPtr Box(Vector3 size, Color color);
+/// A sphere of `radius` centred on the origin.
+MeshPtr Sphere(float radius, Color color, int segments = 10, int rings = 7);
+/// An ellipsoid centred on the origin.
+MeshPtr Ellipsoid(Vector3 radii, Color color, int segments = 10, int rings = 7);
+/// A capsule along y of full `height` (caps included) standing on y = 0.
+MeshPtr Capsule(float radius, float height, Color color, int segments = 10);
+/// A cone standing on y = 0.
+MeshPtr Cone(float radius, float height, Color color, int segments = 8);
+/// A tree: a trunk of `trunkRadius` and a cone of foliage, `height` tall in all.
+MeshPtr Tree(float trunkRadius, float height, Color trunk, Color foliage);
+/// A lumpy rock of about `radius`, half sunk into the ground.
+MeshPtr Rock(float radius, Color color);
+/// A four-legged animal standing on y = 0, facing +z: body, neck and head, legs, tail, horns.
+MeshPtr Quadruped(const QuadrupedShape& shape);
+/// The ground of `terrain` in world coordinates relative to the terrain's origin, every
+/// `step`-th grid point (1 = all), coloured by height and slope: sand near the water level,
+/// grass, darker grass higher up, rock on steep slopes.
+MeshPtr TerrainGround(const TerrainData& terrain, int step = 1);
+/// A flat rectangle of `sizeX` x `sizeZ` centred on the origin at y = 0, facing up.
+MeshPtr Plane(float sizeX, float sizeZ, Color color);
+}  // namespace Shapes
+
+}  // namespace Engine

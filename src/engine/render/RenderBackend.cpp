@@ -1,0 +1,72 @@
+#include "engine/render/RenderBackend.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+void UiDrawList::UseTexture(const std::shared_ptr<const Texture2D>& texture,
+                            std::uint64_t revision) {
+    if (!batches.empty()) {
+        UiBatch& last = batches.back();
+        if (last.texture == texture && last.revision == revision) return;
+        if (last.indexCount == 0) {
+            last.texture = texture;
+            last.revision = revision;
+            return;
+        }
+    }
+    UiBatch b;
+    b.texture = texture;
+    b.revision = revision;
+    b.firstIndex = static_cast<std::uint32_t>(indices.size());
+    batches.push_back(std::move(b));
+}
+
+void UiDrawList::Triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+    if (batches.empty()) UseTexture(nullptr, 0);
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c});
+    indices.insert(indices.end(), {base, base + 1, base + 2});
+    batches.back().indexCount += 3;
+}
+
+void UiDrawList::Quad(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d) {
+    if (batches.empty()) UseTexture(nullptr, 0);
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c, d});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    batches.back().indexCount += 6;
+}
+
+namespace {
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+}  // namespace
+
+void HeadlessRenderBackend::BeginFrame(int width, int height) {
+    ++frames;
+    screenWidth = width;
+    screenHeight = height;
+    passes.clear();
+    ui.Clear();
+}
+
+void HeadlessRenderBackend::DrawPass(const CameraPass& pass) {
+    passes.push_back(
+        {pass.target != nullptr, pass.width, pass.height, pass.clear, pass.items.size()});
+    if (!pass.target || !pass.clearColor) return;
+    auto& px = pass.target->MutablePixels();
+    px.resize(static_cast<std::size_t>(pass.target->width()) * pass.target->height() * 4);
+    const std::uint8_t c[4] = {Byte(pass.clear.r), Byte(pass.clear.g), Byte(pass.clear.b),
+                               Byte(pass.clear.a)};
+    for (std::size_t i = 0; i < px.size(); i += 4)
+        std::copy(c, c + 4, px.begin() + static_cast<std::ptrdiff_t>(i));
+    pass.target->MarkRendered();
+}
+
+void HeadlessRenderBackend::ClearScreen(Color color) {
+    passes.push_back({false, screenWidth, screenHeight, color, 0});
+}
+
+}  // namespace Engine

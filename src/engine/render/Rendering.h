@@ -1,0 +1,119 @@
+#pragma once
+// The render service: world.Service<Engine::Rendering>().
+//
+// In the Render phase of every frame it
+//  1. works out which renderers the enabled cameras see and delivers OnBecameVisible /
+//     OnBecameInvisible (see Renderer.h), after collecting them all;
+//  2. draws every enabled camera with a target texture into it, then the screen cameras by
+//     depth (without one the screen is cleared to the sky colour);
+//  3. draws the UI of every active Canvas over the screen (see UiPainter.h).
+// The backend is the headless one until SetBackend is called (the window sets the OpenGL one).
+//
+// Textures for UI images: sprites by name (AddSprite), and textures by id for RawImage
+// (RegisterTexture). A texture whose pixels were changed is uploaded again after Apply().
+// ReadPixels copies from the active render texture (SetActiveRenderTexture), like reading back a
+// camera's picture into a texture.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/Texture2D.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+class World;
+
+struct RenderSettings {
+    /// The sky: cameras that clear to the skybox use the fog colour.
+    FogSettings fog;
+    Color ambientLight{0.45f, 0.47f, 0.52f, 1};
+    /// Used when the scene has no enabled Light.
+    Vector3 defaultLightDirection{0.35f, -0.8f, 0.45f};
+};
+
+class Rendering {
+  public:
+    explicit Rendering(World& world);
+    ~Rendering();
+    Rendering(const Rendering&) = delete;
+    Rendering& operator=(const Rendering&) = delete;
+
+    RenderSettings settings;
+
+    /// Replaces the backend (nullptr: the headless one).
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend& backend() { return *backend_; }
+    /// The headless backend, or nullptr when another one is in use.
+    HeadlessRenderBackend* headless() {
+        return dynamic_cast<HeadlessRenderBackend*>(backend_.get());
+    }
+
+    /// Runs the whole render step now (the Render hook calls it once per frame).
+    void RenderFrame();
+    /// Updates visibility flags and delivers the callbacks (step 1 above) without drawing.
+    void UpdateVisibility();
+    /// Draws `camera` once into its target (or the screen), whatever its enabled state.
+    void RenderCamera(Camera& camera);
+    /// The pass `camera` would draw now: its matrices, clear colour, light and items.
+    CameraPass BuildPass(Camera& camera);
+
+    // Read-back.
+    /// The render texture ReadPixels reads from (nullptr: none). Shared, not owned alone.
+    void SetActiveRenderTexture(RenderTexturePtr target) { active_ = std::move(target); }
+    const RenderTexturePtr& activeRenderTexture() const { return active_; }
+    /// Copies `source` (pixels of the active render texture, origin lower left) into `dest` with
+    /// its lower-left corner at (destX, destY) (pixels from dest's lower-left corner); the parts
+    /// outside either texture are skipped. Logged and false without an active render texture.
+    bool ReadPixels(Texture2D& dest, Rect source, int destX, int destY);
+    /// The screen's pixels of the last frame (row 0 at the top) as a texture, or nullptr when the
+    /// backend keeps none.
+    TexturePtr ReadScreen();
+
+    // Textures for the UI.
+    /// Marks `texture`'s pixels as changed, so that the backend uploads them again.
+    void Apply(const Texture2D& texture);
+    std::uint64_t RevisionOf(const Texture2D& texture) const;
+    /// Makes `sprite` drawable by name in Image components (replaces one of the same name).
+    void AddSprite(SpritePtr sprite);
+    /// The sprite called `name`, or nullptr.
+    SpritePtr FindSprite(std::string_view name) const;
+    /// Gives `texture` an id for RawImage::textureId (the same id for the same texture).
+    int RegisterTexture(TexturePtr texture);
+    /// The texture of `id`, or nullptr.
+    TexturePtr TextureById(int id) const;
+
+    FontLibrary& fonts() { return fonts_; }
+
+    /// Screen size the UI and screen cameras use, pixels (from the Application service).
+    Vector2 screenSize() const;
+
+  private:
+    struct Seen {
+        Ref<Renderer> renderer;
+        bool visible;
+    };
+
+    World& world_;
+    int hook_ = 0;
+    std::unique_ptr<RenderBackend> backend_;
+    RenderTexturePtr active_;
+    std::vector<Ref<Renderer>> visible_;
+    std::unordered_map<const Texture2D*, std::uint64_t> revisions_;
+    std::uint64_t nextRevision_ = 1;
+    std::unordered_map<std::string, SpritePtr> sprites_;
+    std::vector<TexturePtr> textures_;
+    FontLibrary fonts_;
+    UiDrawList ui_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,411 @@
+#include "engine/window/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/app/Application.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/Rendering.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIEventSystem.h"
+
+namespace Engine {
+
+struct Window::Impl {
+    World& world;
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    bool audioSet = false;
+    bool closed = false;
+    GlBackend* backend = nullptr;  // owned by the Rendering service
+    std::string glDescription;
+    Ref<Text> fpsText;
+    int fpsFrames = 0;
+    double fpsTime = 0;
+
+    explicit Impl(World& w) : world(w) {}
+
+    Vector2 DrawableSize() const {
+        int w = 1, h = 1;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+    }
+    // Window points (origin upper left) to drawable pixels (origin lower left, y up).
+    Vector2 ToScreen(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        const Vector2 d = DrawableSize();
+        const float sx = d.x / static_cast<float>(std::max(ww, 1));
+        const float sy = d.y / static_cast<float>(std::max(wh, 1));
+        return {static_cast<float>(x) * sx, d.y - 1 - static_cast<float>(y) * sy};
+    }
+    void UpdateScreenSize() {
+        const Vector2 d = DrawableSize();
+        world.Service<Application>().SetScreenSize(static_cast<int>(d.x), static_cast<int>(d.y));
+    }
+
+    void MakeFrameRateText() {
+        GameObject& root = world.CreateObject("FrameRate");
+        root.AddComponent<RectTransform>();
+        auto& canvas = root.AddComponent<Canvas>();
+        canvas.sortingOrder = 1000;
+        canvas.referenceResolution = {1280, 720};
+        canvas.matchWidthOrHeight = 0.5f;
+        GameObject& label = world.CreateObject("Text", &root.transform());
+        auto& rt = label.AddComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 1};
+        rt.anchoredPosition = {8, -6};
+        rt.sizeDelta = {240, 28};
+        auto& text = label.AddComponent<Text>();
+        text.fontSize = 18;
+        text.color = {1, 1, 0.6f, 0.9f};
+        text.raycastTarget = false;
+        world.DontDestroyOnLoad(root);
+        fpsText = &text;
+    }
+
+    void CountFrame(double seconds) {
+        ++fpsFrames;
+        fpsTime += seconds;
+        if (fpsTime < 0.5) return;
+        if (Text* t = fpsText.get()) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.0f FPS", static_cast<double>(fpsFrames) / fpsTime);
+            t->text = buf;
+        }
+        fpsFrames = 0;
+        fpsTime = 0;
+    }
+};
+
+namespace {
+
+bool MapKey(SDL_Keycode k, Key& out) {
+    switch (k) {
+        case SDLK_w:
+            out = Key::W;
+            return true;
+        case SDLK_a:
+            out = Key::A;
+            return true;
+        case SDLK_s:
+            out = Key::S;
+            return true;
+        case SDLK_d:
+            out = Key::D;
+            return true;
+        case SDLK_UP:
+            out = Key::UpArrow;
+            return true;
+        case SDLK_DOWN:
+            out = Key::DownArrow;
+            return true;
+        case SDLK_LEFT:
+            out = Key::LeftArrow;
+            return true;
+        case SDLK_RIGHT:
+            out = Key::RightArrow;
+            return true;
+        case SDLK_SPACE:
+            out = Key::Space;
+            return true;
+        case SDLK_LSHIFT:
+            out = Key::LeftShift;
+            return true;
+        case SDLK_RSHIFT:
+            out = Key::RightShift;
+            return true;
+        case SDLK_LCTRL:
+            out = Key::LeftControl;
+            return true;
+        case SDLK_RCTRL:
+            out = Key::RightControl;
+            return true;
+        case SDLK_j:
+            out = Key::J;
+            return true;
+        case SDLK_f:
+            out = Key::F;
+            return true;
+        case SDLK_ESCAPE:
+            out = Key::Escape;
+            return true;
+        case SDLK_RETURN:
+            out = Key::Return;
+            return true;
+        default:
+            return false;
+    }
+}
+
+int MouseIndex(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+// Touch pointers follow the mouse's id 0 in the UI.
+int TouchPointer(SDL_FingerID id) {
+    return 1 + static_cast<int>(static_cast<unsigned long long>(id) % 1000);
+}
+
+}  // namespace
+
+Window::Window(World& world) : impl_(std::make_unique<Impl>(world)) {}
+
+Window::~Window() {
+    Impl& m = *impl_;
+    if (m.backend) m.world.Service<Rendering>().SetBackend(nullptr);  // needs the context
+    if (m.audioSet) m.world.Service<Audio>().SetBackend(nullptr);
+    if (m.context) SDL_GL_DeleteContext(m.context);
+    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Window::isOpen() const {
+    return impl_->window != nullptr;
+}
+
+bool Window::Open(const WindowOptions& options, std::string& error) {
+    Impl& m = *impl_;
+    m.options = options;
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const std::string first = SDL_GetError();
+        const char* env = std::getenv("SDL_VIDEODRIVER");
+        if (!options.allowOffscreen || (env && *env)) {
+            error = "cannot open a window: " + first;
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = "cannot open a window: no display (" + first + ") and no offscreen video (" +
+                    SDL_GetError() + ")";
+            return false;
+        }
+    }
+    m.videoStarted = true;
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                         SDL_WINDOW_ALLOW_HIGHDPI;
+    bool es = false;
+    for (int attempt = 0; attempt < 2 && !m.context; ++attempt) {
+        es = attempt == 1;
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        if (m.window) SDL_DestroyWindow(m.window);
+        m.window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(options.width, 1), std::max(options.height, 1), flags);
+        if (!m.window) continue;
+        m.context = SDL_GL_CreateContext(m.window);
+    }
+    if (!m.window || !m.context) {
+        error = std::string("cannot open an OpenGL 3.3 or ES 3.0 window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(m.window, m.context);
+    SDL_GL_SetSwapInterval(options.frames > 0 ? 0 : 1);
+
+    auto backend = std::make_unique<GlBackend>(m.world.log(), &SDL_GL_GetProcAddress, es);
+    if (!backend->ok()) {
+        error = "cannot draw with OpenGL on this machine (see the log)";
+        return false;
+    }
+    m.glDescription = backend->description();
+    m.backend = backend.get();
+    m.world.Service<Rendering>().SetBackend(std::move(backend));
+    m.UpdateScreenSize();
+
+    if (options.audio) {
+        m.world.Service<Audio>().SetBackend(std::make_unique<SdlAudioBackend>(m.world.log()));
+        m.audioSet = true;
+    }
+    const bool fps = options.showFrameRate < 0 ? m.world.Service<Application>().isDevelopmentBuild()
+                                               : options.showFrameRate > 0;
+    if (fps) m.MakeFrameRateText();
+    SDL_StartTextInput();
+    return true;
+}
+
+bool Window::PumpEvents() {
+    Impl& m = *impl_;
+    if (!m.window) return false;
+    auto& input = m.world.Service<Input>();
+    auto& ui = m.world.Service<UIEventSystem>();
+    const Vector2 size = m.DrawableSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                m.closed = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.closed = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.UpdateScreenSize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAllKeys();
+                break;
+            case SDL_KEYDOWN: {
+                if (e.key.repeat) break;
+                Key k;
+                if (MapKey(e.key.keysym.sym, k)) input.KeyDown(k);
+                if (e.key.keysym.sym == SDLK_BACKSPACE) ui.SendBackspace();
+                if (e.key.keysym.sym == SDLK_RETURN) ui.SendSubmit();
+                break;
+            }
+            case SDL_KEYUP: {
+                Key k;
+                if (MapKey(e.key.keysym.sym, k)) input.KeyUp(k);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                ui.SendText(e.text.text);
+                break;
+            case SDL_MOUSEMOTION: {
+                const Vector2 p = m.ToScreen(e.motion.x, e.motion.y);
+                input.MouseMove(p);
+                ui.PointerMove(p, size, 0);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int b = MouseIndex(e.button.button);
+                if (b < 0) break;
+                const Vector2 p = m.ToScreen(e.button.x, e.button.y);
+                input.MouseMove(p);
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (b == 0) {
+                    if (down) {
+                        ui.PointerDown(p, size, 0);
+                        // A press taken by the UI is not also a click in the game.
+                        if (!ui.IsPointerPressingUI(0)) input.MouseButton(0, true);
+                    } else {
+                        ui.PointerUp(p, size, 0);
+                        input.MouseButton(0, false);
+                    }
+                } else {
+                    input.MouseButton(b, down);
+                }
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const Vector2 p{e.tfinger.x * size.x, (1 - e.tfinger.y) * size.y};
+                const int id = TouchPointer(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) {
+                    ui.PointerDown(p, size, id);
+                    input.TouchBegan(id, p);
+                } else if (e.type == SDL_FINGERMOTION) {
+                    ui.PointerMove(p, size, id);
+                    input.TouchMoved(id, p);
+                } else {
+                    ui.PointerUp(p, size, id);
+                    input.TouchEnded(id, p);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return !m.closed;
+}
+
+void Window::Frame(double realSeconds) {
+    Impl& m = *impl_;
+    m.world.Step(realSeconds);
+    m.CountFrame(realSeconds);
+}
+
+int Window::Run() {
+    Impl& m = *impl_;
+    if (!m.window) return 1;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const bool counted = m.options.frames > 0;
+    for (int frame = 0;; ++frame) {
+        if (!PumpEvents()) {
+            m.world.Quit();
+            return 0;
+        }
+        const auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (counted || frame == 0) dt = 1.0 / 60.0;
+        Frame(std::min(dt, 0.25));
+        if (m.world.quitRequested()) return 0;
+        if (m.world.Service<Application>().isQuitRequested()) {
+            m.world.Quit();
+            return 0;
+        }
+        if (counted && frame + 1 >= m.options.frames) {
+            int status = 0;
+            if (!m.options.screenshot.empty()) {
+                std::string error;
+                if (!SaveScreenshot(m.options.screenshot, error)) {
+                    m.world.log().Error(error);
+                    status = 1;
+                }
+            }
+            m.world.Quit();
+            return status;
+        }
+        SDL_GL_SwapWindow(m.window);
+    }
+}
+
+bool Window::SaveScreenshot(const std::string& path, std::string& error) {
+    TexturePtr shot = impl_->world.Service<Rendering>().ReadScreen();
+    if (!shot) {
+        error = "no picture to save: nothing was drawn";
+        return false;
+    }
+    const std::vector<std::uint8_t> png = EncodePng(*shot);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!png.empty() && out)
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+    if (png.empty() || !out) {
+        error = "cannot write the screenshot to " + path;
+        return false;
+    }
+    return true;
+}
+
+std::string Window::videoDriver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+std::string Window::glDescription() const {
+    return impl_->glDescription;
+}
+
+}  // namespace Engine
