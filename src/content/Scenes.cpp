@@ -12,6 +12,7 @@
 #include "content/ContentError.h"
 #include "content/GameDataObject.h"
 #include "content/Player.h"
+#include "content/Wildlife.h"
 #include "content/World.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
@@ -188,6 +189,7 @@ struct SceneContent {
     DataAssets assets;
     SceneValues values;
     WorldConfig world;
+    std::shared_ptr<WildlifeContent> wildlife;
     std::vector<Engine::AudioClipPtr> clips;
     Engine::SpritePtr worldMap;
     Engine::Ref<GameObject> popupTemplate;
@@ -382,6 +384,15 @@ void BuildGame(World& world, const SceneContent& content) {
     // The open world and the player's animal in it; the camera starts behind the player.
     const WorldInfo info = BuildWorld(world, content.world);
     const PlayerObjects player = BuildPlayer(world, info, &time, &game);
+    if (content.wildlife) {
+        WildlifeSceneRefs refs;
+        refs.canvas = &hudPanel.transform();
+        refs.popup = &popups;
+        refs.game = &game;
+        refs.player = player.player.get();
+        refs.playerUpgrades = player.upgrades.get();
+        BuildWildlife(world, *content.wildlife, refs);
+    }
     if (player.object) {
         const Engine::Vector3 at = player.object->transform().position();
         cameraObject.transform().SetPosition(at + Engine::Vector3{0, 6, -9});
@@ -458,6 +469,9 @@ void RegisterScenes(World& world, const DataAssets& assets,
     content->assets = assets;
     content->values = LoadSceneValues(contentDir);
     content->world = LoadWorldConfig(contentDir);
+    // The animal templates take their layers from the table, so it is named first.
+    ApplyLayers(world, content->world);
+    content->wildlife = MakeWildlifeContent(world, LoadWildlifeConfig(contentDir));
     content->clips = world.Service<Engine::Audio>().LoadClips((contentDir / "sounds").string());
     if (auto bundle = world.Service<Engine::Assets>().LoadBundleFromFile(
             (contentDir / "StreamingAssets" / "sprites").string())) {

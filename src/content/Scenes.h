@@ -32,7 +32,8 @@ SceneValues LoadSceneValues(const std::filesystem::path& contentDir);
 /// the clips of "sounds/" and the "worldmap" sprite of the "sprites" bundle now (throws
 /// ContentError for bad scene values), and makes the "Popup" and "PopupXp" templates. Each scene
 /// starts with the persistent game-data object built from `assets`; "game" also builds the world
-/// of "world.json" (read now; throws ContentError) and the player's animal in it.
+/// of "world.json" (read now; throws ContentError), the player's animal in it, and the wildlife
+/// and pickups of "species.json" and "items.json" (their templates are made now).
 void RegisterScenes(Engine::World& world, const DataAssets& assets,
                     const std::filesystem::path& contentDir);
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include "engine/app/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
+#include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
@@ -23,11 +23,13 @@
 #include "engine/ui/Selectables.h"
 #include "hud/PopupController.h"
 #include "hud/TextMesh.h"
+#include "items/CoinItem.h"
 #include "menu/MapController.h"
 #include "play/GameState.h"
 #include "progression/GameData.h"
 #include "settings/SoundController.h"
 #include "utils/MainThreadDispatcher.h"
+#include "wildlife/AnimalBotBase.h"
 
 namespace {
 
@@ -220,6 +222,16 @@ TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {
         }
     }
     fs::remove_all(dir);
+}
+
+TEST_F(ScenesTest, AMinuteOfTheGameSceneFillsTheWorldAroundThePlayerWithoutErrors) {
+    world->scenes().LoadScene("game");
+    for (int i = 0; i < 1200; ++i)
+        world->Step(0.05);
+    EXPECT_GT(world->FindObjectsOfType<Game::AnimalBotBase>().size(), 0u);
+    EXPECT_GT(world->FindObjectsOfType<Game::CoinItem>().size(), 0u);
+    for (const auto& e : world->log().Entries())
+        EXPECT_NE(e.level, Engine::LogLevel::Error) << e.text;
 }
 
 }  // namespace
