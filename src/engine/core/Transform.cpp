@@ -16,7 +16,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -24,7 +24,18 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-    localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+    SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q);
+}
+
+void Transform::Touch() {
+    revision_ = owner_.world().NextTransformRevision();
+}
+
+std::uint64_t Transform::hierarchyRevision() const {
+    std::uint64_t r = revision_;
+    for (const Transform* a = parent_; a; a = a->parent_)
+        r = std::max(r, a->revision_);
+    return r;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -116,6 +127,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safe = [](float s) { return std::fabs(s) < 1e-8f ? 1e-8f : s; };
         localScale_ = {scale.x / safe(ps.x), scale.y / safe(ps.y), scale.z / safe(ps.z)};
     }
+    Touch();
     if (newParent) {
         // A child lives in its parent's scene (and survives loads with it).
         int scene = newParent->owner_.scene_;

@@ -3,6 +3,7 @@
 // Every GameObject has exactly one Transform; a Transform lives and dies with its object, so a
 // Ref<Transform> tests false once the object is destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,22 @@ class Transform {
 
     // Local values, relative to the parent.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
     // World values.
     Vector3 position() const;
@@ -59,10 +69,17 @@ class Transform {
     void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
     /// Rotates about the local axes by Euler degrees.
     void Rotate(Vector3 eulerDegrees) {
-        localRotation_ = localRotation_ * Quaternion::Euler(eulerDegrees);
+        SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees));
     }
     /// Turns the forward axis towards a world point.
     void LookAt(Vector3 worldPoint, Vector3 up = Vector3::up());
+
+    /// Changes whenever this transform's local values or parent change (a World-wide counter:
+    /// a larger value is a later change); 0 for a copy not touched since it was made.
+    std::uint64_t revision() const { return revision_; }
+    /// The largest revision of this transform and its parents: while it stays the same, so does
+    /// the world placement. Lets services skip recomputing placements of what did not move.
+    std::uint64_t hierarchyRevision() const;
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -86,6 +103,7 @@ class Transform {
   private:
     friend class World;
     void DetachFromParent();
+    void Touch();
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -93,6 +111,7 @@ class Transform {
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace Engine

@@ -192,6 +192,8 @@ class World {
             log_.Error(std::string("Exception in ") + what);
         }
     }
+    /// A new value of the World's transform change counter (see Transform::revision).
+    std::uint64_t NextTransformRevision() { return ++transformRevision_; }
     /// Every live, non-template component in creation order. Transient.
     const std::vector<Component*>& AllComponents() const { return components_; }
 
@@ -238,6 +240,7 @@ class World {
     std::vector<std::unique_ptr<void, void (*)(void*)>> services_;
     std::unordered_map<std::type_index, std::size_t> serviceIndex_;
 
+    std::uint64_t transformRevision_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
     World* previous_ = nullptr;

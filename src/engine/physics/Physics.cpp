@@ -310,7 +310,11 @@ void Physics::SyncTransforms() {
 
 void Physics::SyncCollider(Collider& c) {
     auto& s = *c.state();
-    const Placement p = WorldPlacement(c.transform());
+    // Only what moved (or whose parents moved) since the last sync is placed anew.
+    const std::uint64_t revision = c.transform().hierarchyRevision();
+    const Placement p =
+        s.placed && revision == s.placementRevision ? s.last : WorldPlacement(c.transform());
+    s.placementRevision = revision;
     if (s.topology != topology_ || !s.placed || p.chain != s.last.chain) {
         Rigidbody* attached = c.attachedRigidbody();
         const void* group = attached ? static_cast<const void*>(attached)

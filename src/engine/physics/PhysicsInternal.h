@@ -63,6 +63,8 @@ struct ColliderState {
     int version = 0;
     Vector3 shapeScale;
     Placement last;
+    // The transform's hierarchyRevision when `last` was computed.
+    std::uint64_t placementRevision = 0;
     std::uint64_t topology = 0;
     Rigidbody* ownerBody = nullptr;  // the body that uses this collider as its shape
 };
