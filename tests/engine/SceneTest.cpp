@@ -183,3 +183,23 @@ TEST(WorldTest, ServicesAreOnePerWorldAndCanBeInstalledBeforeUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransformTest, RevisionsChangeWithEveryMoveOfTheObjectOrItsParents) {
+    Engine::World world;
+    auto& parent = world.CreateObject("parent");
+    auto& child = world.CreateObject("child", &parent.transform());
+    auto& other = world.CreateObject("other");
+    const auto before = child.transform().hierarchyRevision();
+    other.transform().SetPosition({1, 0, 0});
+    EXPECT_EQ(child.transform().hierarchyRevision(), before);  // others moving changes nothing
+    parent.transform().SetLocalRotation(Engine::Quaternion::Euler(0, 90, 0));
+    const auto afterParent = child.transform().hierarchyRevision();
+    EXPECT_GT(afterParent, before);
+    child.transform().SetParent(&other.transform());
+    EXPECT_GT(child.transform().hierarchyRevision(), afterParent);
+    EXPECT_NEAR(child.transform().position().x, 0.0f, 1e-5);  // kept its world place
+}
+
+}  // namespace
