@@ -18,6 +18,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
+#include "engine/input/Input.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
@@ -232,6 +234,28 @@ TEST_F(ScenesTest, AMinuteOfTheGameSceneFillsTheWorldAroundThePlayerWithoutError
     EXPECT_GT(world->FindObjectsOfType<Game::CoinItem>().size(), 0u);
     for (const auto& e : world->log().Entries())
         EXPECT_NE(e.level, Engine::LogLevel::Error) << e.text;
+}
+
+TEST_F(ScenesTest, ThePlayersStrikeReachesAnAnimalInFrontOfIt) {
+    world->scenes().LoadScene("game");
+    world->Run(2, 0.05);
+    Engine::GameObject* player = world->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    // Take a hare from the pool and stand it right in front of the player's jaws.
+    Engine::Transform& body = player->transform();
+    Engine::GameObject* hare = world->Service<Engine::ObjectPool>().Acquire(
+        "hare", body.position() + body.forward() * 1.3f, Engine::Quaternion::identity());
+    ASSERT_NE(hare, nullptr);
+    auto* bot = hare->GetComponent<Game::AnimalBotBase>();
+    ASSERT_NE(bot, nullptr);
+    world->Step(0.05);
+    const float before = bot->CurrHealth();
+    auto& input = world->Service<Engine::Input>();
+    for (int i = 0; i < 40 && bot->CurrHealth() == before; ++i) {
+        input.TapButton("Attack1");  // what the mouse button and J press
+        world->Step(0.05);
+    }
+    EXPECT_LT(bot->CurrHealth(), before);
 }
 
 }  // namespace
