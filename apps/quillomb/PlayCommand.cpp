@@ -120,7 +120,7 @@ void SceneLook::Dress() {
         Engine::GameObject& go = animal->gameObject();
         if (go.GetComponent<Game::AnimalLook>() || HasRenderer(go)) continue;
         Engine::QuadrupedShape s;
-        s.body = {1.3f, 0.9f, 0.45f};
+        s.body = {0.45f, 0.9f, 1.3f};  // width, height, length
         s.tail = 0.55f;
         s.color = kPlayerColor;
         s.secondaryColor = kPlayerSecondary;

@@ -44,8 +44,8 @@ class MeshBuilder {
 
 /// Proportions of a four-legged animal's body. The body's length runs along z.
 struct QuadrupedShape {
-    /// Body length (z), height (y) and width (x), metres.
-    Vector3 body{1.2f, 0.8f, 0.5f};
+    /// Body width (x), height (y) and length (z), metres.
+    Vector3 body{0.5f, 0.8f, 1.2f};
     /// Head size relative to the body height.
     float headScale = 0.45f;
     /// Leg length relative to the body height.

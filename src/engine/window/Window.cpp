@@ -77,9 +77,12 @@ struct Window::Impl {
         fpsText = &text;
     }
 
-    void CountFrame(double seconds) {
+    // Counts on the wall clock: counted runs step fixed frame times.
+    void CountFrame() {
+        const auto now = std::chrono::steady_clock::now();
+        if (fpsFrames == 0 && fpsTime == 0) fpsStart = now;
         ++fpsFrames;
-        fpsTime += seconds;
+        fpsTime = std::chrono::duration<double>(now - fpsStart).count();
         if (fpsTime < 0.5) return;
         if (Text* t = fpsText.get()) {
             char buf[32];
@@ -89,6 +92,7 @@ struct Window::Impl {
         fpsFrames = 0;
         fpsTime = 0;
     }
+    std::chrono::steady_clock::time_point fpsStart;
 };
 
 namespace {
@@ -206,6 +210,20 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         }
     }
     m.videoStarted = true;
+    {
+        // SDL falls back to its offscreen driver by itself: a window there is seen by nobody,
+        // which only suits a run that was asked to go without a display.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        const char* env = std::getenv("SDL_VIDEODRIVER");
+        const bool asked = env && name == env;
+        if ((name == "offscreen" || name == "dummy") && !asked && !options.allowOffscreen) {
+            error =
+                "cannot open a window: no display found (set DISPLAY or WAYLAND_DISPLAY, or "
+                "SDL_VIDEODRIVER=offscreen to run without one)";
+            return false;
+        }
+    }
 
     const Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? SDL_WINDOW_RESIZABLE : 0) |
                          SDL_WINDOW_ALLOW_HIGHDPI;
@@ -341,7 +359,7 @@ bool Window::PumpEvents() {
 void Window::Frame(double realSeconds) {
     Impl& m = *impl_;
     m.world.Step(realSeconds);
-    m.CountFrame(realSeconds);
+    m.CountFrame();
 }
 
 int Window::Run() {

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/app/Application.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+
+namespace {
+
+using namespace Engine;
+
+struct CameraFixture : ::testing::Test {
+    World world;
+    Camera* cam = nullptr;
+    void SetUp() override {
+        world.Service<Application>().SetScreenSize(800, 400);
+        GameObject& go = world.CreateObject("Camera");
+        go.transform().SetPosition({1, 2, -3});
+        go.transform().SetRotation(Quaternion::Euler(20, 35, 0));
+        cam = &go.AddComponent<Camera>();
+        cam->fieldOfView = 60;
+    }
+};
+
+TEST_F(CameraFixture, WorldToScreenPointPutsTheViewAxisInTheMiddleAndTheEdgesOfTheFovAtTheBorder) {
+    const Transform& t = cam->transform();
+    const Vector3 ahead = t.position() + t.forward() * 10;
+    Vector3 s = cam->WorldToScreenPoint(ahead);
+    EXPECT_NEAR(s.x, 400, 1e-2);
+    EXPECT_NEAR(s.y, 200, 1e-2);
+    EXPECT_NEAR(s.z, 10, 1e-3);
+
+    // Half the vertical field of view up reaches the top border.
+    const Vector3 top =
+        t.position() + (t.rotation() * Quaternion::Euler(-30, 0, 0)) * Vector3::forward() * 5;
+    s = cam->WorldToScreenPoint(top);
+    EXPECT_NEAR(s.x, 400, 1e-2);
+    EXPECT_NEAR(s.y, 400, 1e-2);
+
+    // Right of the camera is right on the screen; behind it z is negative.
+    EXPECT_GT(cam->WorldToScreenPoint(ahead + t.right()).x, 400);
+    EXPECT_LT(cam->WorldToScreenPoint(t.position() - t.forward() * 4).z, 0);
+}
+
+TEST_F(CameraFixture, ScreenPointToRayPassesThroughThePointsThatProjectThere) {
+    const Vector3 points[] = {{0, 0, 5}, {4, -1, 8}, {-3, 6, 2}, {10, 2, 30}};
+    for (const Vector3& p : points) {
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        ASSERT_GT(s.z, 0);
+        const Ray ray = cam->ScreenPointToRay(s);
+        EXPECT_NEAR(ray.direction.magnitude(), 1, 1e-4);
+        // The ray starts on the near plane and meets p.
+        const float along = Vector3::Dot(p - ray.origin, ray.direction);
+        EXPECT_NEAR(Vector3::Distance(ray.GetPoint(along), p), 0, 1e-3) << p.x << "," << p.y;
+        EXPECT_NEAR(Vector3::Distance(cam->ScreenToWorldPoint(s), p), 0, 1e-3);
+        EXPECT_NEAR(
+            Vector3::Dot(ray.origin - cam->transform().position(), cam->transform().forward()),
+            cam->nearClipPlane, 1e-4);
+    }
+}
+
+TEST_F(CameraFixture, PixelSizeComesFromTheTargetTextureElseTheScreen) {
+    EXPECT_EQ(cam->pixelWidth(), 800);
+    EXPECT_EQ(cam->pixelHeight(), 400);
+    cam->targetTexture = std::make_shared<RenderTexture>(200, 100);
+    EXPECT_EQ(cam->pixelWidth(), 200);
+    EXPECT_EQ(cam->pixelHeight(), 100);
+    // The centre of the view lands in the centre of the target.
+    const Vector3 s =
+        cam->WorldToScreenPoint(cam->transform().position() + cam->transform().forward() * 3);
+    EXPECT_NEAR(s.x, 100, 1e-2);
+    EXPECT_NEAR(s.y, 50, 1e-2);
+}
+
+TEST_F(CameraFixture, SeesHonoursTheViewVolumeTheMaskAndPerLayerCullDistances) {
+    const Transform& t = cam->transform();
+    const Vector3 at20 = t.position() + t.forward() * 20;
+    cam->farClipPlane = 100;
+    EXPECT_TRUE(cam->Sees(at20, 0.5f, 0));
+    EXPECT_FALSE(cam->Sees(t.position() - t.forward() * 20, 0.5f, 0));  // behind
+    EXPECT_FALSE(cam->Sees(at20 + t.right() * 40, 0.5f, 0));            // far to the side
+    EXPECT_TRUE(cam->Sees(at20 + t.right() * 40, 30, 0));               // but large enough
+    EXPECT_FALSE(cam->Sees(t.position() + t.forward() * 150, 1, 0));    // beyond far
+
+    cam->layerCullDistances[9] = 10;
+    EXPECT_FALSE(cam->Sees(at20, 0.5f, 9));
+    EXPECT_TRUE(cam->Sees(t.position() + t.forward() * 8, 0.5f, 9));
+    EXPECT_FLOAT_EQ(cam->CullDistance(9), 10);
+    EXPECT_FLOAT_EQ(cam->CullDistance(3), 100);
+
+    cam->cullingMask = ~(1 << 4);
+    EXPECT_FALSE(cam->Sees(at20, 0.5f, 4));
+    EXPECT_TRUE(cam->Sees(at20, 0.5f, 5));
+}
+
+TEST(CameraMain, IsTheFirstEnabledCameraTaggedMainCamera) {
+    World world;
+    GameObject& other = world.CreateObject("Other");
+    other.AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(world), nullptr);
+    GameObject& a = world.CreateObject("A");
+    a.tag = "MainCamera";
+    auto& ca = a.AddComponent<Camera>();
+    GameObject& b = world.CreateObject("B");
+    b.tag = "MainCamera";
+    auto& cb = b.AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(world), &ca);
+    ca.SetEnabled(false);
+    EXPECT_EQ(Camera::main(world), &cb);
+}
+
+}  // namespace
