@@ -17,6 +17,10 @@
 #include "engine/render/Rendering.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIEventSystem.h"
 #include "engine/window/Window.h"
 
 namespace {
@@ -148,6 +152,51 @@ TEST(Screenshot, ScreenshotWithoutFramesIsAUsageError) {
     EXPECT_EQ(Quillomb::App::RunCommandLine({"play", "--screenshot", "x.png"}, in, out, err), 2);
     EXPECT_NE(err.str().find("--frames"), std::string::npos);
     EXPECT_EQ(Quillomb::App::RunCommandLine({"play", "--frames", "0"}, in, out, err), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuToGame, ClickingPlayInTheMenuLoadsTheGameAndItsLookIsAdded) {
+    using namespace Engine;
+    World world(1);
+    const std::string data = FreshFolder("render_app_menu");
+    world.EmplaceService<DataFolder>(data);
+    world.EmplaceService<Settings>(world.log(), data);
+    const std::string content = ContentFolder();
+    world.EmplaceService<TextService>(world.log(), content + "/locale");
+    const auto assets = Quillomb::Content::LoadDataAssets(content);
+    Quillomb::Content::RegisterScenes(world, assets, content);
+    Quillomb::App::SceneLook look(world);
+    world.Service<Rendering>();  // the headless backend keeps what was drawn
+    world.scenes().LoadScene("menu");
+    world.Step(1.0 / 60);
+
+    GameObject* play = world.Find("PlayButton");
+    ASSERT_NE(play, nullptr);
+    auto* rt = play->GetComponent<RectTransform>();
+    Canvas* canvas = rt->rootCanvas();
+    ASSERT_NE(canvas, nullptr);
+    const Vector2 screen{1920, 1080};
+    const Vector2 at =
+        rt->CanvasRect(canvas->CanvasSize(screen)).center() * canvas->ScaleFactor(screen);
+    world.Service<UIEventSystem>().Tap(at, screen);
+    for (int i = 0; i < 300 && world.scenes().activeSceneName() != "game"; ++i)
+        world.Step(1.0 / 60);
+    ASSERT_EQ(world.scenes().activeSceneName(), "game");
+    world.Step(1.0 / 60);
+
+    auto* terrain = world.FindObjectOfType<Terrain>();
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_NE(terrain->gameObject().GetComponentInChildren<MeshRenderer>(), nullptr);
+    Camera* cam = Camera::main(world);
+    ASSERT_NE(cam, nullptr);
+    // The headless backend drew the game camera's pass with the world in it.
+    HeadlessRenderBackend* h = world.Service<Rendering>().headless();
+    ASSERT_NE(h, nullptr);
+    ASSERT_FALSE(h->passes.empty());
+    EXPECT_GT(h->passes.back().items, 2u);
 }
 
 }  // namespace
