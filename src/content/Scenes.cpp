@@ -251,28 +251,28 @@ Engine::Image& HudBar(SceneBuilder& b, Transform& parent, const std::string& nam
 HudWidgets BuildHudWidgets(SceneBuilder& b, Transform& hud) {
     HudWidgets w;
     w.healthIcon =
-        &b.Ui(hud, "HealthIcon", kTopLeft, {60, -50}, {56, 56}).AddComponent<Engine::Image>();
+        &b.Ui(hud, "HealthIcon", kTopLeft, {60, -70}, {56, 56}).AddComponent<Engine::Image>();
     w.healthIcon->color = Engine::Color(0.95f, 0.3f, 0.3f, 1);
     w.healthIcon->raycastTarget = false;
     w.healthBar =
-        &HudBar(b, hud, "HealthBar", {270, -50}, {320, 30}, Engine::Color(0.85f, 0.15f, 0.15f, 1));
-    GameObject& energyParent = b.Ui(hud, "EnergyIconParent", kTopLeft, {60, -120}, {56, 56});
+        &HudBar(b, hud, "HealthBar", {270, -70}, {320, 30}, Engine::Color(0.85f, 0.15f, 0.15f, 1));
+    GameObject& energyParent = b.Ui(hud, "EnergyIconParent", kTopLeft, {60, -140}, {56, 56});
     w.energyParent = energyParent.GetComponent<Engine::RectTransform>();
     // White at rest: the low-energy warning tints it and returns it to white.
     w.energyIcon =
         &b.Ui(energyParent.transform(), "EnergyIcon", kStretch).AddComponent<Engine::Image>();
     w.energyIcon->raycastTarget = false;
     w.energyBar =
-        &HudBar(b, hud, "EnergyBar", {270, -120}, {320, 30}, Engine::Color(0.95f, 0.8f, 0.2f, 1));
+        &HudBar(b, hud, "EnergyBar", {270, -140}, {320, 30}, Engine::Color(0.95f, 0.8f, 0.2f, 1));
     auto icon = [&](const std::string& name, Vector2 position, Engine::Color color) {
         auto& image = b.Ui(hud, name, kTopLeft, position, {36, 36}).AddComponent<Engine::Image>();
         image.color = color;
         image.raycastTarget = false;
     };
-    icon("CoinIcon", {60, -185}, Engine::Color(1, 0.85f, 0.1f, 1));
-    w.coins = &b.Label(hud, "CoinsText", "0", kTopLeft, {160, -185}, {140, 40}, 30);
-    icon("FoodIcon", {60, -235}, Engine::Color(0.6f, 0.35f, 0.2f, 1));
-    w.food = &b.Label(hud, "FoodText", "0", kTopLeft, {160, -235}, {140, 40}, 30);
+    icon("CoinIcon", {60, -205}, Engine::Color(1, 0.85f, 0.1f, 1));
+    w.coins = &b.Label(hud, "CoinsText", "0", kTopLeft, {160, -205}, {140, 40}, 30);
+    icon("FoodIcon", {60, -255}, Engine::Color(0.6f, 0.35f, 0.2f, 1));
+    w.food = &b.Label(hud, "FoodText", "0", kTopLeft, {160, -255}, {140, 40}, 30);
 
     GameObject& xpBar = b.Ui(hud, "XpBar", kBottomStretch, {0, 10}, {-40, 16});
     xpBar.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.5f);
