@@ -1,0 +1,197 @@
+#include "SimCommand.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "CommandLine.h"
+#include "content/AutoPlayer.h"
+#include "content/ContentError.h"
+#include "content/DataAssets.h"
+#include "content/Scenes.h"
+#include "engine/ads/AdSdk.h"
+#include "engine/app/Application.h"
+#include "engine/app/ContentFolder.h"
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+#include "engine/input/Input.h"
+#include "engine/storage/Settings.h"
+#include "progression/GameData.h"
+#include "progression/SaveData.h"
+
+namespace Quillomb::App {
+
+namespace {
+
+constexpr double kMaxMinutes = 24 * 60;
+// Frames the run may take beyond those of its game time (pauses, the loading of a restart)
+// before it counts as stalled, as a multiple of those frames.
+constexpr double kStallFactor = 3;
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string Hex(std::uint64_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+struct Start {
+    int money = 0, food = 0;
+};
+
+Start Read() {
+    Start s;
+    if (Data::GameData* data = Data::GameData::Instance())
+        if (data->moneyData) {
+            s.money = data->moneyData->Money();
+            s.food = data->moneyData->Food();
+        }
+    return s;
+}
+
+std::string Signed(long long value) {
+    return (value >= 0 ? "+" : "") + std::to_string(value);
+}
+
+}  // namespace
+
+int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ostream& out,
+           std::ostream& err) {
+    if (!(options.minutes > 0) || options.minutes > kMaxMinutes) {
+        err << "quillomb: sim needs --minutes above 0 and at most " << kMaxMinutes << "\n";
+        return static_cast<int>(ExitCode::Usage);
+    }
+    if (!(options.frameTime > 0) || options.frameTime > 1) {
+        err << "quillomb: sim needs a frame time above 0 and at most 1 second\n";
+        return static_cast<int>(ExitCode::Usage);
+    }
+    std::string error;
+    if (!folder.Ensure(&error)) {
+        err << "quillomb: " << error << "\n";
+        return static_cast<int>(ExitCode::Failure);
+    }
+
+    Engine::World world(options.seed);
+    world.EmplaceService<Engine::DataFolder>(folder);
+    world.EmplaceService<Engine::Settings>(world.log(), folder.Path());
+    const std::string content = Engine::ContentFolder();
+    world.EmplaceService<Engine::TextService>(world.log(), content + "/locale");
+    // No ad breaks, and the same play in Debug and Release builds.
+    Engine::AdSdkConfig ads;
+    ads.mode = Engine::AdSdkMode::NeverLoaded;
+    world.Service<Engine::AdSdk>().Configure(ads);
+    world.Service<Engine::Application>().SetDevelopmentBuild(false);
+    world.Service<Engine::Input>();
+    try {
+        const Content::DataAssets assets = Content::LoadDataAssets(content);
+        Content::RegisterScenes(world, assets, content);
+    } catch (const Content::ContentError& e) {
+        err << "quillomb: content error: " << e.what() << "\n";
+        return static_cast<int>(ExitCode::Failure);
+    }
+
+    Engine::GameObject& botObject = world.CreateObject("AutoPlayer");
+    world.DontDestroyOnLoad(botObject);
+    auto& bot = botObject.AddComponent<Content::AutoPlayer>();
+    const Engine::Ref<Content::AutoPlayer> botRef(&bot);
+    world.scenes().LoadScene("game");
+    const Start start = Read();
+    int startLevel = 0;
+    if (Data::GameData* data = Data::GameData::Instance())
+        if (data->skillData)
+            if (auto record = data->skillData->GetPlayerStats()) startLevel = record->Level();
+
+    const double span = options.minutes * 60;
+    const long long planned = static_cast<long long>(std::ceil(span / options.frameTime));
+    const long long limit = static_cast<long long>(static_cast<double>(planned) * kStallFactor);
+    long long frames = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    while (world.time().time() < span) {
+        if (frames >= limit) {
+            err << "quillomb: the game stopped advancing at " << Fixed(world.time().time(), 1)
+                << " s of game time after " << frames << " frames\n";
+            return static_cast<int>(ExitCode::Failure);
+        }
+        world.Step(options.frameTime);
+        ++frames;
+    }
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const std::uint64_t hash = Content::StateHash(world);
+    const double gameSeconds = world.time().time();
+    const Start end = Read();
+
+    // Save as quitting the game does.
+    const std::size_t logged = world.log().Entries().size();
+    std::string savePath;
+    if (Data::GameData* data = Data::GameData::Instance())
+        if (data->saveData) savePath = data->saveData->FullPath();
+    world.Quit();
+    world.Service<Engine::Settings>().Save();
+    std::string saveError;
+    for (std::size_t i = logged; i < world.log().Entries().size(); ++i)
+        if (world.log().Entries()[i].level == Engine::LogLevel::Error) {
+            saveError = world.log().Entries()[i].text;
+            break;
+        }
+
+    int warnings = 0, errors = 0;
+    std::set<std::string> errorTexts;
+    for (const Engine::LogEntry& e : world.log().Entries()) {
+        if (e.level == Engine::LogLevel::Warning) ++warnings;
+        if (e.level == Engine::LogLevel::Error) {
+            ++errors;
+            if (errorTexts.size() < 5 && errorTexts.insert(e.text).second)
+                err << "quillomb: logged error: " << e.text << "\n";
+        }
+    }
+
+    const Content::AutoPlayer* b = botRef.get();
+    out << "quillomb sim: seed " << options.seed << ", " << Fixed(options.minutes, 2)
+        << " minutes of game time, frames of " << Fixed(options.frameTime * 1000, 2) << " ms\n";
+    out << "game time:  " << Fixed(gameSeconds, 1) << " s\n";
+    out << "frames:     " << frames << "\n";
+    if (b) {
+        out << "kills:      " << b->TotalKills();
+        const char* sep = " (";
+        for (const auto& [name, count] : b->kills) {
+            out << sep << name << " " << count;
+            sep = ", ";
+        }
+        out << (b->kills.empty() ? "" : ")") << "\n";
+    }
+    if (Data::GameData* data = Data::GameData::Instance())
+        if (data->skillData)
+            if (auto record = data->skillData->GetPlayerStats())
+                out << "xp:         " << Signed(b ? b->xpGained : 0) << ", level "
+                    << record->Level() << " (from " << startLevel << "), " << record->CurrentXp()
+                    << "/" << record->NeedXpForLevelUp() << " xp to the next\n";
+    out << "coins:      " << end.money << " (" << Signed(end.money - start.money) << ")\n";
+    out << "food:       " << end.food << " (" << Signed(end.food - start.food) << ")\n";
+    if (b) {
+        out << "carcasses:  " << b->eatClicks << " eaten, " << b->pickUpClicks << " taken\n";
+        out << "deaths:     " << b->deaths << "\n";
+    }
+    out << "log:        " << warnings << " warnings, " << errors << " errors\n";
+    out << "state hash: " << Hex(hash) << "\n";
+    if (!saveError.empty()) {
+        err << "quillomb: the save failed: " << saveError << "\n";
+        return static_cast<int>(ExitCode::Failure);
+    }
+    out << "saved:      " << savePath << "\n";
+    const double fps = wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0;
+    out << "speed:      " << Fixed(fps, 0) << " frames per second ("
+        << Fixed(wallSeconds > 0 ? gameSeconds / wallSeconds : 0, 1) << "x real time, "
+        << Fixed(wallSeconds, 1) << " s)\n";
+    return 0;
+}
+
+}  // namespace Quillomb::App

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "SimCommand.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Quillomb::App::RunSim;
+using Quillomb::App::SimOptions;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome Sim(const SimOptions& options, const fs::path& dir) {
+    std::ostringstream out, err;
+    const int status = RunSim(options, Engine::DataFolder(dir.string()), out, err);
+    return {status, out.str(), err.str()};
+}
+
+// The value after "<label>:" on its summary line.
+std::string Line(const std::string& summary, const std::string& label) {
+    const std::string key = "\n" + label + ":";
+    const auto at = summary.find(key);
+    if (at == std::string::npos) return "";
+    auto from = summary.find_first_not_of(' ', at + key.size());
+    return summary.substr(from, summary.find('\n', from) - from);
+}
+
+// "12 (+3)" -> {12, 3}.
+std::pair<long, long> Amount(const std::string& value) {
+    std::istringstream in(value);
+    long total = 0, change = 0;
+    char open = 0;
+    in >> total >> open >> change;
+    return {total, change};
+}
+
+class SimTest : public ::testing::Test {
+  protected:
+    fs::path dir = fs::temp_directory_path() / ("quillomb-simcmd-" + std::to_string(::getpid()));
+    void SetUp() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
+    SimOptions options;
+    options.minutes = 0.5;
+    options.seed = 3;
+    const Outcome first = Sim(options, dir);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(Line(first.out, "game time"), "30.0 s");
+    EXPECT_EQ(Line(first.out, "frames"), "900");
+    EXPECT_NE(Line(first.out, "kills"), "");
+    EXPECT_NE(Line(first.out, "xp"), "");
+    EXPECT_NE(Line(first.out, "log").find(", 0 errors"), std::string::npos) << first.out;
+    EXPECT_EQ(Line(first.out, "saved"), (dir / "brask.dat").string());
+    EXPECT_TRUE(fs::exists(dir / "brask.dat"));
+    EXPECT_NE(Line(first.out, "speed").find("frames per second"), std::string::npos);
+    const auto [coins, gained] = Amount(Line(first.out, "coins"));
+    EXPECT_EQ(coins, gained);  // a fresh data folder starts without coins
+    EXPECT_GT(coins, 0);
+
+    // The next run loads that save: it starts with the coins the first one ended with.
+    options.seed = 4;
+    const Outcome second = Sim(options, dir);
+    ASSERT_EQ(second.status, 0) << second.err;
+    const auto [coins2, gained2] = Amount(Line(second.out, "coins"));
+    EXPECT_EQ(coins2 - gained2, coins);
+}
+
+TEST_F(SimTest, OptionsOutOfRangeAreUsageErrors) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double minutes, frameTime;
+    } bad[] = {{0, 1.0 / 30}, {-1, 1.0 / 30}, {nan, 1.0 / 30}, {1e9, 1.0 / 30}, {1, 0}, {1, 2}};
+    for (const auto& b : bad) {
+        SimOptions options;
+        options.minutes = b.minutes;
+        options.frameTime = b.frameTime;
+        const Outcome o = Sim(options, dir);
+        EXPECT_EQ(o.status, 2) << b.minutes << " " << b.frameTime;
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    }
+    EXPECT_FALSE(fs::exists(dir));  // nothing was made
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "content/AutoPlayer.h"
+#include "content/DataAssets.h"
+#include "content/Scenes.h"
+#include "engine/ads/AdSdk.h"
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+#include "engine/storage/DataFolder.h"
+#include "play/GameState.h"
+#include "player/Player.h"
+#include "progression/GameData.h"
+#include "wildlife/AnimalBot.h"
+#include "wildlife/AnimalBotCoward.h"
+#include "wildlife/AnimalBotPeasful.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Quillomb;
+
+constexpr double kFrame = 1.0 / 30;
+
+std::string ContentDir() {
+    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
+    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
+}
+
+const Content::DataAssets& Assets() {
+    static const Content::DataAssets assets = Content::LoadDataAssets(ContentDir());
+    return assets;
+}
+
+// A headless game scene played by the AutoPlayer, with a data folder of its own.
+class Play {
+  public:
+    explicit Play(std::uint32_t seed)
+        : dir_(fs::temp_directory_path() /
+               ("quillomb-sim-" + std::to_string(::getpid()) + "-" + std::to_string(seed))) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        world_ = std::make_unique<Engine::World>(seed);
+        world_->EmplaceService<Engine::DataFolder>(dir_.string());
+        world_->EmplaceService<Engine::TextService>(world_->log(), ContentDir() + "/locale");
+        Engine::AdSdkConfig ads;
+        ads.mode = Engine::AdSdkMode::NeverLoaded;
+        world_->Service<Engine::AdSdk>().Configure(ads);
+        Content::RegisterScenes(*world_, Assets(), ContentDir());
+        Engine::GameObject& go = world_->CreateObject("AutoPlayer");
+        world_->DontDestroyOnLoad(go);
+        bot_ = &go.AddComponent<Content::AutoPlayer>();
+        world_->scenes().LoadScene("game");
+    }
+    ~Play() {
+        world_.reset();
+        fs::remove_all(dir_);
+    }
+    Play(const Play&) = delete;
+    Play& operator=(const Play&) = delete;
+
+    void Seconds(double seconds) {
+        const int frames = static_cast<int>(seconds / kFrame + 0.5);
+        for (int i = 0; i < frames; ++i)
+            world_->Step(kFrame);
+    }
+    Engine::World& world() { return *world_; }
+    Content::AutoPlayer& bot() { return *bot_; }
+    int Money() const { return Data::GameData::Instance()->moneyData->Money(); }
+    int Food() const { return Data::GameData::Instance()->moneyData->Food(); }
+
+  private:
+    fs::path dir_;
+    std::unique_ptr<Engine::World> world_;
+    Engine::Ref<Content::AutoPlayer> bot_;
+};
+
+struct Outcome {
+    std::map<std::string, int> kills;
+    std::int64_t xp = 0;
+    int coins = 0, food = 0, deaths = 0, eatClicks = 0, pickUpClicks = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome PlayFor(std::uint32_t seed, double seconds) {
+    Play play(seed);
+    play.Seconds(seconds);
+    Outcome o;
+    o.kills = play.bot().kills;
+    o.xp = play.bot().xpGained;
+    o.coins = play.Money();
+    o.food = play.Food();
+    o.deaths = play.bot().deaths;
+    o.eatClicks = play.bot().eatClicks;
+    o.pickUpClicks = play.bot().pickUpClicks;
+    o.hash = Content::StateHash(play.world());
+    return o;
+}
+
+TEST(AutoPlayerTest, TheSameSeedPlaysTheSameAndHuntsEatsAndCollects) {
+    // Kills are rare for a starting player (cowards run, the others hit back), so this seed
+    // was picked for a run that has some within its 100 seconds.
+    const Outcome first = PlayFor(7, 100);
+    const Outcome again = PlayFor(7, 100);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first.hash, PlayFor(8, 20).hash);
+
+    int kills = 0;
+    for (const auto& [name, count] : first.kills)
+        kills += count;
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(first.xp, 0);
+    EXPECT_GT(first.coins, 0);
+    // A carcass was eaten or taken; each one taken is 1 to 3 food.
+    EXPECT_GT(first.eatClicks + first.pickUpClicks, 0);
+    EXPECT_GE(first.food, first.pickUpClicks);
+    EXPECT_LE(first.food, 3 * first.pickUpClicks);
+}
+
+TEST(AutoPlayerTest, AfterADeathItStartsAnotherPlayAndCarriesOn) {
+    Play play(11);
+    play.Seconds(3);
+    Engine::Ref<Game::GameState> hub = Game::GameState::instance();
+    ASSERT_TRUE(hub);
+    ASSERT_TRUE(hub->player);
+    hub->player->GetHit(nullptr, 1000);
+    play.Seconds(1);
+    EXPECT_EQ(play.bot().activity(), Content::AutoActivity::Dead);
+    EXPECT_EQ(play.bot().deaths, 1);
+    play.Seconds(12);
+    EXPECT_FALSE(hub);
+    ASSERT_NE(Game::GameState::instance(), nullptr);
+    Game::Player* player = Game::GameState::instance()->player.get();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->IsDead());
+    EXPECT_EQ(play.bot().deaths, 1);
+    EXPECT_EQ(play.bot().restarts, 1);
+    EXPECT_NE(play.bot().activity(), Content::AutoActivity::Dead);
+    EXPECT_EQ(play.world().time().timeScale(), 1.0f);
+    // It plays on: the new play's animal moves.
+    const Engine::Vector3 from = player->transform().position();
+    play.Seconds(3);
+    EXPECT_GT(Engine::Vector3::Distance(from, player->transform().position()), 3.0f);
+}
+
+template <class Kind>
+Game::AnimalBotCommon& MakeBot(Engine::World& world, float health, float damage) {
+    auto& bot = world.CreateObject("bot").AddComponent<Kind>();
+    bot.currHealth = health;
+    bot.damage = damage;
+    return bot;
+}
+
+TEST(AutoPlayerTest, ItFightsOnlyWhatItExpectsToBeat) {
+    Engine::World world(1);
+    struct Case {
+        const char* what;
+        Game::AnimalBotCommon& bot;
+        float health, damage;
+        float expected;
+        bool beat;
+    } cases[] = {
+        // A coward never hits back, however long it takes.
+        {"hare", MakeBot<Game::AnimalBotCoward>(world, 10, 0), 20, 1, 0, true},
+        {"strong coward", MakeBot<Game::AnimalBotCoward>(world, 500, 50), 1, 1, 0, true},
+        // 40 strikes of 0.6 s: 24 s, a hit at once and one every 2 s.
+        {"goat", MakeBot<Game::AnimalBotPeasful>(world, 40, 5), 20, 1, 65, false},
+        {"goat, strong player", MakeBot<Game::AnimalBotPeasful>(world, 40, 5), 100, 20, 5, true},
+        // 5 strikes: 3 s, two hits of 9.
+        {"wolf", MakeBot<Game::AnimalBot>(world, 45, 9), 31, 10, 18, true},
+        {"wolf, weaker player", MakeBot<Game::AnimalBot>(world, 45, 9), 29, 10, 18, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(Content::ExpectedDamage(c.bot, c.damage, 0.6f), c.expected) << c.what;
+        EXPECT_EQ(Content::CanBeat(c.bot, c.health, c.damage, 0.6f, 0.6f), c.beat) << c.what;
+    }
+    // Without damage of its own the player beats nothing that fights back.
+    EXPECT_FALSE(Content::CanBeat(cases[2].bot, 1000, 0, 0.6f, 0.6f));
+}
+
+}  // namespace
