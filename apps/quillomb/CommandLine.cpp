@@ -5,6 +5,7 @@
 
 #include "PlayCommand.h"
 #include "SaveTool.h"
+#include "SimCommand.h"
 #include "engine/storage/DataFolder.h"
 
 namespace Quillomb::App {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quillomb [play] [--data-dir DIR] [--seed N] [--frames N [--screenshot FILE.png]]\n"
+    "       quillomb sim [--minutes M] [--seed N] [--data-dir DIR]\n"
     "       quillomb save dump [FILE]\n"
     "       quillomb save write [FILE]\n"
     "       quillomb --help | --version\n";
@@ -22,6 +24,7 @@ constexpr const char* kHelp =
     "\n"
     "Commands:\n"
     "  play              start the game (the default)\n"
+    "  sim               play the game headless with a scripted player; print a summary\n"
     "  save dump [FILE]  print the records of a save file as JSON\n"
     "  save write [FILE] write a save file from that JSON, read on standard input\n"
     "                    (without FILE both use the game's own save in the data folder)\n"
@@ -30,6 +33,7 @@ constexpr const char* kHelp =
     "  --data-dir DIR    the data folder (default: $QUILLOMB_DATA_DIR, else\n"
     "                    $XDG_DATA_HOME/quillomb or ~/.local/share/quillomb)\n"
     "  --seed N          seed of the random generator\n"
+    "  --minutes M       sim: minutes of game time to play (default 10)\n"
     "  --frames N        play: run N frames, then quit (works without a display)\n"
     "  --screenshot FILE play: with --frames, write the last frame to FILE as PNG\n"
     "  --scene NAME      play: start in scene NAME (menu or game) instead of menu\n"
@@ -110,11 +114,23 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             options.scene = value;
+        } else if (IsFlag(arg, "--minutes")) {
+            std::string value;
+            if (!TakeValue(args, i, "--minutes", value, error)) return std::nullopt;
+            double minutes = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), minutes);
+            if (ec != std::errc() || end != value.data() + value.size() || !(minutes > 0) ||
+                minutes > 1440) {
+                error = "quillomb: --minutes needs a number above 0 and at most 1440, not '" +
+                        value + "'";
+                return std::nullopt;
+            }
+            options.minutes = minutes;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "quillomb: unknown option '" + arg + "' (see quillomb --help)";
             return std::nullopt;
         } else if (!commandSeen) {
-            if (arg != "play" && arg != "save") {
+            if (arg != "play" && arg != "save" && arg != "sim") {
                 error = "quillomb: unknown command '" + arg + "' (see quillomb --help)";
                 return std::nullopt;
             }
@@ -123,6 +139,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else {
             options.operands.push_back(arg);
         }
+    }
+    if (options.command == "sim" && !options.operands.empty()) {
+        error = "quillomb: sim takes no arguments, not '" + options.operands.front() + "'";
+        return std::nullopt;
     }
     if (options.command == "play" && !options.operands.empty()) {
         error = "quillomb: play takes no arguments, not '" + options.operands.front() + "'";
@@ -158,6 +178,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
             return static_cast<int>(ExitCode::Usage);
         }
         return RunSaveTool(options->operands, folder.Path(), in, out, err);
+    }
+    if (options->command == "sim") {
+        SimOptions sim;
+        sim.minutes = options->minutes;
+        sim.seed = options->seed.value_or(1);
+        return RunSim(sim, folder, out, err);
     }
     return RunPlay(*options, folder, out, err);
 }

@@ -15,6 +15,8 @@ struct Options {
     std::vector<std::string> operands;  // what follows the command
     std::optional<std::string> dataDir;
     std::optional<unsigned> seed;
+    /// sim: minutes of game time to play.
+    double minutes = 10;
     /// play: frames to run before exiting (0: until the window is closed).
     int frames = 0;
     /// play: with frames, where the last frame is written as a PNG.
