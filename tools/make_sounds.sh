@@ -61,8 +61,8 @@ gen chpok 0.08 sine 900-180 fade q 0.001 0.08 0.05; fin chpok
 
 # hit1..hit4: punches of different weight
 i=1
-for spec in "180-60 1500" "220-70 2000" "150-50 1200" "260-80 2500"; do
-    set -- $spec
+for params in "180-60 1500" "220-70 2000" "150-50 1200" "260-80 2500"; do
+    set -- $params
     gen h$i.a 0.18 sine "$1" fade q 0.001 0.18 0.16
     gen h$i.b 0.10 whitenoise lowpass "$2" fade q 0.001 0.10 0.09
     sox -m "$tmp/h$i.a.wav" "$tmp/h$i.b.wav" "$tmp/hit$i.wav"; fin hit$i
@@ -76,8 +76,8 @@ sox -m "$tmp/g1.wav" "$tmp/g2.wav" "$tmp/Attack_snd.wav"; fin Attack_snd
 
 # tarnelAttack1..3: a swipe followed by a strike
 i=1
-for spec in "500-2500 160-50" "700-3000 200-60" "400-2000 140-45"; do
-    set -- $spec
+for params in "500-2500 160-50" "700-3000 200-60" "400-2000 140-45"; do
+    set -- $params
     gen s$i.a 0.15 pinknoise sinc "$1" fade q 0.03 0.15 0.05
     gen s$i.b 0.20 sine "$2" fade q 0.001 0.20 0.18
     sox "$tmp/s$i.a.wav" "$tmp/s$i.b.wav" "$tmp/tarnelAttack$i.wav"; fin tarnelAttack$i
