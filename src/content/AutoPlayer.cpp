@@ -97,9 +97,9 @@ bool FightsBack(const Game::AnimalBotCommon& bot) {
 
 // Whether `bot` goes after the player on its own now.
 bool Pursues(const Game::AnimalBotCommon& bot) {
-    if (dynamic_cast<const Game::AnimalBot*>(&bot)) return true;
+    // A peaceful animal is a hostile one held back until its first hit.
     if (auto* p = dynamic_cast<const Game::AnimalBotPeasful*>(&bot)) return p->currentAgressiveness;
-    return false;
+    return dynamic_cast<const Game::AnimalBot*>(&bot) != nullptr;
 }
 
 bool ActiveButton(const Engine::Ref<Engine::Button>& button) {

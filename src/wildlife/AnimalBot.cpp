@@ -16,7 +16,7 @@ void AnimalBot::Start() {
 
 void AnimalBot::Update() {
     if (CurrHealth() <= 0) return;
-    if (!Enemy() || SqrDistanceToEnemy() >= pursueRangeSqrDist) {
+    if (!Enemy() || !Agressive() || SqrDistanceToEnemy() >= pursueRangeSqrDist) {
         SetState(State::Move);
         return;
     }

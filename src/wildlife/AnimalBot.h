@@ -30,6 +30,8 @@ class AnimalBot : public AnimalBotCommon {
     void Start() override;
     void Update() override;
     void EnterDeath() override { SetState(State::Death); }
+    /// Whether it goes after its enemy at all; the hostile animal always does.
+    virtual bool Agressive() const { return true; }
 
   private:
     Engine::Routine AttackingRoutine();
