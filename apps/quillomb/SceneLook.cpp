@@ -1,0 +1,256 @@
+#include "SceneLook.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/locomotion/Animal.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshShapes.h"
+#include "engine/render/Rendering.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+#include "hud/TextMesh.h"
+#include "items/CoinItem.h"
+#include "items/HealthPackItem.h"
+#include "wildlife/AnimalLook.h"
+
+namespace Quillomb::App {
+
+namespace {
+
+constexpr Engine::Color kPlayerColor{0.86f, 0.45f, 0.16f, 1};
+constexpr Engine::Color kPlayerSecondary{0.95f, 0.88f, 0.78f, 1};
+
+Engine::MeshRenderer& AddLook(Engine::World& world, Engine::GameObject& parent, const char* name,
+                              Engine::MeshPtr mesh, Engine::MaterialPtr material = nullptr) {
+    Engine::GameObject& look = world.CreateObject(name, &parent.transform());
+    look.layer = parent.layer;
+    auto& r = look.AddComponent<Engine::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    if (material) r.SetSharedMaterial(std::move(material));
+    return r;
+}
+
+bool HasRenderer(const Engine::GameObject& go) {
+    return go.GetComponentInChildren<Engine::Renderer>(true) != nullptr;
+}
+
+void DressTerrain(Engine::World& world, Engine::Terrain& terrain) {
+    const auto& data = terrain.data();
+    if (!data || data->columns < 2) return;
+    Engine::GameObject& go = terrain.gameObject();
+    const Engine::TerrainData& t = *data;
+    const int step = t.columns * t.rows > 400000 ? 2 : 1;
+    AddLook(world, go, "GroundLook", Engine::Shapes::TerrainGround(t, step));
+
+    // Trees and rocks in one mesh, in coordinates relative to the terrain object.
+    Engine::MeshBuilder props;
+    const Engine::Color trunk{0.42f, 0.3f, 0.2f, 1}, leaves{0.16f, 0.38f, 0.18f, 1},
+        stone{0.52f, 0.5f, 0.47f, 1};
+    const Engine::Vector3 origin = go.transform().position();
+    for (const Engine::TerrainProp& p : t.trees) {
+        props.transform = Engine::Matrix4::TRS(
+            p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0), Engine::Vector3::one());
+        const float h = p.height, r = p.radius;
+        props.Cylinder({}, r, h * 0.35f, trunk, 5);
+        props.Cone({0, h * 0.28f, 0}, std::max(r * 5, h * 0.28f), h * 0.45f, leaves, 7);
+        props.Cone({0, h * 0.6f, 0}, std::max(r * 3.6f, h * 0.2f), h * 0.4f, leaves, 7);
+    }
+    for (const Engine::TerrainProp& p : t.rocks) {
+        props.transform = Engine::Matrix4::TRS(
+            p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0), Engine::Vector3::one());
+        props.Ellipsoid({0, p.radius * 0.2f, 0}, {p.radius, p.radius * 0.7f, p.radius * 0.85f},
+                        stone, 6, 4);
+    }
+    if (props.vertexCount() > 0) AddLook(world, go, "PropsLook", props.Build("Props"));
+
+    const float sizeX = static_cast<float>(t.columns - 1) * t.cellSize.x;
+    const float sizeZ = static_cast<float>(t.rows - 1) * t.cellSize.y;
+    auto water =
+        std::make_shared<Engine::Material>("Water", Engine::Color{0.2f, 0.45f, 0.75f, 0.7f});
+    water->transparent = true;
+    auto& surface = AddLook(world, go, "WaterLook",
+                            Engine::Shapes::Plane(sizeX, sizeZ, Engine::Color::white()), water);
+    surface.transform().SetPosition(
+        {origin.x + sizeX * 0.5f, t.waterLevel(), origin.z + sizeZ * 0.5f});
+}
+
+Engine::QuadrupedShape ShapeOf(const Game::AnimalLook& look) {
+    Engine::QuadrupedShape s;
+    s.body = {look.body.z, look.body.y, look.body.x};  // the look gives length, height, width
+    s.headScale = look.headScale;
+    s.legLength = look.legLength;
+    s.tail = look.tail;
+    s.horns = look.horns;
+    s.color = look.color;
+    s.secondaryColor = look.secondaryColor;
+    return s;
+}
+
+Engine::MeshPtr CoinMesh(const Game::AnimalLook& look) {
+    // A coin standing on its edge, facing along z.
+    const float r = std::max(look.body.y * 0.5f, 0.05f);
+    Engine::MeshBuilder b;
+    b.transform = Engine::Matrix4::TRS({0, r, -r * 0.12f}, Engine::Quaternion::Euler(90, 0, 0),
+                                       Engine::Vector3::one());
+    b.Cylinder({}, r, r * 0.24f, look.color, 14);
+    return b.Build("Coin");
+}
+
+Engine::MeshPtr HealthPackMesh(const Game::AnimalLook& look) {
+    const float s = std::max(look.body.y, 0.1f);
+    Engine::MeshBuilder b;
+    b.Box({0, s * 0.3f, 0}, {s * 0.9f, s * 0.6f, s * 0.7f}, look.color);
+    // A light cross on the lid.
+    const Engine::Color cross{1, 1, 1, 1};
+    b.Box({0, s * 0.61f, 0}, {s * 0.5f, s * 0.02f, s * 0.14f}, cross);
+    b.Box({0, s * 0.61f, 0}, {s * 0.14f, s * 0.02f, s * 0.5f}, cross);
+    return b.Build("HealthPack");
+}
+
+constexpr const char* kLabelCanvas = "WorldLabels";
+
+Engine::GameObject& MakeLabel(Engine::World& world, Engine::Transform& canvas) {
+    Engine::GameObject& go = world.CreateObject("WorldLabel", &canvas);
+    auto& rect = go.AddComponent<Engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {0, 0};
+    auto& text = go.AddComponent<Engine::Text>();
+    text.alignment = Engine::TextAnchor::MiddleCenter;
+    text.raycastTarget = false;
+    Engine::GameObject& icon = world.CreateObject("WorldLabelIcon", &go.transform());
+    auto& iconRect = icon.AddComponent<Engine::RectTransform>();
+    iconRect.anchorMin = iconRect.anchorMax = {0.5f, 0.5f};
+    icon.AddComponent<Engine::Image>().raycastTarget = false;
+    return go;
+}
+
+}  // namespace
+
+SceneLook::SceneLook(Engine::World& world) : world_(world) {
+    dressHook_ = world_.AddFrameHook(Engine::FramePhase::Render, [this] { Dress(); });
+    followHook_ = world_.AddFrameHook(Engine::FramePhase::Tweens, [this] {
+        Follow(static_cast<float>(world_.time().unscaledDeltaTime()));
+    });
+}
+
+SceneLook::~SceneLook() {
+    world_.RemoveFrameHook(dressHook_);
+    world_.RemoveFrameHook(followHook_);
+}
+
+void SceneLook::Dress() {
+    for (Engine::Terrain* t : world_.FindObjectsOfType<Engine::Terrain>(true))
+        if (!HasRenderer(t->gameObject())) DressTerrain(world_, *t);
+    for (Game::AnimalLook* look : world_.FindObjectsOfType<Game::AnimalLook>(true)) {
+        Engine::GameObject& go = look->gameObject();
+        if (HasRenderer(go)) continue;
+        if (go.GetComponent<Game::CoinItem>())
+            AddLook(world_, go, "CoinLook", CoinMesh(*look));
+        else if (go.GetComponent<Game::HealthPackItem>())
+            AddLook(world_, go, "HealthPackLook", HealthPackMesh(*look));
+        else
+            AddLook(world_, go, "BodyLook", Engine::Shapes::Quadruped(ShapeOf(*look)));
+    }
+    for (Engine::Animal* animal : world_.FindObjectsOfType<Engine::Animal>(true)) {
+        Engine::GameObject& go = animal->gameObject();
+        if (go.GetComponent<Game::AnimalLook>() || HasRenderer(go)) continue;
+        Engine::QuadrupedShape s;
+        s.body = {0.45f, 0.9f, 1.3f};  // width, height, length
+        s.tail = 0.55f;
+        s.color = kPlayerColor;
+        s.secondaryColor = kPlayerSecondary;
+        AddLook(world_, go, "BodyLook", Engine::Shapes::Quadruped(s));
+    }
+    for (Engine::GameObject* go : world_.FindGameObjectsWithTag("MainCamera"))
+        if (!go->GetComponent<Engine::Camera>()) {
+            auto& cam = go->AddComponent<Engine::Camera>();
+            cam.farClipPlane = 600;
+        }
+    if (world_.FindObjectsOfType<Engine::Light>(true).empty()) {
+        Engine::GameObject& sun = world_.CreateObject("Sun");
+        sun.transform().SetRotation(Engine::Quaternion::Euler(50, -35, 0));
+        sun.AddComponent<Engine::Light>();
+        world_.DontDestroyOnLoad(sun);
+    }
+    PlaceLabels();
+}
+
+void SceneLook::PlaceLabels() {
+    Engine::GameObject* canvasObject = world_.Find(kLabelCanvas);
+    std::vector<Game::TextMesh*> texts = world_.FindObjectsOfType<Game::TextMesh>();
+    if (!canvasObject) {
+        if (texts.empty()) return;
+        canvasObject = &world_.CreateObject(kLabelCanvas);
+        auto& canvas = canvasObject->AddComponent<Engine::Canvas>();
+        canvas.sortingOrder = -1000;  // under the HUD
+        canvasObject->AddComponent<Engine::RectTransform>();
+    }
+    auto* canvas = canvasObject->GetComponent<Engine::Canvas>();
+    Engine::Camera* cam = Engine::Camera::main(world_);
+    Engine::Transform& root = canvasObject->transform();
+    int used = 0;
+    if (canvas && cam) {
+        const Engine::Vector2 screen{static_cast<float>(cam->pixelWidth()),
+                                     static_cast<float>(cam->pixelHeight())};
+        // One canvas unit per pixel.
+        canvas->referenceResolution = {std::max(screen.x, 1.0f), std::max(screen.y, 1.0f)};
+        canvas->matchWidthOrHeight = 0;
+        const float fontSize = std::max(12.0f, std::min(screen.x, screen.y) / 18);
+        for (Game::TextMesh* mesh : texts) {
+            if (!mesh->isActiveAndEnabled() || mesh->text.empty() || mesh->color.a <= 0) continue;
+            const Engine::Vector3 p = cam->WorldToScreenPoint(mesh->transform().position());
+            if (p.z < cam->nearClipPlane || p.z > cam->farClipPlane || p.x < 0 || p.y < 0 ||
+                p.x > screen.x || p.y > screen.y)
+                continue;
+            if (used == root.childCount()) MakeLabel(world_, root);
+            Engine::GameObject& label = root.GetChild(used++)->gameObject();
+            label.SetActive(true);
+            auto* rect = label.GetComponent<Engine::RectTransform>();
+            auto* text = label.GetComponent<Engine::Text>();
+            text->text = mesh->text;
+            text->color = mesh->color;
+            text->fontSize = static_cast<int>(fontSize);
+            const float width = fontSize * 0.6f * static_cast<float>(mesh->text.size()) + fontSize;
+            rect->sizeDelta = {width, fontSize * 1.4f};
+            rect->anchoredPosition = {p.x, p.y};
+
+            Engine::GameObject& icon = label.transform().GetChild(0)->gameObject();
+            auto* sprite = mesh->gameObject().GetComponent<Game::SpriteRenderer>();
+            const bool showIcon = sprite && sprite->isActiveAndEnabled() && !sprite->sprite.empty();
+            icon.SetActive(showIcon);
+            if (showIcon) {
+                auto* image = icon.GetComponent<Engine::Image>();
+                image->sprite = sprite->sprite;
+                image->color = sprite->color;
+                image->preserveAspect = true;
+                auto* iconRect = icon.GetComponent<Engine::RectTransform>();
+                iconRect->sizeDelta = {fontSize, fontSize};
+                iconRect->anchoredPosition = {-width * 0.5f - fontSize * 0.2f, 0};
+            }
+        }
+    }
+    for (int i = used; i < root.childCount(); ++i)
+        root.GetChild(i)->gameObject().SetActive(false);
+}
+
+void SceneLook::Follow(float seconds) {
+    Engine::Camera* cam = Engine::Camera::main(world_);
+    Engine::GameObject* player = world_.FindWithTag("Player");
+    if (!cam || !player) return;
+    for (const auto& c : cam->gameObject().components())
+        if (c->IsAlive() && c.get() != cam) return;  // someone else moves this camera
+    const Engine::Transform& target = player->transform();
+    Engine::Vector3 back = target.forward();
+    back.y = 0;
+    back = back.sqrMagnitude() > 1e-4f ? back.normalized() : Engine::Vector3::forward();
+    const Engine::Vector3 wanted = target.position() - back * 8.5f + Engine::Vector3{0, 4.5f, 0};
+    Engine::Transform& t = cam->transform();
+    const float k = 1 - std::exp(-4 * std::max(seconds, 0.0f));
+    t.SetPosition(Engine::Vector3::Lerp(t.position(), wanted, k));
+    t.LookAt(target.position() + Engine::Vector3{0, 1.2f, 0});
+}
+
+}  // namespace Quillomb::App

@@ -1,0 +1,48 @@
+#pragma once
+// The look of what the scenes build, added from outside until they carry renderers of their own.
+
+#include <vector>
+
+namespace Engine {
+class World;
+class GameObject;
+}  // namespace Engine
+
+namespace Quillomb::App {
+
+/// Gives what the scenes build a look until they carry renderers of their own: once per frame,
+/// before drawing, it adds
+///  - to the terrain (Engine::Terrain) a ground mesh, a translucent water plane at the water
+///    level and one mesh of all its trees and rocks;
+///  - to every animal (a Game::AnimalLook, or an Engine::Animal without one: the player) a body
+///    of its proportions and colours, unless the object has a renderer already;
+///  - to pickups (Game::CoinItem, Game::HealthPackItem) a coin standing on its edge or a small
+///    box, in the colour of their Game::AnimalLook;
+///  - a Camera to objects tagged "MainCamera" without one, and a sun when the scene has no Light.
+/// Pooled objects made later get theirs on the frame they first exist.
+/// Every active Game::TextMesh (floating popups) is shown as UI text on an overlay canvas
+/// ("WorldLabels", below every other canvas), centred where the main camera sees its object, in
+/// its colour and alpha, with the sprite of a Game::SpriteRenderer on the same object to its
+/// left; texts behind the camera or outside its view are not shown.
+/// While the main camera's object carries nothing but its Camera, it follows the object tagged
+/// "Player" from behind and above. Remove it (destroy the SceneLook) before the World ends.
+class SceneLook {
+  public:
+    explicit SceneLook(Engine::World& world);
+    ~SceneLook();
+    SceneLook(const SceneLook&) = delete;
+    SceneLook& operator=(const SceneLook&) = delete;
+
+    /// Adds what is missing now and places the world labels (the frame hook calls it).
+    void Dress();
+    /// Moves a bare main camera behind the player; `seconds` of real time since the last call.
+    void Follow(float seconds);
+
+  private:
+    void PlaceLabels();
+
+    Engine::World& world_;
+    int dressHook_ = 0, followHook_ = 0;
+};
+
+}  // namespace Quillomb::App

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "SceneLook.h"
+#include "content/DataAssets.h"
+#include "content/Scenes.h"
+#include "engine/app/ContentFolder.h"
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Rendering.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Settings.h"
+#include "engine/window/Window.h"
+#include "hud/PopupController.h"
+#include "hud/TextMesh.h"
+
+namespace {
+
+using namespace Engine;
+
+constexpr int kWidth = 640, kHeight = 360;
+
+// The game scene drawn offscreen with the app's look; skips when no GL context can be made.
+class WorldLook : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        const auto dir = std::filesystem::path(::testing::TempDir()) / "render_app_world_look";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        world.EmplaceService<DataFolder>(dir.string());
+        world.EmplaceService<Settings>(world.log(), dir.string());
+        const std::string content = ContentFolder();
+        world.EmplaceService<TextService>(world.log(), content + "/locale");
+        const auto assets = Quillomb::Content::LoadDataAssets(content);
+        Quillomb::Content::RegisterScenes(world, assets, content);
+        look = std::make_unique<Quillomb::App::SceneLook>(world);
+        window = std::make_unique<Window>(world);
+        WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.allowOffscreen = true;
+        options.audio = false;
+        options.showFrameRate = 0;
+        std::string error;
+        if (!window->Open(options, error)) GTEST_SKIP() << "no OpenGL context: " << error;
+        world.scenes().LoadScene("game");
+        Frames(20);
+        cam = Camera::main(world);
+        player = world.FindWithTag("Player");
+        ASSERT_NE(cam, nullptr);
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override {
+        window.reset();
+        look.reset();
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            window->PumpEvents();
+            window->Frame(1.0 / 60);
+        }
+    }
+
+    // Pixels matching `is` in a square of `half` pixels around where the camera sees `at`.
+    int CountNear(Vector3 at, int half, const std::function<bool(Color)>& is) {
+        TexturePtr shot = world.Service<Rendering>().ReadScreen();
+        EXPECT_NE(shot, nullptr);
+        if (!shot) return 0;
+        const Vector3 s = cam->WorldToScreenPoint(at);
+        EXPECT_GT(s.z, 0);
+        const int cx = static_cast<int>(s.x), cy = kHeight - 1 - static_cast<int>(s.y);
+        int n = 0;
+        for (int y = cy - half; y <= cy + half; ++y)
+            for (int x = cx - half; x <= cx + half; ++x)
+                if (x >= 0 && y >= 0 && x < kWidth && y < kHeight) n += is(shot->GetPixel(x, y));
+        return n;
+    }
+
+    World world{1};
+    std::unique_ptr<Quillomb::App::SceneLook> look;
+    std::unique_ptr<Window> window;
+    Camera* cam = nullptr;
+    GameObject* player = nullptr;
+};
+
+bool IsMagenta(Color c) {
+    return c.r > 0.7f && c.b > 0.7f && c.g < 0.3f;
+}
+bool IsCoinYellow(Color c) {
+    return c.r > 0.45f && c.g > 0.35f && c.b < 0.25f && c.r > c.b + 0.35f && c.g > c.b + 0.3f;
+}
+
+TEST_F(WorldLook, APopupShowsItsTextInItsColourWhereTheCameraSeesItAndGoesWithItsObject) {
+    auto* popups = world.FindObjectOfType<Quillomb::Game::PopupController>();
+    ASSERT_NE(popups, nullptr);
+    const Vector3 at = player->transform().position() + Vector3{0, 2.5f, 0};
+    EXPECT_EQ(CountNear(at, 60, IsMagenta), 0) << "magenta before any popup";
+
+    popups->Show(at, "+888", {1, 0, 1, 1}, 0.3f, 0.5f);
+    Frames(3);
+    Quillomb::Game::TextMesh* shown = nullptr;
+    for (auto* t : world.FindObjectsOfType<Quillomb::Game::TextMesh>())
+        if (t->text == "+888") shown = t;
+    ASSERT_NE(shown, nullptr);
+    const Vector3 where = shown->transform().position();
+    EXPECT_GT(CountNear(where, 40, IsMagenta), 8) << "no popup text near its projected point";
+    EXPECT_LT(CountNear(where, 150, IsMagenta), 2000) << "the text is not a small label";
+
+    // Once it has risen, faded and gone back to the pool, nothing of it is drawn.
+    Frames(90);
+    EXPECT_FALSE(shown->isActiveAndEnabled());
+    EXPECT_EQ(CountNear(where, 150, IsMagenta), 0) << "a pooled popup is still drawn";
+}
+
+TEST_F(WorldLook, ACoinTakenFromThePoolShowsItsColourInFrontOfTheCamera) {
+    const Vector3 at = cam->transform().position() + cam->transform().forward() * 4;
+    const int before = CountNear(at, 12, IsCoinYellow);
+    GameObject* coin = world.Service<ObjectPool>().Acquire("Coin", at - Vector3{0, 0.5f, 0},
+                                                           cam->transform().rotation());
+    ASSERT_NE(coin, nullptr);
+    Frames(2);
+    EXPECT_GT(CountNear(at, 12, IsCoinYellow), before + 100) << "no coin colour in front";
+}
+
+}  // namespace
