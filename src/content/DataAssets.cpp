@@ -2,12 +2,12 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "content/ContentError.h"
+#include "content/ContentReader.h"
 
 namespace Quillomb::Content {
 
@@ -15,68 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-// Reads one catalogue object field by field; every field is required and unknown fields are
-// faults, so that a typo in the content cannot pass unnoticed.
-class Reader {
-  public:
-    Reader(std::string file, const json& node, std::string path)
-        : file_(std::move(file)), node_(node), path_(std::move(path)) {
-        if (!node_.is_object()) Fail(path_.empty() ? "(root)" : path_, "must be an object");
-    }
-
-    std::int32_t Int(const std::string& key, std::int32_t min = INT32_MIN) {
-        const json& v = Get(key);
-        if (!v.is_number_integer()) Fail(Path(key), "must be a whole number");
-        const auto value = v.get<std::int64_t>();
-        if (value < min || value > INT32_MAX)
-            Fail(Path(key),
-                 "must be between " + std::to_string(min) + " and " + std::to_string(INT32_MAX));
-        return static_cast<std::int32_t>(value);
-    }
-    std::string String(const std::string& key, bool allowEmpty = false) {
-        const json& v = Get(key);
-        if (!v.is_string()) Fail(Path(key), "must be a text");
-        auto s = v.get<std::string>();
-        if (!allowEmpty && s.empty()) Fail(Path(key), "must not be empty");
-        return s;
-    }
-    /// Calls `each(Reader&)` for every object of the array field `key`.
-    template <class F>
-    void Array(const std::string& key, F each, bool allowEmpty = false) {
-        const json& v = Get(key);
-        if (!v.is_array()) Fail(Path(key), "must be an array");
-        if (!allowEmpty && v.empty()) Fail(Path(key), "must not be empty");
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            Reader item(file_, v[i], Path(key) + "[" + std::to_string(i) + "]");
-            each(item);
-            item.Done();
-        }
-    }
-    /// Faults on any field that was not read.
-    void Done() const {
-        for (const auto& [key, value] : node_.items())
-            if (!read_.count(key)) Fail(Path(key), "unknown field");
-    }
-    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
-        throw ContentError(file_, field, problem);
-    }
-    std::string Path(const std::string& key) const {
-        return path_.empty() ? key : path_ + "." + key;
-    }
-
-  private:
-    const json& Get(const std::string& key) {
-        auto it = node_.find(key);
-        if (it == node_.end()) Fail(Path(key), "missing");
-        read_.insert(key);
-        return *it;
-    }
-
-    std::string file_;
-    const json& node_;
-    std::string path_;
-    std::set<std::string> read_;
-};
+using Reader = ContentReader;
 
 json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

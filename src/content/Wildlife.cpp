@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "content/ContentError.h"
+#include "content/ContentReader.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -40,95 +41,7 @@ namespace {
 using nlohmann::json;
 constexpr float kBig = 1e6f;
 
-// One JSON object read field by field: every field required, unknown fields are faults.
-class Reader {
-  public:
-    Reader(const std::string& file, const json& node, std::string path)
-        : file_(file), node_(node), path_(std::move(path)) {
-        if (!node_.is_object()) Fail(path_.empty() ? "(root)" : path_, "must be an object");
-    }
-    float Number(const std::string& key, float min, float max) {
-        const json& v = Get(key);
-        if (!v.is_number()) Fail(Path(key), "must be a number");
-        const double d = v.get<double>();
-        if (!(d >= min && d <= max))
-            Fail(Path(key), "must be between " + T(min) + " and " + T(max));
-        return static_cast<float>(d);
-    }
-    int Int(const std::string& key, int min, int max) {
-        const json& v = Get(key);
-        if (!v.is_number_integer()) Fail(Path(key), "must be a whole number");
-        const auto i = v.get<std::int64_t>();
-        if (i < min || i > max)
-            Fail(Path(key),
-                 "must be between " + std::to_string(min) + " and " + std::to_string(max));
-        return static_cast<int>(i);
-    }
-    std::string String(const std::string& key) {
-        const json& v = Get(key);
-        if (!v.is_string() || v.get<std::string>().empty()) Fail(Path(key), "must be a text");
-        return v.get<std::string>();
-    }
-    std::vector<std::string> Strings(const std::string& key, bool allowEmpty) {
-        const json& v = Get(key);
-        if (!v.is_array()) Fail(Path(key), "must be a list of texts");
-        if (v.empty() && !allowEmpty) Fail(Path(key), "must not be empty");
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_string() || v[i].get<std::string>().empty())
-                Fail(Path(key) + "[" + std::to_string(i) + "]", "must be a text");
-            out.push_back(v[i].get<std::string>());
-        }
-        return out;
-    }
-    std::vector<float> Numbers(const std::string& key, std::size_t count, float min, float max) {
-        const json& v = Get(key);
-        if (!v.is_array() || v.size() != count)
-            Fail(Path(key), "must be a list of " + std::to_string(count) + " numbers");
-        std::vector<float> out;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!v[i].is_number() || v[i].get<double>() < min || v[i].get<double>() > max)
-                Fail(Path(key) + "[" + std::to_string(i) + "]",
-                     "must be a number between " + T(min) + " and " + T(max));
-            out.push_back(v[i].get<float>());
-        }
-        return out;
-    }
-    Engine::Color Colour(const std::string& key) {
-        auto c = Numbers(key, 4, 0, 1);
-        return Engine::Color(c[0], c[1], c[2], c[3]);
-    }
-    Reader Object(const std::string& key) { return Reader(file_, Get(key), Path(key)); }
-    const json& Raw(const std::string& key) { return Get(key); }
-    void Done() const {
-        for (const auto& [key, value] : node_.items())
-            if (!read_.count(key)) Fail(Path(key), "unknown field");
-    }
-    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
-        throw ContentError(file_, field, problem);
-    }
-    std::string Path(const std::string& key) const {
-        return path_.empty() ? key : path_ + "." + key;
-    }
-    const std::string& file() const { return file_; }
-
-  private:
-    static std::string T(float v) {
-        std::ostringstream s;
-        s << v;
-        return s.str();
-    }
-    const json& Get(const std::string& key) {
-        auto it = node_.find(key);
-        if (it == node_.end()) Fail(Path(key), "missing");
-        read_.insert(key);
-        return *it;
-    }
-    const std::string& file_;
-    const json& node_;
-    std::string path_;
-    std::set<std::string> read_;
-};
+using Reader = ContentReader;
 
 json ParseJson(const std::string& text, const std::string& file) {
     try {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "content/ContentError.h"
+#include "content/ContentReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -20,68 +21,7 @@ namespace {
 
 using nlohmann::json;
 
-// Reads one object field by field: every field is required, unknown fields are faults.
-class Reader {
-  public:
-    Reader(const std::string& file, const json& node, std::string path)
-        : file_(file), node_(node), path_(std::move(path)) {
-        if (!node_.is_object()) Fail(path_.empty() ? "(root)" : path_, "must be an object");
-    }
-    ~Reader() = default;
-
-    float Number(const std::string& key, float min, float max) {
-        const json& v = Get(key);
-        if (!v.is_number()) Fail(Path(key), "must be a number");
-        const double d = v.get<double>();
-        if (!(d >= min && d <= max))
-            Fail(Path(key), "must be between " + Text(min) + " and " + Text(max));
-        return static_cast<float>(d);
-    }
-    int Int(const std::string& key, int min, int max) {
-        const json& v = Get(key);
-        if (!v.is_number_integer()) Fail(Path(key), "must be a whole number");
-        const auto i = v.get<std::int64_t>();
-        if (i < min || i > max)
-            Fail(Path(key),
-                 "must be between " + std::to_string(min) + " and " + std::to_string(max));
-        return static_cast<int>(i);
-    }
-    bool Bool(const std::string& key) {
-        const json& v = Get(key);
-        if (!v.is_boolean()) Fail(Path(key), "must be true or false");
-        return v.get<bool>();
-    }
-    Reader Object(const std::string& key) { return Reader(file_, Get(key), Path(key)); }
-    const json& Raw(const std::string& key) { return Get(key); }
-    void Done() const {
-        for (const auto& [key, value] : node_.items())
-            if (!read_.count(key)) Fail(Path(key), "unknown field");
-    }
-    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
-        throw ContentError(file_, field, problem);
-    }
-    std::string Path(const std::string& key) const {
-        return path_.empty() ? key : path_ + "." + key;
-    }
-
-  private:
-    static std::string Text(float v) {
-        std::ostringstream s;
-        s << v;
-        return s.str();
-    }
-    const json& Get(const std::string& key) {
-        auto it = node_.find(key);
-        if (it == node_.end()) Fail(Path(key), "missing");
-        read_.insert(key);
-        return *it;
-    }
-
-    const std::string& file_;
-    const json& node_;
-    std::string path_;
-    std::set<std::string> read_;
-};
+using Reader = ContentReader;
 
 constexpr float kBig = 1e6f;
 
