@@ -216,6 +216,7 @@ void ParseItems(WildlifeConfig& out, const std::string& text, const std::string&
         else
             ir.Fail(path + ".kind", "must be \"coin\" or \"healthPack\"");
         item.radius = ir.Number("radius", 0.05f, 10);
+        item.pickupRadius = ir.Number("pickupRadius", 0.05f, 10);
         item.color = ir.Colour("color");
         item.prepared = ir.Int("prepared", 0, 10000);
         ir.Done();
@@ -311,7 +312,7 @@ Engine::GameObject& MakeItemTemplate(Engine::World& world, const ItemConfig& ite
     go.layer = LayerOf(world, "items");
     auto& volume = go.AddComponent<Engine::SphereCollider>();
     volume.SetIsTrigger(true);
-    volume.SetRadius(item.radius);
+    volume.SetRadius(item.pickupRadius);
     volume.SetCenter({0, item.radius, 0});
     auto& look = go.AddComponent<Game::AnimalLook>();
     look.body = {2 * item.radius, 2 * item.radius, 2 * item.radius};

@@ -82,7 +82,11 @@ enum class ItemKind { Coin, HealthPack };
 struct ItemConfig {
     std::string name;
     ItemKind kind = ItemKind::Coin;
+    /// Size of the look: half its height.
     float radius = 0.5f;
+    /// Radius of the trigger volume that collects it, usually wider than the look so that
+    /// running past it close by is enough.
+    float pickupRadius = 1;
     Engine::Color color{1, 0.85f, 0.1f, 1};
     int prepared = 0;
 };

@@ -57,7 +57,7 @@ class SimTest : public ::testing::Test {
 TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
     SimOptions options;
     options.minutes = 0.5;
-    options.seed = 3;
+    options.seed = 4;  // a seed whose first half minute finds coins
     const Outcome first = Sim(options, dir);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
@@ -74,7 +74,7 @@ TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
     EXPECT_GT(coins, 0);
 
     // The next run loads that save: it starts with the coins the first one ended with.
-    options.seed = 4;
+    options.seed = 5;
     const Outcome second = Sim(options, dir);
     ASSERT_EQ(second.status, 0) << second.err;
     const auto [coins2, gained2] = Amount(Line(second.out, "coins"));

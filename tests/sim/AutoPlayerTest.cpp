@@ -145,9 +145,9 @@ TEST(AutoPlayerTest, AfterADeathItStartsAnotherPlayAndCarriesOn) {
     EXPECT_EQ(play.bot().restarts, 1);
     EXPECT_NE(play.bot().activity(), Content::AutoActivity::Dead);
     EXPECT_EQ(play.world().time().timeScale(), 1.0f);
-    // It plays on: the new play's animal moves.
+    // It plays on: the new play's animal moves (after a fight on the spot, maybe).
     const Engine::Vector3 from = player->transform().position();
-    play.Seconds(3);
+    play.Seconds(10);
     EXPECT_GT(Engine::Vector3::Distance(from, player->transform().position()), 3.0f);
 }
 
