@@ -143,7 +143,10 @@ class SceneBuilder {
 
     GameObject& Canvas() {
         GameObject& go = world_.CreateObject("Canvas");
-        go.AddComponent<Engine::Canvas>().referenceResolution = {1920, 1080};
+        auto& canvas = go.AddComponent<Engine::Canvas>();
+        canvas.referenceResolution = {1920, 1080};
+        // Halfway between width and height: a portrait screen keeps readable texts.
+        canvas.matchWidthOrHeight = 0.5f;
         go.AddComponent<Engine::RectTransform>();
         return go;
     }

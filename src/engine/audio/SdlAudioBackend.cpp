@@ -4,9 +4,26 @@
 
 #include "engine/log/Log.h"
 
+#if QUILLOMB_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 namespace Engine {
 
+namespace {
+
+#if QUILLOMB_HAVE_ALSA
+// alsa-lib prints every failed lookup to stderr (eight lines on a machine without a sound
+// card). SDL reports the failure that matters through SDL_GetError, which is logged below.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+}  // namespace
+
 SdlAudioBackend::SdlAudioBackend(Log& log) {
+#if QUILLOMB_HAVE_ALSA
+    snd_lib_error_set_handler(&QuietAlsa);
+#endif
     if (TryOpen(log)) return;
     log.Warning(std::string("Audio: no sound device (") + SDL_GetError() +
                 "); using the dummy driver");
