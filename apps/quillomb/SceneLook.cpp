@@ -38,6 +38,18 @@ bool HasRenderer(const Engine::GameObject& go) {
     return go.GetComponentInChildren<Engine::Renderer>(true) != nullptr;
 }
 
+// Whether an animal or item already wears its look (a child named "...Look"); its other
+// renderers, such as a health bar, do not count.
+bool HasLook(const Engine::GameObject& go) {
+    if (go.GetComponent<Engine::Renderer>()) return true;
+    const Engine::Transform& t = go.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        const std::string& name = t.GetChild(i)->gameObject().name;
+        if (name.size() >= 4 && name.compare(name.size() - 4, 4, "Look") == 0) return true;
+    }
+    return false;
+}
+
 void DressTerrain(Engine::World& world, Engine::Terrain& terrain) {
     const auto& data = terrain.data();
     if (!data || data->columns < 2) return;
@@ -146,7 +158,7 @@ void SceneLook::Dress() {
         if (!HasRenderer(t->gameObject())) DressTerrain(world_, *t);
     for (Game::AnimalLook* look : world_.FindObjectsOfType<Game::AnimalLook>(true)) {
         Engine::GameObject& go = look->gameObject();
-        if (HasRenderer(go)) continue;
+        if (HasLook(go)) continue;
         if (go.GetComponent<Game::CoinItem>())
             AddLook(world_, go, "CoinLook", CoinMesh(*look));
         else if (go.GetComponent<Game::HealthPackItem>())
@@ -156,7 +168,7 @@ void SceneLook::Dress() {
     }
     for (Engine::Animal* animal : world_.FindObjectsOfType<Engine::Animal>(true)) {
         Engine::GameObject& go = animal->gameObject();
-        if (go.GetComponent<Game::AnimalLook>() || HasRenderer(go)) continue;
+        if (go.GetComponent<Game::AnimalLook>() || HasLook(go)) continue;
         Engine::QuadrupedShape s;
         s.body = {0.45f, 0.9f, 1.3f};  // width, height, length
         s.tail = 0.55f;

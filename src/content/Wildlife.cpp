@@ -1,5 +1,6 @@
 #include "content/Wildlife.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -14,9 +15,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/MeshShapes.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
+#include "hud/HealthBar.h"
 #include "hud/PopupController.h"
 #include "items/CoinItem.h"
 #include "items/HealthPackItem.h"
@@ -249,6 +253,24 @@ WildlifeConfig LoadWildlifeConfig(const std::filesystem::path& contentDir) {
     return c;
 }
 
+// The bar over a bot: a dark backing (its renderer tells the bar when a camera sees it) and the
+// red fill on a pivot at its left end, which the bar scales by the bot's health.
+void AddHealthBar(Engine::World& world, Engine::GameObject& bot, const SpeciesConfig& s) {
+    const float width = std::clamp(s.look.body.x * 0.7f, 0.5f, 1.2f);
+    const float height = width * 0.12f;
+    Engine::GameObject& bar = world.CreateObject("HealthBar", &bot.transform());
+    bar.transform().SetLocalPosition({0, s.bodyHeight * 1.2f + 0.35f, 0});
+    auto& backing = bar.AddComponent<Engine::MeshRenderer>();
+    backing.mesh = Engine::Shapes::Box({width + height * 0.4f, height * 1.4f, 0.01f},
+                                       Engine::Color{0.1f, 0.1f, 0.1f, 1});
+    Engine::GameObject& pivot = world.CreateObject("HealthBarPivot", &bar.transform());
+    pivot.transform().SetLocalPosition({-width / 2, 0, 0});
+    Engine::MeshBuilder fill;
+    fill.Box({width / 2, 0, 0}, {width, height, 0.03f}, Engine::Color{0.85f, 0.12f, 0.1f, 1});
+    pivot.AddComponent<Engine::MeshRenderer>().mesh = fill.Build("HealthBarFill");
+    bar.AddComponent<Game::HealthBar>().pivotTransform = &pivot.transform();
+}
+
 Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig& s) {
     Engine::GameObject& go = world.CreateTemplate(s.name);
     go.layer = LayerOf(world, "animals");
@@ -277,6 +299,7 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     look.horns = s.look.horns;
     look.color = s.look.color;
     look.secondaryColor = s.look.secondaryColor;
+    AddHealthBar(world, go, s);
     Game::EatableBot* eatable = nullptr;
     if (s.eatableRadius > 0) {
         Engine::GameObject& part = world.CreateObject("Eatable", &go.transform());

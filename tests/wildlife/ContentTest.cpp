@@ -6,6 +6,7 @@
 #include "content/ContentError.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Selectables.h"
+#include "hud/HealthBar.h"
 #include "items/ItemController.h"
 #include "wildlife/AnimalBot.h"
 #include "wildlife/AnimalBotCoward.h"
@@ -70,6 +71,20 @@ TEST_F(WildlifeContentTest, TheShippedSpeciesCoverEveryBehaviourWithEatableTempl
     ASSERT_NE(copy, nullptr);
     auto* eatable = copy->GetComponentInChildren<Quillomb::Game::EatableBot>();
     EXPECT_EQ(eatable->anBot.get(), copy->GetComponent<Quillomb::Game::AnimalBot>());
+
+    // Its health bar follows its own health, and a new life from the pool shows it full.
+    auto* bar = copy->GetComponentInChildren<Quillomb::Game::HealthBar>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->pivotTransform);
+    auto* bot = copy->GetComponent<Quillomb::Game::AnimalBotCommon>();
+    Run(1);
+    bot->SetCurrHealth(bot->MaxHealth() / 4);
+    EXPECT_FLOAT_EQ(bar->pivotTransform->localScale().x, 0.25f);
+    world.Service<Engine::ObjectPool>().Release(*copy);
+    Engine::GameObject* again =
+        world.Service<Engine::ObjectPool>().Acquire(config.species[0].name, {3, 0, 3}, {});
+    ASSERT_EQ(again, copy);
+    EXPECT_FLOAT_EQ(bar->pivotTransform->localScale().x, 1.0f);
 }
 
 TEST_F(WildlifeContentTest, TheBuiltSceneKeepsTheWorldPopulatedAndWiresTheFoodButtons) {
