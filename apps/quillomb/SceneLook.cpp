@@ -143,15 +143,9 @@ Engine::GameObject& MakeLabel(Engine::World& world, Engine::Transform& canvas) {
 
 SceneLook::SceneLook(Engine::World& world) : world_(world) {
     dressHook_ = world_.AddFrameHook(Engine::FramePhase::Render, [this] { Dress(); });
-    followHook_ = world_.AddFrameHook(Engine::FramePhase::Tweens, [this] {
-        Follow(static_cast<float>(world_.time().unscaledDeltaTime()));
-    });
 }
 
-SceneLook::~SceneLook() {
-    world_.RemoveFrameHook(dressHook_);
-    world_.RemoveFrameHook(followHook_);
-}
+SceneLook::~SceneLook() { world_.RemoveFrameHook(dressHook_); }
 
 void SceneLook::Dress() {
     for (Engine::Terrain* t : world_.FindObjectsOfType<Engine::Terrain>(true))
@@ -246,23 +240,6 @@ void SceneLook::PlaceLabels() {
     }
     for (int i = used; i < root.childCount(); ++i)
         root.GetChild(i)->gameObject().SetActive(false);
-}
-
-void SceneLook::Follow(float seconds) {
-    Engine::Camera* cam = Engine::Camera::main(world_);
-    Engine::GameObject* player = world_.FindWithTag("Player");
-    if (!cam || !player) return;
-    for (const auto& c : cam->gameObject().components())
-        if (c->IsAlive() && c.get() != cam) return;  // someone else moves this camera
-    const Engine::Transform& target = player->transform();
-    Engine::Vector3 back = target.forward();
-    back.y = 0;
-    back = back.sqrMagnitude() > 1e-4f ? back.normalized() : Engine::Vector3::forward();
-    const Engine::Vector3 wanted = target.position() - back * 8.5f + Engine::Vector3{0, 4.5f, 0};
-    Engine::Transform& t = cam->transform();
-    const float k = 1 - std::exp(-4 * std::max(seconds, 0.0f));
-    t.SetPosition(Engine::Vector3::Lerp(t.position(), wanted, k));
-    t.LookAt(target.position() + Engine::Vector3{0, 1.2f, 0});
 }
 
 }  // namespace Quillomb::App

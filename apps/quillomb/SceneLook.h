@@ -15,7 +15,8 @@ namespace Quillomb::App {
 ///  - to the terrain (Engine::Terrain) a ground mesh, a translucent water plane at the water
 ///    level and one mesh of all its trees and rocks;
 ///  - to every animal (a Game::AnimalLook, or an Engine::Animal without one: the player) a body
-///    of its proportions and colours, unless the object has a renderer already;
+///    of its proportions and colours, unless it wears a look already (a renderer of its own or
+///    a child named "...Look"; other renderers below it, such as a health bar, do not count);
 ///  - to pickups (Game::CoinItem, Game::HealthPackItem) a coin standing on its edge or a small
 ///    box, in the colour of their Game::AnimalLook;
 ///  - a Camera to objects tagged "MainCamera" without one, and a sun when the scene has no Light.
@@ -24,8 +25,7 @@ namespace Quillomb::App {
 /// ("WorldLabels", below every other canvas), centred where the main camera sees its object, in
 /// its colour and alpha, with the sprite of a Game::SpriteRenderer on the same object to its
 /// left; texts behind the camera or outside its view are not shown.
-/// While the main camera's object carries nothing but its Camera, it follows the object tagged
-/// "Player" from behind and above. Remove it (destroy the SceneLook) before the World ends.
+/// Remove it (destroy the SceneLook) before the World ends.
 class SceneLook {
   public:
     explicit SceneLook(Engine::World& world);
@@ -35,14 +35,12 @@ class SceneLook {
 
     /// Adds what is missing now and places the world labels (the frame hook calls it).
     void Dress();
-    /// Moves a bare main camera behind the player; `seconds` of real time since the last call.
-    void Follow(float seconds);
 
   private:
     void PlaceLabels();
 
     Engine::World& world_;
-    int dressHook_ = 0, followHook_ = 0;
+    int dressHook_ = 0;
 };
 
 }  // namespace Quillomb::App

@@ -19,6 +19,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/i18n/TextService.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ThirdPersonCamera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
@@ -348,6 +350,8 @@ void BuildGame(World& world, const SceneContent& content) {
     cameraObject.tag = "MainCamera";
     cameraObject.transform().SetPosition({0, 12, -12});
     cameraObject.transform().LookAt({0, 0, 0});
+    cameraObject.AddComponent<Engine::Camera>().farClipPlane = 600;
+    auto& rig = cameraObject.AddComponent<Engine::ThirdPersonCamera>();
 
     // The canvas and its screens.
     Transform& canvas = b.Canvas().transform();
@@ -504,7 +508,7 @@ void BuildGame(World& world, const SceneContent& content) {
 
     b.Activate();
 
-    // The open world and the player's animal in it; the camera starts behind the player.
+    // The open world and the player's animal in it; the camera follows the player.
     const WorldInfo info = BuildWorld(world, content.world);
     const PlayerObjects player = BuildPlayer(world, info, &time, &game);
     hud.player = player.player;
@@ -518,11 +522,7 @@ void BuildGame(World& world, const SceneContent& content) {
         refs.playerUpgrades = player.upgrades.get();
         BuildWildlife(world, *content.wildlife, refs);
     }
-    if (player.object) {
-        const Engine::Vector3 at = player.object->transform().position();
-        cameraObject.transform().SetPosition(at + Engine::Vector3{0, 6, -9});
-        cameraObject.transform().LookAt(at + Engine::Vector3{0, 1, 0});
-    }
+    if (player.object) rig.target = &player.object->transform();
 }
 
 void MakePopupTemplates(World& world, SceneContent& content) {

@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ThirdPersonCamera.h"
 
 namespace {
 
@@ -108,6 +109,68 @@ TEST(CameraMain, IsTheFirstEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(world), &ca);
     ca.SetEnabled(false);
     EXPECT_EQ(Camera::main(world), &cb);
+}
+
+}  // namespace
+
+namespace {
+
+struct RigFixture : ::testing::Test {
+    Engine::World world;
+    Engine::GameObject& target = world.CreateObject("Target");
+    Engine::GameObject& camera = world.CreateObject("Camera");
+    Engine::ThirdPersonCamera* rig = nullptr;
+    void SetUp() override {
+        target.transform().SetPosition({10, 2, 5});
+        target.transform().SetRotation(Engine::Quaternion::Euler(0, 90, 0));  // facing +x
+        camera.transform().SetPosition({0, 50, 0});
+        rig = &camera.AddComponent<Engine::ThirdPersonCamera>();
+        rig->target = &target.transform();
+        rig->distance = 8;
+        rig->height = 3;
+        rig->lookHeight = 1;
+        rig->sharpness = 4;
+    }
+    Engine::Vector3 At() const { return camera.transform().position(); }
+};
+
+void ExpectNear(Engine::Vector3 a, Engine::Vector3 b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(RigFixture, StartsBehindAndAboveTheTargetLookingJustAboveIt) {
+    world.Step(0.1);
+    ExpectNear(At(), {2, 5, 5});
+    const Engine::Vector3 look = (Engine::Vector3{10, 3, 5} - At()).normalized();
+    ExpectNear(camera.transform().forward(), look);
+}
+
+TEST_F(RigFixture, FollowsByTheDampedFractionOfRealTimeAlsoWhilePaused) {
+    world.Step(0.1);
+    target.transform().SetPosition({10, 2, 25});  // 20 m along z
+    world.time().SetTimeScale(0);
+    world.Step(0.25);
+    const float k = 1 - std::exp(-4 * 0.25f);
+    ExpectNear(At(), {2, 5, 5 + 20 * k});
+    for (int i = 0; i < 100; ++i)
+        world.Step(0.1);
+    ExpectNear(At(), rig->WantedPosition());
+    ExpectNear(At(), {2, 5, 25});
+}
+
+TEST_F(RigFixture, ATargetFacingStraightUpKeepsTheLastDirectionAndNoTargetStaysPut) {
+    world.Step(0.1);
+    target.transform().SetRotation(Engine::Quaternion::Euler(-90, 0, 0));
+    rig->Snap();
+    world.Step(0.1);
+    ExpectNear(At(), {2, 5, 5});
+
+    rig->target = nullptr;
+    camera.transform().SetPosition({1, 1, 1});
+    world.Step(0.1);
+    ExpectNear(At(), {1, 1, 1});
 }
 
 }  // namespace
