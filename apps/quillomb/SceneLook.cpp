@@ -145,7 +145,9 @@ SceneLook::SceneLook(Engine::World& world) : world_(world) {
     dressHook_ = world_.AddFrameHook(Engine::FramePhase::Render, [this] { Dress(); });
 }
 
-SceneLook::~SceneLook() { world_.RemoveFrameHook(dressHook_); }
+SceneLook::~SceneLook() {
+    world_.RemoveFrameHook(dressHook_);
+}
 
 void SceneLook::Dress() {
     for (Engine::Terrain* t : world_.FindObjectsOfType<Engine::Terrain>(true))
