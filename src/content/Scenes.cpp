@@ -194,8 +194,6 @@ class SceneBuilder {
 
 constexpr Anchors kTopLeft{{0, 1}, {0, 1}};
 constexpr Anchors kBottomStretch{{0, 0}, {1, 0}};
-// Seconds within which score reports continue a combo.
-constexpr float kComboCooldown = 2.0f;
 
 struct HudWidgets {
     Engine::Image* healthIcon = nullptr;
@@ -227,10 +225,10 @@ struct HudWidgets {
         hud.healthImage = healthBar;
         hud.energyImage = energyBar;
     }
-    void WireCombo(Game::GUIComboCounter& combo) const {
+    void WireCombo(Game::GUIComboCounter& combo, float cooldown) const {
         combo.totalScores = totalScores;
         combo.comboTextStatic = comboTextStatic;
-        combo.comboCooldown = kComboCooldown;
+        combo.comboCooldown = cooldown;
         combo.comboText = comboText;
         combo.comboHitGameobject = comboHit;
         combo.comboHitImage = comboHitImage;
@@ -425,7 +423,7 @@ void BuildGame(World& world, const SceneContent& content) {
     hud.levelTimerText = &timerText;
     widgets.WireHud(hud);
     auto& combo = b.Waiting("GUIComboCounter").AddComponent<Game::GUIComboCounter>();
-    widgets.WireCombo(combo);
+    widgets.WireCombo(combo, values.comboCooldown);
     auto& adBreak = b.Waiting("AdBreakScreen").AddComponent<Ad::AdBreakScreen>();
     adBreak.timeController = &time;
     adBreak.window = adWindow;
@@ -566,7 +564,11 @@ SceneValues LoadSceneValues(const std::filesystem::path& contentDir) {
     if (!key.is_string() || key.get<std::string>().empty())
         Fail("ads.appodealAppKeyAndroid", "must be a text that is not empty");
     v.appodealAppKeyAndroid = key.get<std::string>();
-    v.scoresMultilplier = Number(Field(root, "", "game"), "game", "scoresMultilplier");
+    const json& game = Field(root, "", "game");
+    v.scoresMultilplier = Number(game, "game", "scoresMultilplier");
+    v.comboCooldown = Number(game, "game", "comboCooldown");
+    if (!(v.comboCooldown > 0 && v.comboCooldown <= 60))
+        Fail("game.comboCooldown", "must be above 0 and at most 60 seconds");
     const json& popup = Field(root, "", "popup");
     v.popupSpeed = Number(popup, "popup", "speed");
     v.popupPrepared = Count(popup, "popup", "prepared", 0);

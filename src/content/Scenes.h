@@ -15,6 +15,8 @@ struct SceneValues {
     /// Default of the stored setting "appodealAppKeyAndroid".
     std::string appodealAppKeyAndroid;
     float scoresMultilplier = 1;
+    /// Game seconds within which score reports continue a combo.
+    float comboCooldown = 2;
     float popupSpeed = 1;
     int popupPrepared = 0;
     float popupXpSpeed = 1;

@@ -194,7 +194,7 @@ TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {
     fs::create_directories(dir);
     const std::string good = R"({
       "ads": { "appodealAppKeyAndroid": "k" },
-      "game": { "scoresMultilplier": 1.5 },
+      "game": { "scoresMultilplier": 1.5, "comboCooldown": 3 },
       "popup": { "speed": 1, "prepared": 2 },
       "popupXp": { "speed": 1, "prepared": 2, "xpColor": [1, 0, 1, 1] },
       "sound": { "sources": 4, "ambientVolume": 0.5 } })";
@@ -202,6 +202,7 @@ TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {
     write(good);
     auto values = Content::LoadSceneValues(dir);
     EXPECT_FLOAT_EQ(values.scoresMultilplier, 1.5f);
+    EXPECT_FLOAT_EQ(values.comboCooldown, 3);
     EXPECT_EQ(values.soundSources, 4);
     struct Case {
         std::string from, to, field;
@@ -210,6 +211,7 @@ TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {
         {R"("sources": 4)", R"("sources": 0)", "sound.sources"},
         {R"([1, 0, 1, 1])", R"([1, 0, 1])", "popupXp.xpColor"},
         {R"("k")", R"("")", "ads.appodealAppKeyAndroid"},
+        {R"("comboCooldown": 3)", R"("comboCooldown": 0)", "game.comboCooldown"},
     };
     for (const auto& c : cases) {
         std::string text = good;
