@@ -521,6 +521,8 @@ void BuildGame(World& world, const SceneContent& content) {
         BuildWildlife(world, *content.wildlife, refs);
     }
     if (player.object) rig.target = &player.object->transform();
+    // Hills and trees between the camera and the player pull the camera in.
+    rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0);
 }
 
 void MakePopupTemplates(World& world, SceneContent& content) {

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ThirdPersonCamera.h"
 
@@ -171,6 +172,33 @@ TEST_F(RigFixture, ATargetFacingStraightUpKeepsTheLastDirectionAndNoTargetStaysP
     camera.transform().SetPosition({1, 1, 1});
     world.Step(0.1);
     ExpectNear(At(), {1, 1, 1});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RigFixture, AWallBetweenTheCameraAndTheTargetPullsTheCameraInFrontOfIt) {
+    // The look point is (10, 3, 5) and the free place (2, 5, 5): a wall across x = 6.
+    Engine::GameObject& wall = world.CreateObject("Wall");
+    wall.layer = 9;
+    wall.transform().SetPosition({6, 3, 5});
+    wall.AddComponent<Engine::BoxCollider>().SetSize({0.2f, 20, 20});
+    rig->obstacleMask = 1 << 9;
+    rig->obstacleMargin = 0.5f;
+    world.Step(0.1);
+    // The ray from the look point meets the wall's face at x = 6.1; the camera stands 0.5 m
+    // short of it, on the ray, still looking at the target.
+    const Engine::Vector3 look{10, 3, 5};
+    const Engine::Vector3 dir = (Engine::Vector3{2, 5, 5} - look).normalized();
+    const float toFace = (6.1f - 10) / dir.x;
+    ExpectNear(At(), look + dir * (toFace - 0.5f), 2e-2f);
+    ExpectNear(camera.transform().forward(), dir * -1.0f, 1e-3f);
+
+    // Other layers do not block; with the wall gone it is back at the free place.
+    rig->obstacleMask = 1 << 10;
+    world.Step(0.1);
+    ExpectNear(At(), {2, 5, 5});
 }
 
 }  // namespace

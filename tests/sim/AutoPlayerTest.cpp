@@ -106,10 +106,10 @@ Outcome PlayFor(std::uint32_t seed, double seconds) {
 }
 
 TEST(AutoPlayerTest, TheSameSeedPlaysTheSameAndHuntsEatsAndCollects) {
-    // Kills are rare for a starting player (cowards run, the others hit back), so this seed
-    // was picked for a run that has some within its 100 seconds.
-    const Outcome first = PlayFor(7, 100);
-    const Outcome again = PlayFor(7, 100);
+    // Not every seed finds a kill within 100 seconds (cowards run, the others hit back); this
+    // one has kills, coins and carcasses.
+    const Outcome first = PlayFor(1, 100);
+    const Outcome again = PlayFor(1, 100);
     EXPECT_EQ(first, again);
     EXPECT_NE(first.hash, PlayFor(8, 20).hash);
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 
 namespace Engine {
 
@@ -27,16 +28,32 @@ void ThirdPersonCamera::LateUpdate() {
     if (!t) return;
     back_ = Back();
     const Vector3 wanted = WantedPosition();
-    Transform& self = transform();
     if (snap_) {
-        self.SetPosition(wanted);
+        free_ = wanted;
         snap_ = false;
     } else {
         const float dt = std::max(world().time().unscaledDeltaTime(), 0.0f);
         const float k = 1 - std::exp(-std::max(sharpness, 0.0f) * dt);
-        self.SetPosition(Vector3::Lerp(self.position(), wanted, k));
+        free_ = Vector3::Lerp(free_, wanted, k);
     }
-    self.LookAt(t->position() + Vector3{0, lookHeight, 0});
+    const Vector3 look = t->position() + Vector3{0, lookHeight, 0};
+    Vector3 at = free_;
+    if (obstacleMask != 0) {
+        const Vector3 ray = free_ - look;
+        const float length = ray.magnitude();
+        if (length > 1e-4f) {
+            const auto hit = world().Service<Physics>().Raycast(look, ray, length, obstacleMask,
+                                                                QueryTriggerInteraction::Ignore);
+            if (hit) {
+                const float d =
+                    std::max(hit->distance - obstacleMargin, std::min(minDistance, length));
+                at = look + ray * (d / length);
+            }
+        }
+    }
+    Transform& self = transform();
+    self.SetPosition(at);
+    self.LookAt(look);
 }
 
 }  // namespace Engine

@@ -9,6 +9,12 @@
 // position raised by `lookHeight`. On its first frame, and after Snap(), it jumps straight to
 // the wanted place. A target facing straight up or down keeps the last horizontal direction.
 // Without a target it does nothing.
+//
+// With an `obstacleMask`, a ray from the look point to that place is cast against those layers
+// (triggers ignored); when it hits, the camera stands `obstacleMargin` metres short of the hit
+// (but no closer than `minDistance` to the look point), so a tree or a rock between the camera
+// and the target does not hide it. The damped place itself is kept, so the camera returns
+// smoothly once the view is clear.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -26,6 +32,10 @@ class ThirdPersonCamera : public Behaviour {
     float lookHeight = 1.2f;
     /// Per second; 0 never moves, large values follow rigidly.
     float sharpness = 4;
+    /// Physics layers that block the view (0: none).
+    int obstacleMask = 0;
+    float obstacleMargin = 0.3f;
+    float minDistance = 1;
 
     /// The place the rig is heading for now (where it is once settled).
     Vector3 WantedPosition() const;
@@ -39,6 +49,8 @@ class ThirdPersonCamera : public Behaviour {
     /// The target's horizontal backward direction, or the last one when it has none.
     Vector3 Back() const;
     Vector3 back_{0, 0, -1};
+    /// Where the damping has brought the camera, before obstacles pull it in.
+    Vector3 free_;
     bool snap_ = true;
 };
 
