@@ -50,34 +50,69 @@ bool HasLook(const Engine::GameObject& go) {
     return false;
 }
 
-void DressTerrain(Engine::World& world, Engine::Terrain& terrain) {
+// Grid cells per side of one block of the ground's look. Each block is its own renderer, so
+// the camera draws only the blocks in its view and range instead of the whole terrain; blocks
+// farther than kDetailDistance from the camera show every kFarStep-th grid point only.
+constexpr int kBlockCells = 32;
+constexpr int kFarStep = 4;
+constexpr float kDetailDistance = 140;
+
+void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
+                  std::vector<SceneLook::GroundBlock>& blocks) {
     const auto& data = terrain.data();
     if (!data || data->columns < 2) return;
     Engine::GameObject& go = terrain.gameObject();
     const Engine::TerrainData& t = *data;
-    const int step = t.columns * t.rows > 400000 ? 2 : 1;
-    AddLook(world, go, "GroundLook", Engine::Shapes::TerrainGround(t, step));
+    const int blocksX = (t.columns - 2) / kBlockCells + 1, blocksZ = (t.rows - 2) / kBlockCells + 1;
+    for (int bz = 0; bz < blocksZ; ++bz)
+        for (int bx = 0; bx < blocksX; ++bx) {
+            Engine::Shapes::GridBlock block;
+            block.column0 = bx * kBlockCells;
+            block.row0 = bz * kBlockCells;
+            block.column1 = std::min(block.column0 + kBlockCells, t.columns - 1);
+            block.row1 = std::min(block.row0 + kBlockCells, t.rows - 1);
+            block.skirt = 4;
+            Engine::MeshRenderer& near =
+                AddLook(world, go, "GroundLook", Engine::Shapes::TerrainGround(t, 1, block));
+            Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar",
+                                                Engine::Shapes::TerrainGround(t, kFarStep, block));
+            far.gameObject().SetActive(false);
+            const Engine::Bounds& b = near.mesh->bounds();
+            blocks.push_back({&near.gameObject(), &far.gameObject(),
+                              go.transform().position() + b.center, b.extents.magnitude()});
+        }
 
-    // Trees and rocks in one mesh, in coordinates relative to the terrain object.
-    Engine::MeshBuilder props;
+    // Trees and rocks, one mesh per block of the ground, in coordinates relative to the terrain.
+    std::vector<Engine::MeshBuilder> props(static_cast<std::size_t>(blocksX * blocksZ));
+    const Engine::Vector3 origin = go.transform().position();
+    auto builderAt = [&](Engine::Vector3 p) -> Engine::MeshBuilder& {
+        const Engine::Vector3 local = p - origin;
+        const int bx =
+            std::clamp(static_cast<int>(local.x / (t.cellSize.x * kBlockCells)), 0, blocksX - 1);
+        const int bz =
+            std::clamp(static_cast<int>(local.z / (t.cellSize.y * kBlockCells)), 0, blocksZ - 1);
+        return props[static_cast<std::size_t>(bz * blocksX + bx)];
+    };
     const Engine::Color trunk{0.42f, 0.3f, 0.2f, 1}, leaves{0.16f, 0.38f, 0.18f, 1},
         stone{0.52f, 0.5f, 0.47f, 1};
-    const Engine::Vector3 origin = go.transform().position();
     for (const Engine::TerrainProp& p : t.trees) {
-        props.transform = Engine::Matrix4::TRS(
+        Engine::MeshBuilder& b = builderAt(p.position);
+        b.transform = Engine::Matrix4::TRS(
             p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0), Engine::Vector3::one());
         const float h = p.height, r = p.radius;
-        props.Cylinder({}, r, h * 0.35f, trunk, 5);
-        props.Cone({0, h * 0.28f, 0}, std::max(r * 5, h * 0.28f), h * 0.45f, leaves, 7);
-        props.Cone({0, h * 0.6f, 0}, std::max(r * 3.6f, h * 0.2f), h * 0.4f, leaves, 7);
+        b.Cylinder({}, r, h * 0.35f, trunk, 5);
+        b.Cone({0, h * 0.28f, 0}, std::max(r * 5, h * 0.28f), h * 0.45f, leaves, 7);
+        b.Cone({0, h * 0.6f, 0}, std::max(r * 3.6f, h * 0.2f), h * 0.4f, leaves, 7);
     }
     for (const Engine::TerrainProp& p : t.rocks) {
-        props.transform = Engine::Matrix4::TRS(
+        Engine::MeshBuilder& b = builderAt(p.position);
+        b.transform = Engine::Matrix4::TRS(
             p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0), Engine::Vector3::one());
-        props.Ellipsoid({0, p.radius * 0.2f, 0}, {p.radius, p.radius * 0.7f, p.radius * 0.85f},
-                        stone, 6, 4);
+        b.Ellipsoid({0, p.radius * 0.2f, 0}, {p.radius, p.radius * 0.7f, p.radius * 0.85f}, stone,
+                    6, 4);
     }
-    if (props.vertexCount() > 0) AddLook(world, go, "PropsLook", props.Build("Props"));
+    for (Engine::MeshBuilder& b : props)
+        if (b.vertexCount() > 0) AddLook(world, go, "PropsLook", b.Build("Props"));
 
     const float sizeX = static_cast<float>(t.columns - 1) * t.cellSize.x;
     const float sizeZ = static_cast<float>(t.rows - 1) * t.cellSize.y;
@@ -151,7 +186,8 @@ SceneLook::~SceneLook() {
 
 void SceneLook::Dress() {
     for (Engine::Terrain* t : world_.FindObjectsOfType<Engine::Terrain>(true))
-        if (!HasRenderer(t->gameObject())) DressTerrain(world_, *t);
+        if (!HasRenderer(t->gameObject())) DressTerrain(world_, *t, blocks_);
+    ChooseGroundDetail();
     for (Game::AnimalLook* look : world_.FindObjectsOfType<Game::AnimalLook>(true)) {
         Engine::GameObject& go = look->gameObject();
         if (HasLook(go)) continue;
@@ -184,6 +220,18 @@ void SceneLook::Dress() {
         world_.DontDestroyOnLoad(sun);
     }
     PlaceLabels();
+}
+
+void SceneLook::ChooseGroundDetail() {
+    Engine::Camera* cam = Engine::Camera::main(world_);
+    const Engine::Vector3 eye = cam ? cam->transform().position() : Engine::Vector3{};
+    std::erase_if(blocks_, [](const GroundBlock& b) { return !b.near || !b.far; });
+    for (GroundBlock& b : blocks_) {
+        const bool detailed =
+            !cam || Engine::Vector3::Distance(eye, b.center) - b.radius < kDetailDistance;
+        if (b.near->activeSelf() != detailed) b.near->SetActive(detailed);
+        if (b.far->activeSelf() == detailed) b.far->SetActive(!detailed);
+    }
 }
 
 void SceneLook::PlaceLabels() {

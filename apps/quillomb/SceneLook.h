@@ -3,6 +3,9 @@
 
 #include <vector>
 
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
 namespace Engine {
 class World;
 class GameObject;
@@ -12,8 +15,9 @@ namespace Quillomb::App {
 
 /// Gives what the scenes build a look until they carry renderers of their own: once per frame,
 /// before drawing, it adds
-///  - to the terrain (Engine::Terrain) a ground mesh, a translucent water plane at the water
-///    level and one mesh of all its trees and rocks;
+///  - to the terrain (Engine::Terrain) a ground mesh in square blocks (each in full detail near
+///    the main camera and coarse farther away), a translucent water plane at the water level and
+///    the trees and rocks, one mesh per block;
 ///  - to every animal (a Game::AnimalLook, or an Engine::Animal without one: the player) a body
 ///    of its proportions and colours, unless it wears a look already (a renderer of its own or
 ///    a child named "...Look"; other renderers below it, such as a health bar, do not count);
@@ -36,11 +40,20 @@ class SceneLook {
     /// Adds what is missing now and places the world labels (the frame hook calls it).
     void Dress();
 
+    /// One block of the ground's look: the full mesh and the coarse one, shown by distance.
+    struct GroundBlock {
+        Engine::Ref<Engine::GameObject> near, far;
+        Engine::Vector3 center;
+        float radius = 0;
+    };
+
   private:
     void PlaceLabels();
+    void ChooseGroundDetail();
 
     Engine::World& world_;
     int dressHook_ = 0;
+    std::vector<GroundBlock> blocks_;
 };
 
 }  // namespace Quillomb::App

@@ -348,7 +348,8 @@ void BuildGame(World& world, const SceneContent& content) {
     cameraObject.tag = "MainCamera";
     cameraObject.transform().SetPosition({0, 12, -12});
     cameraObject.transform().LookAt({0, 0, 0});
-    cameraObject.AddComponent<Engine::Camera>().farClipPlane = 600;
+    // Just beyond where the fog hides everything (420 m).
+    cameraObject.AddComponent<Engine::Camera>().farClipPlane = 450;
     auto& rig = cameraObject.AddComponent<Engine::ThirdPersonCamera>();
 
     // The canvas and its screens.

@@ -231,6 +231,44 @@ TEST(Shapes, TerrainGroundFollowsTheHeightsAndIsColouredByThem) {
     }
 }
 
+TEST(Shapes, TerrainBlocksTileTheGroundAndTheirSkirtsHangBelowTheEdges) {
+    TerrainSettings settings;
+    settings.sizeX = settings.sizeZ = 120;
+    settings.cellSize = 4;
+    const TerrainData t = GenerateTerrain(settings);
+    const int cells = (t.columns - 1) * (t.rows - 1);
+    // Four blocks split at grid point 10 (the last one's ends left open) cover the whole ground.
+    int triangles = 0;
+    for (const Shapes::GridBlock& b :
+         {Shapes::GridBlock{0, 0, 10, 10}, Shapes::GridBlock{10, 0, -1, 10},
+          Shapes::GridBlock{0, 10, 10, -1}, Shapes::GridBlock{10, 10, -1, -1}}) {
+        MeshPtr m = Shapes::TerrainGround(t, 1, b);
+        triangles += m->triangleCount();
+        const float x1 =
+            static_cast<float>(b.column1 < 0 ? t.columns - 1 : b.column1) * t.cellSize.x;
+        for (const Vector3& p : m->positions) {
+            ASSERT_GE(p.x, static_cast<float>(b.column0) * t.cellSize.x - 1e-3f);
+            ASSERT_LE(p.x, x1 + 1e-3f);
+        }
+    }
+    EXPECT_EQ(triangles, cells * 2);
+
+    // A 10 x 10 cell block at step 2 has 5 segments per edge; each hangs as four triangles (a
+    // quad, both sides), `skirt` metres below the edge.
+    Shapes::GridBlock b{0, 0, 10, 10, 3};
+    MeshPtr plain = Shapes::TerrainGround(t, 2, {0, 0, 10, 10});
+    MeshPtr skirted = Shapes::TerrainGround(t, 2, b);
+    EXPECT_EQ(skirted->triangleCount(), plain->triangleCount() + 4 * 5 * 4);
+    float lowest = 1e9f;
+    for (const Vector3& p : plain->positions)
+        lowest = std::min(lowest, p.y);
+    float skirtLowest = 1e9f;
+    for (const Vector3& p : skirted->positions)
+        skirtLowest = std::min(skirtLowest, p.y);
+    EXPECT_LT(skirtLowest, lowest - 2.9f);
+    EXPECT_GE(skirtLowest, lowest - 3.0f - 1e-3f);
+}
+
 TEST(SkinnedMeshRenderer, WeightsMoveVerticesByTheirShareOfEachBlendShape) {
     World world;
     auto mesh = std::make_shared<Mesh>(*Shapes::Box({1, 1, 1}, Color::white()));

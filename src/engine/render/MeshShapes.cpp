@@ -213,18 +213,23 @@ Color GroundColor(float height, float slopeDeg, float waterLevel) {
 }
 }  // namespace
 
-MeshPtr TerrainGround(const TerrainData& t, int step) {
+MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
     step = std::max(step, 1);
     auto mesh = std::make_shared<Mesh>();
     mesh->name = "Terrain";
     if (t.columns < 2 || t.rows < 2) return mesh;
+    const int c0 = std::clamp(block.column0, 0, t.columns - 1);
+    const int r0 = std::clamp(block.row0, 0, t.rows - 1);
+    const int c1 = block.column1 < 0 ? t.columns - 1 : std::clamp(block.column1, c0, t.columns - 1);
+    const int r1 = block.row1 < 0 ? t.rows - 1 : std::clamp(block.row1, r0, t.rows - 1);
+    if (c1 <= c0 || r1 <= r0) return mesh;
     std::vector<int> cols, rows;
-    for (int c = 0; c < t.columns - 1; c += step)
+    for (int c = c0; c < c1; c += step)
         cols.push_back(c);
-    cols.push_back(t.columns - 1);
-    for (int r = 0; r < t.rows - 1; r += step)
+    cols.push_back(c1);
+    for (int r = r0; r < r1; r += step)
         rows.push_back(r);
-    rows.push_back(t.rows - 1);
+    rows.push_back(r1);
     auto at = [&](int c, int r) {
         return Vector3{static_cast<float>(c) * t.cellSize.x, t.HeightAtGrid(c, r) - t.origin.y,
                        static_cast<float>(r) * t.cellSize.y};
@@ -259,6 +264,30 @@ MeshPtr TerrainGround(const TerrainData& t, int step) {
             tri(p00, p10, p01);
             tri(p10, p11, p01);
         }
+    if (block.skirt > 0) {
+        const Vector3 down{0, block.skirt, 0};
+        auto hang = [&](Vector3 a, Vector3 b) {
+            const Color col = GroundColor((a.y + b.y) / 2 + t.origin.y, 0, t.waterLevel());
+            const auto base = static_cast<std::uint32_t>(mesh->positions.size());
+            for (const Vector3& p : {a, b, b - down, a - down}) {
+                mesh->positions.push_back(p);
+                mesh->normals.push_back(Vector3::up());
+                mesh->colors.push_back(col);
+            }
+            // Both windings: the skirt is seen from either side.
+            mesh->indices.insert(mesh->indices.end(),
+                                 {base, base + 1, base + 2, base, base + 2, base + 3, base,
+                                  base + 2, base + 1, base, base + 3, base + 2});
+        };
+        for (std::size_t ci = 0; ci + 1 < cols.size(); ++ci) {
+            hang(at(cols[ci], r0), at(cols[ci + 1], r0));
+            hang(at(cols[ci], r1), at(cols[ci + 1], r1));
+        }
+        for (std::size_t ri = 0; ri + 1 < rows.size(); ++ri) {
+            hang(at(c0, rows[ri]), at(c0, rows[ri + 1]));
+            hang(at(c1, rows[ri]), at(c1, rows[ri + 1]));
+        }
+    }
     mesh->RecalculateBounds();
     return mesh;
 }

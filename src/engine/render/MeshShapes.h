@@ -76,10 +76,19 @@ MeshPtr Tree(float trunkRadius, float height, Color trunk, Color foliage);
 MeshPtr Rock(float radius, Color color);
 /// A four-legged animal standing on y = 0, facing +z: body, neck and head, legs, tail, horns.
 MeshPtr Quadruped(const QuadrupedShape& shape);
-/// The ground of `terrain` in world coordinates relative to the terrain's origin, every
-/// `step`-th grid point (1 = all), coloured by height and slope: sand near the water level,
-/// grass, darker grass higher up, rock on steep slopes.
-MeshPtr TerrainGround(const TerrainData& terrain, int step = 1);
+/// A block of terrain grid points: columns `column0`..`column1` and rows `row0`..`row1`, both
+/// ends included; -1 as an end means the grid's last point.
+struct GridBlock {
+    int column0 = 0, row0 = 0, column1 = -1, row1 = -1;
+    /// Metres of "skirt" hanging below the block's four edges, both sides drawn. Blocks of
+    /// different steps side by side leave slits where their edges differ; skirts close them.
+    float skirt = 0;
+};
+/// The ground of `terrain` (or of one block of it) in world coordinates relative to the
+/// terrain's origin, every `step`-th grid point (1 = all; a block's last row and column are
+/// always included, so neighbouring blocks meet), coloured by height and slope: sand near the
+/// water level, grass, darker grass higher up, rock on steep slopes.
+MeshPtr TerrainGround(const TerrainData& terrain, int step = 1, GridBlock block = {});
 /// A flat rectangle of `sizeX` x `sizeZ` centred on the origin at y = 0, facing up.
 MeshPtr Plane(float sizeX, float sizeZ, Color color);
 }  // namespace Shapes
