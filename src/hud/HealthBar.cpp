@@ -27,6 +27,11 @@ void HealthBar::Update() {
     if (lookOnCamera && mainCameraTr) transform().LookAt(mainCameraTr->position());
 }
 
+void HealthBar::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(pivotTransform);
+    map.Remap(animal);
+}
+
 void HealthBar::OnDestroy() {
     if (AnimalBotBase* bot = animal.get()) bot->HealthChanged.Remove(this, &HealthBar::Refresh);
 }

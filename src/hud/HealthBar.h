@@ -28,6 +28,8 @@ class HealthBar : public Engine::Behaviour {
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    /// A copy's pivot and bot are the copy's own.
+    void OnCloned(const Engine::CloneMap& map) override;
 };
 
 }  // namespace Quillomb::Game

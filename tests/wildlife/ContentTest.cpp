@@ -76,6 +76,7 @@ TEST_F(WildlifeContentTest, TheShippedSpeciesCoverEveryBehaviourWithEatableTempl
     auto* bar = copy->GetComponentInChildren<Quillomb::Game::HealthBar>();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->pivotTransform);
+    EXPECT_EQ(&bar->pivotTransform->parent()->gameObject(), &bar->gameObject());
     auto* bot = copy->GetComponent<Quillomb::Game::AnimalBotCommon>();
     Run(1);
     bot->SetCurrHealth(bot->MaxHealth() / 4);
