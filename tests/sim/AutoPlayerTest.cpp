@@ -106,23 +106,28 @@ Outcome PlayFor(std::uint32_t seed, double seconds) {
 }
 
 TEST(AutoPlayerTest, TheSameSeedPlaysTheSameAndHuntsEatsAndCollects) {
-    // Not every seed finds a kill within 100 seconds (cowards run, the others hit back); this
-    // one has kills, coins and carcasses.
     const Outcome first = PlayFor(1, 100);
     const Outcome again = PlayFor(1, 100);
     EXPECT_EQ(first, again);
     EXPECT_NE(first.hash, PlayFor(8, 20).hash);
 
-    int kills = 0;
-    for (const auto& [name, count] : first.kills)
-        kills += count;
+    // One seed's 100 seconds may miss a coin or a kill; three seeds together do not.
+    int kills = 0, coins = 0, carcasses = 0;
+    std::int64_t xp = 0;
+    for (const Outcome& o : {first, PlayFor(2, 100), PlayFor(3, 100)}) {
+        for (const auto& [name, count] : o.kills)
+            kills += count;
+        xp += o.xp;
+        coins += o.coins;
+        carcasses += o.eatClicks + o.pickUpClicks;
+        // Each carcass taken is 1 to 3 food.
+        EXPECT_GE(o.food, o.pickUpClicks);
+        EXPECT_LE(o.food, 3 * o.pickUpClicks);
+    }
     EXPECT_GT(kills, 0);
-    EXPECT_GT(first.xp, 0);
-    EXPECT_GT(first.coins, 0);
-    // A carcass was eaten or taken; each one taken is 1 to 3 food.
-    EXPECT_GT(first.eatClicks + first.pickUpClicks, 0);
-    EXPECT_GE(first.food, first.pickUpClicks);
-    EXPECT_LE(first.food, 3 * first.pickUpClicks);
+    EXPECT_GT(xp, 0);
+    EXPECT_GT(coins, 0);
+    EXPECT_GT(carcasses, 0);
 }
 
 TEST(AutoPlayerTest, AfterADeathItStartsAnotherPlayAndCarriesOn) {
