@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -378,8 +379,11 @@ S& MakeSpawner(Engine::World& world, const std::string& name, const SpawnerConfi
     return s;
 }
 
+// A square button at the lower right: its sprite over a solid colour, and its text below the
+// middle, so it reads the same with or without the sprite.
 Engine::Button& FoodButton(Engine::World& world, Engine::Transform* canvas, const char* name,
-                           const char* sprite, Engine::Vector2 position) {
+                           const char* sprite, const char* textKey, Engine::Color color,
+                           Engine::Vector2 position) {
     Engine::GameObject& go = world.CreateObject(name, canvas);
     auto& rect = go.AddComponent<Engine::RectTransform>();
     rect.anchorMin = rect.anchorMax = {1, 0};
@@ -387,8 +391,21 @@ Engine::Button& FoodButton(Engine::World& world, Engine::Transform* canvas, cons
     rect.sizeDelta = {140, 140};
     auto& image = go.AddComponent<Engine::Image>();
     image.sprite = sprite;
+    image.color = color;
     auto& button = go.AddComponent<Engine::Button>();
     button.targetGraphic = &image;
+    Engine::GameObject& labelObject = world.CreateObject("Text", &go.transform());
+    auto& labelRect = labelObject.AddComponent<Engine::RectTransform>();
+    labelRect.anchorMin = {0, 0};
+    labelRect.anchorMax = {1, 0.45f};
+    labelRect.sizeDelta = {};
+    auto& label = labelObject.AddComponent<Engine::Text>();
+    Engine::TextService& texts = world.Service<Engine::TextService>();
+    label.text = texts.Get(textKey);
+    label.font = texts.FontName();
+    label.fontSize = 28;
+    label.alignment = Engine::TextAnchor::MiddleCenter;
+    label.raycastTarget = false;
     go.SetActive(false);  // shown while a carcass is within reach
     return button;
 }
@@ -414,8 +431,10 @@ WildlifeObjects BuildWildlife(Engine::World& world, const WildlifeContent& conte
         Engine::GameObject& go = world.CreateObject("FoodController", refs.canvas);
         go.SetActive(false);
         auto& food = go.AddComponent<Game::FoodController>();
-        auto& pick = FoodButton(world, refs.canvas, "PickUpFoodButton", "pickUpFood", {-320, 120});
-        auto& eat = FoodButton(world, refs.canvas, "EatFoodButton", "eatFood", {-160, 120});
+        auto& pick = FoodButton(world, refs.canvas, "PickUpFoodButton", "pickUpFood", "PickUpFood",
+                                Engine::Color(0.45f, 0.3f, 0.15f, 0.95f), {-320, 120});
+        auto& eat = FoodButton(world, refs.canvas, "EatFoodButton", "eatFood", "EatFood",
+                               Engine::Color(0.7f, 0.2f, 0.15f, 0.95f), {-160, 120});
         food.pickUpFoodBtn = &pick;
         food.eatFoodBtn = &eat;
         food.player = refs.player;
