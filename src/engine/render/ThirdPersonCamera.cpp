@@ -23,11 +23,23 @@ Vector3 ThirdPersonCamera::WantedPosition() const {
     return t->position() + Back() * distance + Vector3{0, height, 0};
 }
 
+Vector3 ThirdPersonCamera::Unblocked(Vector3 look, Vector3 place) const {
+    if (obstacleMask == 0) return place;
+    const Vector3 ray = place - look;
+    const float length = ray.magnitude();
+    if (length <= 1e-4f) return place;
+    const auto hit = world().Service<Physics>().Raycast(look, ray, length, obstacleMask,
+                                                        QueryTriggerInteraction::Ignore);
+    if (!hit) return place;
+    const float d = std::max(hit->distance - obstacleMargin, std::min(minDistance, length));
+    return look + ray * (d / length);
+}
+
 void ThirdPersonCamera::LateUpdate() {
     const Transform* t = target.get();
     if (!t) return;
     back_ = Back();
-    const Vector3 wanted = WantedPosition();
+    const Vector3 wanted = t->position() + back_ * distance + Vector3{0, height, 0};
     if (snap_) {
         free_ = wanted;
         snap_ = false;
@@ -37,22 +49,8 @@ void ThirdPersonCamera::LateUpdate() {
         free_ = Vector3::Lerp(free_, wanted, k);
     }
     const Vector3 look = t->position() + Vector3{0, lookHeight, 0};
-    Vector3 at = free_;
-    if (obstacleMask != 0) {
-        const Vector3 ray = free_ - look;
-        const float length = ray.magnitude();
-        if (length > 1e-4f) {
-            const auto hit = world().Service<Physics>().Raycast(look, ray, length, obstacleMask,
-                                                                QueryTriggerInteraction::Ignore);
-            if (hit) {
-                const float d =
-                    std::max(hit->distance - obstacleMargin, std::min(minDistance, length));
-                at = look + ray * (d / length);
-            }
-        }
-    }
     Transform& self = transform();
-    self.SetPosition(at);
+    self.SetPosition(Unblocked(look, free_));
     self.LookAt(look);
 }
 

@@ -48,6 +48,8 @@ class ThirdPersonCamera : public Behaviour {
   private:
     /// The target's horizontal backward direction, or the last one when it has none.
     Vector3 Back() const;
+    /// `place`, or the point short of the first obstacle on the way there from `look`.
+    Vector3 Unblocked(Vector3 look, Vector3 place) const;
     Vector3 back_{0, 0, -1};
     /// Where the damping has brought the camera, before obstacles pull it in.
     Vector3 free_;
