@@ -8,7 +8,7 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -100,8 +100,8 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
 
     Engine::GameObject& botObject = world.CreateObject("AutoPlayer");
     world.DontDestroyOnLoad(botObject);
-    auto& bot = botObject.AddComponent<Content::AutoPlayer>();
-    const Engine::Ref<Content::AutoPlayer> botRef(&bot);
+    auto& bot = botObject.AddComponent<Autoplay::AutoPlayer>();
+    const Engine::Ref<Autoplay::AutoPlayer> botRef(&bot);
     world.scenes().LoadScene("game");
     const Start start = Read();
     int startLevel = 0;
@@ -125,7 +125,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const std::uint64_t hash = Content::StateHash(world);
+    const std::uint64_t hash = Autoplay::StateHash(world);
     const double gameSeconds = world.time().time();
     const Start end = Read();
 
@@ -154,7 +154,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         }
     }
 
-    const Content::AutoPlayer* b = botRef.get();
+    const Autoplay::AutoPlayer* b = botRef.get();
     out << "quillomb sim: seed " << options.seed << ", " << Fixed(options.minutes, 2)
         << " minutes of game time, frames of " << Fixed(options.frameTime * 1000, 2) << " ms\n";
     out << "game time:  " << Fixed(gameSeconds, 1) << " s\n";

@@ -4,7 +4,7 @@
 //
 //   auto& go = world.CreateObject("AutoPlayer");
 //   world.DontDestroyOnLoad(go);
-//   auto& bot = go.AddComponent<Quillomb::Content::AutoPlayer>();
+//   auto& bot = go.AddComponent<Quillomb::Autoplay::AutoPlayer>();
 //   world.scenes().LoadScene("game");
 //   ... step; read bot.kills, bot.deaths, bot.xpGained ...
 //
@@ -49,7 +49,7 @@ namespace Quillomb::Skills {
 class SkillData;
 }
 
-namespace Quillomb::Content {
+namespace Quillomb::Autoplay {
 
 /// What the scripted player is doing.
 enum class AutoActivity { Waiting, Roam, Hunt, Feed, Collect, Flee, Dead };
@@ -173,4 +173,4 @@ class AutoPlayer : public Engine::Behaviour {
     bool sprinting_ = false;
 };
 
-}  // namespace Quillomb::Content
+}  // namespace Quillomb::Autoplay

@@ -1,4 +1,4 @@
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +33,7 @@
 #include "wildlife/EatableBot.h"
 #include "wildlife/FoodController.h"
 
-namespace Quillomb::Content {
+namespace Quillomb::Autoplay {
 
 namespace {
 
@@ -674,4 +674,4 @@ void AutoPlayer::Release(Engine::Input& input) {
     sprinting_ = false;
 }
 
-}  // namespace Quillomb::Content
+}  // namespace Quillomb::Autoplay

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "content/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
@@ -56,7 +56,7 @@ class Play {
         Content::RegisterScenes(*world_, Assets(), ContentDir());
         Engine::GameObject& go = world_->CreateObject("AutoPlayer");
         world_->DontDestroyOnLoad(go);
-        bot_ = &go.AddComponent<Content::AutoPlayer>();
+        bot_ = &go.AddComponent<Autoplay::AutoPlayer>();
         world_->scenes().LoadScene("game");
     }
     ~Play() {
@@ -72,14 +72,14 @@ class Play {
             world_->Step(kFrame);
     }
     Engine::World& world() { return *world_; }
-    Content::AutoPlayer& bot() { return *bot_; }
+    Autoplay::AutoPlayer& bot() { return *bot_; }
     int Money() const { return Data::GameData::Instance()->moneyData->Money(); }
     int Food() const { return Data::GameData::Instance()->moneyData->Food(); }
 
   private:
     fs::path dir_;
     std::unique_ptr<Engine::World> world_;
-    Engine::Ref<Content::AutoPlayer> bot_;
+    Engine::Ref<Autoplay::AutoPlayer> bot_;
 };
 
 struct Outcome {
@@ -101,7 +101,7 @@ Outcome PlayFor(std::uint32_t seed, double seconds) {
     o.deaths = play.bot().deaths;
     o.eatClicks = play.bot().eatClicks;
     o.pickUpClicks = play.bot().pickUpClicks;
-    o.hash = Content::StateHash(play.world());
+    o.hash = Autoplay::StateHash(play.world());
     return o;
 }
 
@@ -138,7 +138,7 @@ TEST(AutoPlayerTest, AfterADeathItStartsAnotherPlayAndCarriesOn) {
     ASSERT_TRUE(hub->player);
     hub->player->GetHit(nullptr, 1000);
     play.Seconds(1);
-    EXPECT_EQ(play.bot().activity(), Content::AutoActivity::Dead);
+    EXPECT_EQ(play.bot().activity(), Autoplay::AutoActivity::Dead);
     EXPECT_EQ(play.bot().deaths, 1);
     play.Seconds(12);
     EXPECT_FALSE(hub);
@@ -148,7 +148,7 @@ TEST(AutoPlayerTest, AfterADeathItStartsAnotherPlayAndCarriesOn) {
     EXPECT_FALSE(player->IsDead());
     EXPECT_EQ(play.bot().deaths, 1);
     EXPECT_EQ(play.bot().restarts, 1);
-    EXPECT_NE(play.bot().activity(), Content::AutoActivity::Dead);
+    EXPECT_NE(play.bot().activity(), Autoplay::AutoActivity::Dead);
     EXPECT_EQ(play.world().time().timeScale(), 1.0f);
     // It plays on: the new play's animal moves (after a fight on the spot, maybe).
     const Engine::Vector3 from = player->transform().position();
@@ -184,11 +184,11 @@ TEST(AutoPlayerTest, ItFightsOnlyWhatItExpectsToBeat) {
         {"wolf, weaker player", MakeBot<Game::AnimalBot>(world, 45, 9), 29, 10, 18, false},
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(Content::ExpectedDamage(c.bot, c.damage, 0.6f), c.expected) << c.what;
-        EXPECT_EQ(Content::CanBeat(c.bot, c.health, c.damage, 0.6f, 0.6f), c.beat) << c.what;
+        EXPECT_FLOAT_EQ(Autoplay::ExpectedDamage(c.bot, c.damage, 0.6f), c.expected) << c.what;
+        EXPECT_EQ(Autoplay::CanBeat(c.bot, c.health, c.damage, 0.6f, 0.6f), c.beat) << c.what;
     }
     // Without damage of its own the player beats nothing that fights back.
-    EXPECT_FALSE(Content::CanBeat(cases[2].bot, 1000, 0, 0.6f, 0.6f));
+    EXPECT_FALSE(Autoplay::CanBeat(cases[2].bot, 1000, 0, 0.6f, 0.6f));
 }
 
 }  // namespace
