@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quillomb [play] [--data-dir DIR] [--seed N] [--frames N [--screenshot FILE.png]]\n"
+    "                [--walkthrough FILE [--output-dir DIR]]\n"
     "       quillomb sim [--minutes M] [--seed N] [--data-dir DIR]\n"
     "       quillomb save dump [FILE]\n"
     "       quillomb save write [FILE]\n"
@@ -37,6 +38,10 @@ constexpr const char* kHelp =
     "  --frames N        play: run N frames, then quit (works without a display)\n"
     "  --screenshot FILE play: with --frames, write the last frame to FILE as PNG\n"
     "  --scene NAME      play: start in scene NAME (menu or game) instead of menu\n"
+    "  --walkthrough FILE play: run the steps of script FILE through the window (works\n"
+    "                    without a display); exit 0 when every step held, 1 when one\n"
+    "                    failed, 2 when the script does not parse\n"
+    "  --output-dir DIR  play: where a walkthrough's screenshots go (default: here)\n"
     "  --help            this text\n"
     "  --version         the version\n";
 
@@ -114,6 +119,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             options.scene = value;
+        } else if (IsFlag(arg, "--walkthrough") || IsFlag(arg, "--output-dir")) {
+            const std::string flag = IsFlag(arg, "--walkthrough") ? "--walkthrough" : "--output-dir";
+            std::string value;
+            if (!TakeValue(args, i, flag, value, error)) return std::nullopt;
+            if (value.empty()) {
+                error = "quillomb: " + flag + " needs a " +
+                        (flag == "--walkthrough" ? "file name" : "folder");
+                return std::nullopt;
+            }
+            (flag == "--walkthrough" ? options.walkthrough : options.outputDir) = value;
         } else if (IsFlag(arg, "--minutes")) {
             std::string value;
             if (!TakeValue(args, i, "--minutes", value, error)) return std::nullopt;
@@ -146,6 +161,14 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (options.command == "play" && !options.operands.empty()) {
         error = "quillomb: play takes no arguments, not '" + options.operands.front() + "'";
+        return std::nullopt;
+    }
+    if (options.outputDir && !options.walkthrough) {
+        error = "quillomb: --output-dir needs --walkthrough FILE";
+        return std::nullopt;
+    }
+    if (options.walkthrough && options.screenshot) {
+        error = "quillomb: a walkthrough takes its screenshots with its screenshot step";
         return std::nullopt;
     }
     if (options.screenshot && options.frames == 0) {

@@ -23,6 +23,10 @@ struct Options {
     std::optional<std::string> screenshot;
     /// play: the scene to start in instead of "menu".
     std::optional<std::string> scene;
+    /// play: a walkthrough script to play through the window.
+    std::optional<std::string> walkthrough;
+    /// play: where a walkthrough's screenshots go (default: the working folder).
+    std::optional<std::string> outputDir;
     bool help = false;
     bool version = false;
 };

@@ -1,6 +1,14 @@
 #include "PlayCommand.h"
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <ostream>
+#include <sstream>
+#include <variant>
+
+#include "autoplay/WalkthroughDriver.h"
+#include "autoplay/WalkthroughScript.h"
 
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
@@ -17,8 +25,44 @@
 
 namespace Quillomb::App {
 
+namespace {
+
+// The walkthrough's steps, or nullopt after reporting why there are none.
+std::optional<std::vector<Autoplay::Step>> LoadWalkthrough(const std::string& path,
+                                                           std::ostream& err) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        err << "quillomb: cannot read the walkthrough " << path << "\n";
+        return std::nullopt;
+    }
+    auto parsed = Autoplay::ParseWalkthrough(text.str());
+    if (const auto* e = std::get_if<Autoplay::ParseError>(&parsed)) {
+        err << path << ":" << e->line << ":" << e->column << ": " << e->message << "\n";
+        return std::nullopt;
+    }
+    return std::get<std::vector<Autoplay::Step>>(std::move(parsed));
+}
+
+}  // namespace
+
 int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostream& out,
             std::ostream& err) {
+    std::optional<std::vector<Autoplay::Step>> steps;
+    if (options.walkthrough) {
+        steps = LoadWalkthrough(*options.walkthrough, err);
+        if (!steps) return static_cast<int>(ExitCode::Usage);
+        if (options.outputDir) {
+            std::error_code ec;
+            std::filesystem::create_directories(*options.outputDir, ec);
+            if (ec) {
+                err << "quillomb: cannot make the folder " << *options.outputDir << ": "
+                    << ec.message() << "\n";
+                return static_cast<int>(ExitCode::Failure);
+            }
+        }
+    }
     Engine::World world(options.seed.value_or(1));
     world.log().SetEcho(true);
     std::string error;
@@ -46,12 +90,23 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
     }
 
     SceneLook look(world);
-    Engine::Window window(world);
+    std::optional<Autoplay::WalkthroughDriver> driver;
     Engine::WindowOptions wo;
     wo.frames = options.frames;
     wo.screenshot = options.screenshot.value_or("");
     // A counted run is for tests and pictures: it may go without a display.
     wo.allowOffscreen = options.frames > 0;
+    if (steps) {
+        const std::string name = std::filesystem::path(*options.walkthrough).filename().string();
+        driver.emplace(world, std::move(*steps), name, options.outputDir.value_or(""), out);
+        if (options.frames > 0) driver->maxFrames = options.frames;
+        wo.frames = 0;
+        wo.driver = &*driver;
+        // The same script and seed give the same run: frames of a fixed length.
+        wo.fixedFrameSeconds = driver->frameSeconds;
+        wo.allowOffscreen = true;
+    }
+    Engine::Window window(world);
     if (!window.Open(wo, error)) {
         err << "quillomb: " << error << "\n";
         return static_cast<int>(ExitCode::Failure);

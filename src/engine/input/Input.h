@@ -72,6 +72,7 @@ enum class Key : std::uint8_t {
     F,
     Escape,
     Return,
+    Backspace,
     Mouse0,
     Mouse1,
     Mouse2,

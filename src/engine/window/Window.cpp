@@ -97,62 +97,44 @@ struct Window::Impl {
 
 namespace {
 
+struct KeyCode {
+    SDL_Keycode sym;
+    Key key;
+};
+constexpr KeyCode kKeys[] = {
+    {SDLK_w, Key::W},
+    {SDLK_a, Key::A},
+    {SDLK_s, Key::S},
+    {SDLK_d, Key::D},
+    {SDLK_UP, Key::UpArrow},
+    {SDLK_DOWN, Key::DownArrow},
+    {SDLK_LEFT, Key::LeftArrow},
+    {SDLK_RIGHT, Key::RightArrow},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_LSHIFT, Key::LeftShift},
+    {SDLK_RSHIFT, Key::RightShift},
+    {SDLK_LCTRL, Key::LeftControl},
+    {SDLK_RCTRL, Key::RightControl},
+    {SDLK_j, Key::J},
+    {SDLK_f, Key::F},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_RETURN, Key::Return},
+    {SDLK_BACKSPACE, Key::Backspace},
+};
+
 bool MapKey(SDL_Keycode k, Key& out) {
-    switch (k) {
-        case SDLK_w:
-            out = Key::W;
+    for (const KeyCode& c : kKeys)
+        if (c.sym == k) {
+            out = c.key;
             return true;
-        case SDLK_a:
-            out = Key::A;
-            return true;
-        case SDLK_s:
-            out = Key::S;
-            return true;
-        case SDLK_d:
-            out = Key::D;
-            return true;
-        case SDLK_UP:
-            out = Key::UpArrow;
-            return true;
-        case SDLK_DOWN:
-            out = Key::DownArrow;
-            return true;
-        case SDLK_LEFT:
-            out = Key::LeftArrow;
-            return true;
-        case SDLK_RIGHT:
-            out = Key::RightArrow;
-            return true;
-        case SDLK_SPACE:
-            out = Key::Space;
-            return true;
-        case SDLK_LSHIFT:
-            out = Key::LeftShift;
-            return true;
-        case SDLK_RSHIFT:
-            out = Key::RightShift;
-            return true;
-        case SDLK_LCTRL:
-            out = Key::LeftControl;
-            return true;
-        case SDLK_RCTRL:
-            out = Key::RightControl;
-            return true;
-        case SDLK_j:
-            out = Key::J;
-            return true;
-        case SDLK_f:
-            out = Key::F;
-            return true;
-        case SDLK_ESCAPE:
-            out = Key::Escape;
-            return true;
-        case SDLK_RETURN:
-            out = Key::Return;
-            return true;
-        default:
-            return false;
-    }
+        }
+    return false;
+}
+
+SDL_Keycode SymOf(Key key) {
+    for (const KeyCode& c : kKeys)
+        if (c.key == key) return c.sym;
+    return SDLK_UNKNOWN;
 }
 
 int MouseIndex(Uint8 button) {
@@ -376,9 +358,18 @@ int Window::Run() {
         const auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (counted || frame == 0) dt = 1.0 / 60.0;
+        if (m.options.fixedFrameSeconds > 0)
+            dt = m.options.fixedFrameSeconds;
+        else if (counted || frame == 0)
+            dt = 1.0 / 60.0;
         Frame(std::min(dt, 0.25));
         if (m.world.quitRequested()) return 0;
+        if (m.options.driver) {
+            if (const std::optional<int> status = m.options.driver->AfterFrame(*this)) {
+                m.world.Quit();
+                return *status;
+            }
+        }
         if (m.world.Service<Application>().isQuitRequested()) {
             m.world.Quit();
             return 0;
@@ -415,6 +406,112 @@ bool Window::SaveScreenshot(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+void PushEvent(SDL_Event& e, SDL_Window* window) {
+    e.common.timestamp = SDL_GetTicks();
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            e.key.windowID = SDL_GetWindowID(window);
+            break;
+        case SDL_MOUSEMOTION:
+            e.motion.windowID = SDL_GetWindowID(window);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            e.button.windowID = SDL_GetWindowID(window);
+            break;
+        case SDL_TEXTINPUT:
+            e.text.windowID = SDL_GetWindowID(window);
+            break;
+        default:
+            break;
+    }
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+void Window::PushKey(Key key, bool down) {
+    // Mouse buttons go through PushMouseButton: they need a point.
+    const SDL_Keycode sym = SymOf(key);
+    if (sym == SDLK_UNKNOWN) return;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    PushEvent(e, impl_->window);
+}
+
+void Window::PushMouseMove(Vector2 point) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Sint32>(point.x);
+    e.motion.y = static_cast<Sint32>(point.y);
+    PushEvent(e, impl_->window);
+}
+
+void Window::PushMouseButton(int button, Vector2 point, bool down) {
+    static constexpr Uint8 kButtons[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+    if (button < 0 || button > 2) return;
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = kButtons[button];
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(point.x);
+    e.button.y = static_cast<Sint32>(point.y);
+    PushEvent(e, impl_->window);
+}
+
+void Window::PushTouch(int finger, Vector2 point, TouchPhase phase) {
+    const Vector2 s = size();
+    SDL_Event e{};
+    e.type = phase == TouchPhase::Began   ? SDL_FINGERDOWN
+             : phase == TouchPhase::Ended ? SDL_FINGERUP
+                                          : SDL_FINGERMOTION;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = std::clamp(point.x / s.x, 0.0f, 1.0f);
+    e.tfinger.y = std::clamp(point.y / s.y, 0.0f, 1.0f);
+    e.tfinger.pressure = phase == TouchPhase::Ended ? 0.0f : 1.0f;
+    PushEvent(e, impl_->window);
+}
+
+void Window::PushText(std::string_view utf8) {
+    // Whole UTF-8 sequences per event, as the platform sends them.
+    constexpr std::size_t kMax = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+    while (!utf8.empty()) {
+        std::size_t n = std::min(kMax, utf8.size());
+        while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+            --n;
+        if (n == 0) n = std::min(kMax, utf8.size());
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        utf8.copy(e.text.text, n);
+        PushEvent(e, impl_->window);
+        utf8.remove_prefix(n);
+    }
+}
+
+void Window::Resize(int width, int height) {
+    if (impl_->window) SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+}
+
+Vector2 Window::size() const {
+    int w = 1, h = 1;
+    if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
+    return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+}
+
+Vector2 Window::ScreenToWindowPoint(Vector2 screen) const {
+    const Vector2 d = impl_->window ? impl_->DrawableSize() : Vector2{1, 1};
+    const Vector2 s = size();
+    return {screen.x * s.x / d.x, (d.y - 1 - screen.y) * s.y / d.y};
 }
 
 std::string Window::videoDriver() const {

@@ -12,22 +12,39 @@
 // window's size in pixels goes to the Application service (on open and on every resize);
 // closing the window, or Application::Quit, ends the loop through World::Quit, which raises
 // OnApplicationQuit. Each frame steps the World with the wall-clock time since the last one
-// (capped at a quarter of a second), or with a fixed 1/60 s when a frame count is given.
+// (capped at a quarter of a second), or with a fixed 1/60 s when a frame count is given, or with
+// `fixedFrameSeconds`. A WindowDriver, when given, is called after each frame is drawn.
 //
 // Without a display: with allowOffscreen, when the platform's video driver cannot start, SDL's
 // "offscreen" driver (EGL, Mesa's llvmpipe) is tried; SDL_VIDEODRIVER=offscreen picks it
 // directly. The window must be destroyed before its World.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Ref.h"
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 
 class World;
 class GlBackend;
 class Text;
+class Window;
+
+/// Something that plays the window like a person: a script of clicks, keys and checks. The window
+/// calls it once after every frame was drawn and before it is shown, so that it sees what a
+/// person would see and can take a screenshot of it. What it pushes (see Window::PushKey and the
+/// others) is read by the next frame's PumpEvents like a device's events.
+class WindowDriver {
+  public:
+    virtual ~WindowDriver() = default;
+    /// Nothing to go on; the exit status to end the run with (the World then quits).
+    virtual std::optional<int> AfterFrame(Window& window) = 0;
+};
 
 struct WindowOptions {
     std::string title = "Quillomb";
@@ -44,6 +61,11 @@ struct WindowOptions {
     bool audio = true;
     /// Show the frame rate in the upper-left corner; -1: in development builds only.
     int showFrameRate = -1;
+    /// Steps every frame by this many real seconds instead of the wall clock's (0: the wall
+    /// clock, or 1/60 s when `frames` is given).
+    double fixedFrameSeconds = 0;
+    /// Plays the window (not owned; must outlive Run). With a driver, `frames` still caps the run.
+    WindowDriver* driver = nullptr;
 };
 
 class Window {
@@ -67,6 +89,27 @@ class Window {
     int Run();
     /// Writes the last drawn frame as a PNG; false with `error`.
     bool SaveScreenshot(const std::string& path, std::string& error);
+
+    // Synthetic device events. They are queued as the platform's own events and read by the next
+    // PumpEvents, so they take exactly the path of a person's keys, mouse and touches. Points
+    // are window points, origin upper left (as the platform reports them; see size()).
+    /// A key went down or up (not the mouse buttons: see PushMouseButton).
+    void PushKey(Key key, bool down);
+    /// The mouse moved to `point`.
+    void PushMouseMove(Vector2 point);
+    /// Mouse button 0 (left), 1 (right) or 2 (middle) went down or up at `point`.
+    void PushMouseButton(int button, Vector2 point, bool down);
+    /// Finger `finger` touched, moved on or left the screen at `point`.
+    void PushTouch(int finger, Vector2 point, TouchPhase phase);
+    /// Text typed on the keyboard (UTF-8; split into the platform's event size).
+    void PushText(std::string_view utf8);
+    /// Asks for a new window size in window points; the resize reaches the services like a
+    /// person's through the next PumpEvents.
+    void Resize(int width, int height);
+    /// The window's size in window points.
+    Vector2 size() const;
+    /// Drawable pixels (origin lower left, y up) to window points (origin upper left).
+    Vector2 ScreenToWindowPoint(Vector2 screen) const;
 
     /// "offscreen", "x11", "wayland", ...
     std::string videoDriver() const;

@@ -1,0 +1,65 @@
+#include "autoplay/GameQuery.h"
+
+#include "engine/core/World.h"
+#include "play/GameState.h"
+#include "player/Player.h"
+#include "progression/GameData.h"
+#include "progression/MoneyData.h"
+#include "progression/SkillData.h"
+
+namespace Quillomb::Autoplay {
+
+PlayTally::~PlayTally() {
+    Unfollow();
+}
+
+void PlayTally::Unfollow() {
+    if (Game::GameState* hub = hub_.get()) {
+        hub->BotKill.Remove(killToken_);
+        hub->Dead.Remove(deadToken_);
+    }
+    hub_.Reset();
+}
+
+void PlayTally::Follow() {
+    Game::GameState* hub = Game::GameState::instance();
+    if (hub == hub_.get()) return;
+    Unfollow();
+    if (!hub) return;
+    hub_ = hub;
+    killToken_ = hub->BotKill.Add([this](const std::string&) { ++kills; });
+    deadToken_ = hub->Dead.Add([this] { ++deaths; });
+}
+
+std::optional<double> QueryValue(Engine::World& world, std::string_view name,
+                                 const PlayTally& tally) {
+    if (name == "frame") return world.time().frameCount();
+    if (name == "paused") return world.time().timeScale() == 0 ? 1 : 0;
+    if (name == "kills") return tally.kills;
+    if (name == "deaths") return tally.deaths;
+    Data::GameData* data = Data::GameData::Instance();
+    if (name == "coins" || name == "food") {
+        if (!data || !data->moneyData) return std::nullopt;
+        return name == "coins" ? data->moneyData->Money() : data->moneyData->Food();
+    }
+    if (name == "level" || name == "xp" || name == "skillpoints") {
+        auto record = data && data->skillData ? data->skillData->GetPlayerStats() : nullptr;
+        if (!record) return std::nullopt;
+        if (name == "level") return record->Level();
+        if (name == "xp") return record->CurrentXp();
+        return record->SkillPointsAvailable();
+    }
+    Game::GameState* hub = Game::GameState::instance();
+    if (name == "score") {
+        if (!hub) return std::nullopt;
+        return hub->Scores();
+    }
+    Game::Player* player = hub ? hub->player.get() : nullptr;
+    if (!player) return std::nullopt;
+    if (name == "health") return player->Health();
+    if (name == "maxhealth") return player->MaxHealth();
+    if (name == "energy") return player->Energy();
+    return std::nullopt;
+}
+
+}  // namespace Quillomb::Autoplay

@@ -1,0 +1,48 @@
+#pragma once
+// The read-only values a walkthrough can check: what a person reads off the HUD, plus a few
+// tallies. Nothing here changes the game.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+
+namespace Engine {
+class World;
+}
+namespace Quillomb::Game {
+class GameState;
+}
+
+namespace Quillomb::Autoplay {
+
+/// Follows the current play's hub (it changes with every load of "game") and counts its kill
+/// and death reports.
+class PlayTally {
+  public:
+    PlayTally() = default;
+    ~PlayTally();
+    PlayTally(const PlayTally&) = delete;
+    PlayTally& operator=(const PlayTally&) = delete;
+
+    /// Call once a frame: subscribes to a new hub.
+    void Follow();
+
+    int kills = 0;
+    int deaths = 0;
+
+  private:
+    void Unfollow();
+    Engine::Ref<Game::GameState> hub_;
+    Engine::EventToken killToken_{}, deadToken_{};
+};
+
+/// The value of query `name` (see QueryNames), or nullopt when it has none now (no play, no
+/// player record).
+std::optional<double> QueryValue(Engine::World& world, std::string_view name,
+                                 const PlayTally& tally);
+
+}  // namespace Quillomb::Autoplay

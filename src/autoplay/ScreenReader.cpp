@@ -1,0 +1,120 @@
+#include "autoplay/ScreenReader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Quillomb::Autoplay {
+
+namespace {
+
+bool IsRootCanvas(const Engine::Canvas& c) {
+    for (const Engine::Transform* t = c.transform().parent(); t; t = t->parent())
+        if (t->gameObject().GetComponent<Engine::Canvas>()) return false;
+    return true;
+}
+
+void Collect(Engine::GameObject& go, const Engine::Canvas& canvas, Engine::Vector2 screenSize,
+             std::vector<VisibleText>& out) {
+    if (!go.IsAlive() || !go.activeInHierarchy()) return;
+    for (auto* text : go.GetComponents<Engine::Text>()) {
+        if (!text->isActiveAndEnabled()) continue;
+        auto* rt = text->rectTransform();
+        if (!rt) continue;
+        if (text->color.a * Engine::CanvasGroup::EffectiveAlpha(go) <= 0) continue;
+        std::string plain = PlainText(text->text);
+        if (plain.empty()) continue;
+        const Engine::Vector2 canvasSize = canvas.CanvasSize(screenSize);
+        const Engine::Rect r = rt->CanvasRect(canvasSize);
+        if (r.width <= 0 || r.height <= 0) continue;
+        if (r.x >= canvasSize.x || r.y >= canvasSize.y || r.x + r.width <= 0 ||
+            r.y + r.height <= 0)
+            continue;
+        out.push_back({std::move(plain), r.center() * canvas.ScaleFactor(screenSize), &go});
+    }
+    for (Engine::Transform* child : go.transform().children())
+        Collect(child->gameObject(), canvas, screenSize, out);
+}
+
+}  // namespace
+
+std::string PlainText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            const std::size_t close = text.find('>', i);
+            const bool tag = close != std::string_view::npos && i + 1 < text.size() &&
+                             (std::isalpha(static_cast<unsigned char>(text[i + 1])) ||
+                              text[i + 1] == '/');
+            if (tag) {
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!out.empty() && space(out.back()))
+        out.pop_back();
+    const auto first = std::find_if_not(out.begin(), out.end(), space);
+    out.erase(out.begin(), first);
+    return out;
+}
+
+std::vector<VisibleText> VisibleTexts(Engine::World& world, Engine::Vector2 screenSize) {
+    std::vector<Engine::Canvas*> roots;
+    for (Engine::Canvas* c : world.FindObjectsOfType<Engine::Canvas>())
+        if (c->isActiveAndEnabled() && IsRootCanvas(*c)) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Engine::Canvas* a, const Engine::Canvas* b) {
+                         return a->sortingOrder < b->sortingOrder;
+                     });
+    std::vector<VisibleText> out;
+    for (Engine::Canvas* c : roots)
+        Collect(c->gameObject(), *c, screenSize, out);
+    return out;
+}
+
+Engine::GameObject* FindByPath(Engine::World& world, std::string_view path) {
+    std::vector<std::string_view> names;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        names.push_back(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    if (names.empty()) return nullptr;
+    Engine::GameObject* found = nullptr;
+    for (Engine::Transform* t : world.FindObjectsOfType<Engine::Transform>(true)) {
+        if (t->parent() || t->gameObject().name != names[0]) continue;
+        found = &t->gameObject();
+        break;
+    }
+    for (std::size_t i = 1; found && i < names.size(); ++i) {
+        Engine::GameObject* next = nullptr;
+        for (Engine::Transform* child : found->transform().children())
+            if (child->gameObject().IsAlive() && child->gameObject().name == names[i]) {
+                next = &child->gameObject();
+                break;
+            }
+        found = next;
+    }
+    return found;
+}
+
+bool ScreenCenter(const Engine::GameObject& object, Engine::Vector2 screenSize,
+                  Engine::Vector2& center) {
+    const auto* rt = object.GetComponent<Engine::RectTransform>();
+    const Engine::Canvas* canvas = rt ? rt->rootCanvas() : nullptr;
+    if (!canvas) return false;
+    const Engine::Vector2 canvasSize = canvas->CanvasSize(screenSize);
+    center = rt->CanvasRect(canvasSize).center() * canvas->ScaleFactor(screenSize);
+    return true;
+}
+
+}  // namespace Quillomb::Autoplay

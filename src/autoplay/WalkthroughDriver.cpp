@@ -1,0 +1,321 @@
+#include "autoplay/WalkthroughDriver.h"
+
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "autoplay/ScreenReader.h"
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+
+namespace Quillomb::Autoplay {
+
+namespace {
+
+// The finger of taps and the finger of drags: a drag may be held while something is tapped.
+constexpr int kTapFinger = 1;
+constexpr int kDragFinger = 2;
+// Share of a drag spent moving from its first point to its second.
+constexpr double kDragMoveSeconds = 0.2;
+
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+std::string FormatNumber(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+bool Compare(double a, Condition::Op op, double b) {
+    switch (op) {
+        case Condition::Op::Eq:
+            return std::fabs(a - b) < 1e-6;
+        case Condition::Op::Ne:
+            return std::fabs(a - b) >= 1e-6;
+        case Condition::Op::Lt:
+            return a < b;
+        case Condition::Op::Le:
+            return a <= b;
+        case Condition::Op::Gt:
+            return a > b;
+        case Condition::Op::Ge:
+            return a >= b;
+    }
+    return false;
+}
+
+}  // namespace
+
+WalkthroughDriver::WalkthroughDriver(Engine::World& world, std::vector<Step> steps,
+                                     std::string scriptName, std::string outputDir,
+                                     std::ostream& out)
+    : world_(world),
+      steps_(std::move(steps)),
+      scriptName_(std::move(scriptName)),
+      outputDir_(std::move(outputDir)),
+      out_(out) {}
+
+Engine::Vector2 WalkthroughDriver::ScreenSize() const {
+    const auto& app = world_.Service<Engine::Application>();
+    return {static_cast<float>(app.screenWidth()), static_cast<float>(app.screenHeight())};
+}
+
+std::string WalkthroughDriver::OutputPath(const std::string& name) const {
+    if (outputDir_.empty()) return name;
+    return outputDir_.back() == '/' ? outputDir_ + name : outputDir_ + "/" + name;
+}
+
+std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
+    ++frame_;
+    tally_.Follow();
+    while (index_ < steps_.size()) {
+        const Step& step = steps_[index_];
+        if (frame_ > maxFrames)
+            return Fail(window, step,
+                        "the walkthrough ran out of time (" + std::to_string(maxFrames) +
+                            " frames)");
+        if (!started_) {
+            started_ = true;
+            startFrame_ = frame_;
+            startGameTime_ = world_.time().time();
+        }
+        const Outcome outcome = Tick(window, step);
+        if (outcome == Outcome::Wait) return std::nullopt;
+        if (outcome == Outcome::Failed) return Fail(window, step, failure_);
+        ++index_;
+        started_ = false;
+        if (outcome == Outcome::DoneAfterEvents) return std::nullopt;
+    }
+    out_ << scriptName_ << ": walkthrough passed (" << steps_.size() << " steps, " << frame_
+         << " frames)\n";
+    return 0;
+}
+
+int WalkthroughDriver::Fail(Engine::Window& window, const Step& step, const std::string& seen) {
+    out_ << scriptName_ << ":" << step.line << ": " << step.source << "\n  " << seen << "\n";
+    const std::string shot =
+        OutputPath(scriptName_ + "-line" + std::to_string(step.line) + ".png");
+    std::string error;
+    if (window.SaveScreenshot(shot, error))
+        out_ << "  screenshot: " << shot << "\n";
+    else
+        out_ << "  no screenshot: " << error << "\n";
+    return 1;
+}
+
+WalkthroughDriver::Outcome WalkthroughDriver::Tick(Engine::Window& window, const Step& step) {
+    const int elapsedFrames = frame_ - startFrame_;
+    const double elapsedReal = elapsedFrames * frameSeconds;
+    switch (step.kind) {
+        case Step::Kind::WaitFrames:
+            return elapsedFrames >= step.frames ? Outcome::Done : Outcome::Wait;
+        case Step::Kind::WaitSeconds:
+            return world_.time().time() - startGameTime_ >= step.seconds - 1e-4 ? Outcome::Done
+                                                                                 : Outcome::Wait;
+        case Step::Kind::WaitUntil:
+        case Step::Kind::Expect: {
+            const Check c = Evaluate(step.condition, window);
+            if (c.holds) return Outcome::Done;
+            if (step.kind == Step::Kind::WaitUntil && elapsedReal < step.seconds)
+                return Outcome::Wait;
+            failure_ = step.kind == Step::Kind::WaitUntil
+                           ? "still not so after " + FormatNumber(step.seconds) + " s: " + c.seen
+                           : c.seen;
+            return Outcome::Failed;
+        }
+        case Step::Kind::Hold:
+            if (elapsedFrames == 0) {
+                for (Engine::Key k : step.keys)
+                    window.PushKey(k, true);
+                return Outcome::Wait;
+            }
+            if (elapsedReal < step.seconds - 1e-6) return Outcome::Wait;
+            for (Engine::Key k : step.keys)
+                window.PushKey(k, false);
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::Drag: {
+            const Engine::Vector2 size = window.size();
+            const Engine::Vector2 from{step.target.point.x * size.x, step.target.point.y * size.y};
+            const Engine::Vector2 to{step.to.x * size.x, step.to.y * size.y};
+            if (elapsedFrames == 0) {
+                window.PushTouch(kDragFinger, from, Engine::TouchPhase::Began);
+                return Outcome::Wait;
+            }
+            const double move = std::min(kDragMoveSeconds, step.seconds);
+            const float t =
+                move <= 0 ? 1.0f : static_cast<float>(std::min(1.0, elapsedReal / move));
+            const Engine::Vector2 at = from + (to - from) * t;
+            if (elapsedReal < step.seconds - 1e-6) {
+                window.PushTouch(kDragFinger, at, Engine::TouchPhase::Moved);
+                return Outcome::Wait;
+            }
+            window.PushTouch(kDragFinger, to, Engine::TouchPhase::Moved);
+            window.PushTouch(kDragFinger, to, Engine::TouchPhase::Ended);
+            return Outcome::DoneAfterEvents;
+        }
+        default:
+            return Act(window, step);
+    }
+}
+
+WalkthroughDriver::Outcome WalkthroughDriver::Act(Engine::Window& window, const Step& step) {
+    switch (step.kind) {
+        case Step::Kind::Click:
+        case Step::Kind::Tap: {
+            Engine::Vector2 p;
+            if (!TargetPoint(window, step.target, p)) return Outcome::Failed;
+            if (step.kind == Step::Kind::Click) {
+                window.PushMouseMove(p);
+                window.PushMouseButton(0, p, true);
+                window.PushMouseButton(0, p, false);
+            } else {
+                window.PushTouch(kTapFinger, p, Engine::TouchPhase::Began);
+                window.PushTouch(kTapFinger, p, Engine::TouchPhase::Ended);
+            }
+            return Outcome::DoneAfterEvents;
+        }
+        case Step::Kind::Press:
+            for (Engine::Key k : step.keys)
+                window.PushKey(k, true);
+            for (Engine::Key k : step.keys)
+                window.PushKey(k, false);
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::Type:
+            window.PushText(step.text);
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::Resize:
+            window.Resize(step.width, step.height);
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::Language: {
+            auto& texts = world_.Service<Engine::TextService>();
+            if (!texts.HasLanguage(step.text)) {
+                failure_ = "there is no language " + Quote(step.text) + "; languages:";
+                for (const std::string& code : texts.LanguageCodes())
+                    failure_ += " " + code;
+                return Outcome::Failed;
+            }
+            texts.SetCurrentLanguage(step.text);
+            return Outcome::DoneAfterEvents;
+        }
+        case Step::Kind::Screenshot: {
+            std::string error;
+            const std::string path = OutputPath(step.text);
+            if (!window.SaveScreenshot(path, error)) {
+                failure_ = error;
+                return Outcome::Failed;
+            }
+            out_ << scriptName_ << ":" << step.line << ": screenshot written to " << path << "\n";
+            return Outcome::Done;
+        }
+        default:
+            failure_ = "this step cannot be run";
+            return Outcome::Failed;
+    }
+}
+
+bool WalkthroughDriver::TargetPoint(Engine::Window& window, const Target& target,
+                                    Engine::Vector2& point) {
+    const Engine::Vector2 screen = ScreenSize();
+    switch (target.kind) {
+        case Target::Kind::Point: {
+            const Engine::Vector2 size = window.size();
+            point = {target.point.x * size.x, target.point.y * size.y};
+            return true;
+        }
+        case Target::Kind::Text: {
+            // The topmost of equal texts: the one a person would take for the button.
+            const std::vector<VisibleText> texts = VisibleTexts(world_, screen);
+            for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+                if (it->text == target.name) {
+                    point = window.ScreenToWindowPoint(it->center);
+                    return true;
+                }
+            failure_ = "no visible text " + Quote(target.name) + "; " +
+                       DescribeVisibleTexts(window);
+            return false;
+        }
+        case Target::Kind::Path: {
+            Engine::GameObject* go = FindByPath(world_, target.name);
+            if (!go) {
+                failure_ = "there is no object at " + target.name;
+                return false;
+            }
+            if (!go->activeInHierarchy()) {
+                failure_ = target.name + " is not active";
+                return false;
+            }
+            Engine::Vector2 center;
+            if (!ScreenCenter(*go, screen, center)) {
+                failure_ = target.name + " is not a UI element";
+                return false;
+            }
+            point = window.ScreenToWindowPoint(center);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string WalkthroughDriver::DescribeVisibleTexts(Engine::Window&) const {
+    const std::vector<VisibleText> texts = VisibleTexts(world_, ScreenSize());
+    if (texts.empty()) return "no text is visible";
+    std::string out = "visible texts:";
+    for (const VisibleText& t : texts)
+        out += " " + Quote(t.text);
+    return out;
+}
+
+WalkthroughDriver::Check WalkthroughDriver::Evaluate(const Condition& c, Engine::Window& window) {
+    Check check;
+    switch (c.kind) {
+        case Condition::Kind::Text:
+        case Condition::Kind::TextContaining:
+        case Condition::Kind::NoText:
+        case Condition::Kind::NoTextContaining: {
+            const bool containing = c.kind == Condition::Kind::TextContaining ||
+                                    c.kind == Condition::Kind::NoTextContaining;
+            bool found = false;
+            for (const VisibleText& t : VisibleTexts(world_, ScreenSize()))
+                found = found || (containing ? t.text.find(c.name) != std::string::npos
+                                             : t.text == c.name);
+            const bool wanted =
+                c.kind == Condition::Kind::Text || c.kind == Condition::Kind::TextContaining;
+            check.holds = found == wanted;
+            if (!check.holds)
+                check.seen = std::string(wanted ? "not visible" : "visible") + "; " +
+                             DescribeVisibleTexts(window);
+            return check;
+        }
+        case Condition::Kind::Active:
+        case Condition::Kind::Inactive: {
+            Engine::GameObject* go = FindByPath(world_, c.name);
+            const bool active = go && go->activeInHierarchy();
+            check.holds = active == (c.kind == Condition::Kind::Active);
+            if (!check.holds)
+                check.seen = !go ? "there is no object at " + c.name
+                                 : c.name + (active ? " is active" : " is not active");
+            return check;
+        }
+        case Condition::Kind::Scene: {
+            const std::string& scene = world_.scenes().activeSceneName();
+            check.holds = scene == c.name;
+            if (!check.holds) check.seen = "the scene is " + Quote(scene);
+            return check;
+        }
+        case Condition::Kind::Value: {
+            const std::optional<double> v = QueryValue(world_, c.name, tally_);
+            check.holds = v && Compare(*v, c.op, c.value);
+            if (!check.holds)
+                check.seen = v ? c.name + " is " + FormatNumber(*v)
+                               : c.name + " has no value now (no play running)";
+            return check;
+        }
+    }
+    return check;
+}
+
+}  // namespace Quillomb::Autoplay

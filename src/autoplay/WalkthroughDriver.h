@@ -1,0 +1,75 @@
+#pragma once
+// Plays a walkthrough script (see WalkthroughScript.h) through the game's window: clicks, taps,
+// keys, drags and typing are pushed as the platform's own events, so they reach the Input
+// service and the UI event system exactly as a person's do; checks read the screen's texts and
+// a few read-only values of the game (GameQuery.h). Nothing reaches into game objects.
+//
+//   WalkthroughDriver driver(world, steps, "menu.walk", "out/", std::cout);
+//   options.driver = &driver;
+//   options.fixedFrameSeconds = 1.0 / 60;   // the same script and seed give the same run
+//   window.Open(options, error); window.Run();   // 0 when every step held, else 1
+//
+// Steps run one after the other, checked after each frame is drawn. A step that pushes events
+// (click, tap, press, hold's release, drag's end, type, resize) ends the frame's work, so that
+// the next step sees what the events did; waits and checks go on in the same frame once they
+// hold. A failing step prints "FILE:LINE: STEP" and what was seen instead (the visible texts, a
+// value, ...), writes the screenshot "<script name>-line<LINE>.png" into the output folder and
+// ends the run with 1. A run that takes more than `maxFrames` frames fails on the step it was
+// on.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autoplay/GameQuery.h"
+#include "autoplay/WalkthroughScript.h"
+#include "engine/window/Window.h"
+
+namespace Quillomb::Autoplay {
+
+class WalkthroughDriver : public Engine::WindowDriver {
+  public:
+    /// `scriptName`: the script's file name for reports and failure screenshots; `outputDir`:
+    /// where screenshots go (empty: the working folder).
+    WalkthroughDriver(Engine::World& world, std::vector<Step> steps, std::string scriptName,
+                      std::string outputDir, std::ostream& out);
+
+    /// Real seconds a frame lasts (the window's fixed frame time).
+    double frameSeconds = 1.0 / 60.0;
+    /// Frames after which the run fails (20 minutes at 60 frames a second).
+    int maxFrames = 72000;
+
+    std::optional<int> AfterFrame(Engine::Window& window) override;
+
+  private:
+    enum class Outcome { Wait, Done, DoneAfterEvents, Failed };
+    struct Check {
+        bool holds = false;
+        std::string seen;
+    };
+
+    Outcome Tick(Engine::Window& window, const Step& step);
+    Outcome Act(Engine::Window& window, const Step& step);
+    Check Evaluate(const Condition& condition, Engine::Window& window);
+    std::string DescribeVisibleTexts(Engine::Window& window) const;
+    bool TargetPoint(Engine::Window& window, const Target& target, Engine::Vector2& point);
+    Engine::Vector2 ScreenSize() const;
+    std::string OutputPath(const std::string& name) const;
+    int Fail(Engine::Window& window, const Step& step, const std::string& seen);
+
+    Engine::World& world_;
+    std::vector<Step> steps_;
+    std::string scriptName_, outputDir_;
+    std::ostream& out_;
+    PlayTally tally_;
+    std::size_t index_ = 0;
+    int frame_ = 0;
+    // The current step's progress.
+    bool started_ = false;
+    int startFrame_ = 0;
+    float startGameTime_ = 0;
+    std::string failure_;
+};
+
+}  // namespace Quillomb::Autoplay

@@ -1,0 +1,426 @@
+#include "autoplay/WalkthroughScript.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace Quillomb::Autoplay {
+
+namespace {
+
+struct Token {
+    enum class Kind { Word, String, Number };
+    Kind kind = Kind::Word;
+    std::string text;
+    double number = 0;
+    int column = 0;
+};
+
+struct Failure {
+    int column;
+    std::string message;
+};
+
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '/' || c == '+' ||
+           c == '.' || c == '-' || c == '(' || c == ')' || c == ':' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool IsOpChar(char c) {
+    return c == '=' || c == '!' || c == '<' || c == '>';
+}
+
+// Splits one line into tokens; the comment (a # outside quotes) ends it.
+std::vector<Token> Lex(std::string_view line, std::string& source) {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    source.clear();
+    while (i < line.size()) {
+        const char c = line[i];
+        const int column = static_cast<int>(i) + 1;
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        if (c == '"') {
+            Token t{Token::Kind::String, {}, 0, column};
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                    t.text += line[i + 1];
+                    i += 2;
+                    continue;
+                }
+                if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                t.text += line[i++];
+            }
+            if (!closed) throw Failure{column, "the text has no closing quote"};
+            out.push_back(std::move(t));
+        } else if (IsOpChar(c)) {
+            std::size_t j = i;
+            while (j < line.size() && IsOpChar(line[j]))
+                ++j;
+            out.push_back({Token::Kind::Word, std::string(line.substr(i, j - i)), 0, column});
+            i = j;
+        } else if (IsWordChar(c)) {
+            std::size_t j = i;
+            while (j < line.size() && IsWordChar(line[j]))
+                ++j;
+            const std::string_view word = line.substr(i, j - i);
+            double number = 0;
+            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), number);
+            const bool numeric = ec == std::errc() && end != word.data() && std::isfinite(number);
+            if (numeric && end == word.data() + word.size()) {
+                out.push_back({Token::Kind::Number, std::string(word), number, column});
+            } else if (numeric && std::string_view(end, word.data() + word.size() - end) == "s") {
+                // "2.5s": a number and its unit.
+                const std::size_t n = static_cast<std::size_t>(end - word.data());
+                out.push_back({Token::Kind::Number, std::string(word.substr(0, n)), number, column});
+                out.push_back({Token::Kind::Word, "s", 0, column + static_cast<int>(n)});
+            } else {
+                out.push_back({Token::Kind::Word, std::string(word), 0, column});
+            }
+            i = j;
+        } else {
+            throw Failure{column, std::string("unexpected character '") + c + "'"};
+        }
+    }
+    // The line as written, without the comment and the ends' spaces.
+    std::size_t end = i < line.size() ? i : line.size();
+    std::string_view kept = line.substr(0, end);
+    while (!kept.empty() && std::isspace(static_cast<unsigned char>(kept.back())))
+        kept.remove_suffix(1);
+    while (!kept.empty() && std::isspace(static_cast<unsigned char>(kept.front())))
+        kept.remove_prefix(1);
+    source = std::string(kept);
+    return out;
+}
+
+class LineParser {
+  public:
+    LineParser(std::vector<Token> tokens, int lineLength)
+        : tokens_(std::move(tokens)), endColumn_(lineLength + 1) {}
+
+    bool AtEnd() const { return pos_ >= tokens_.size(); }
+    int Column() const { return AtEnd() ? endColumn_ : tokens_[pos_].column; }
+
+    [[noreturn]] void Fail(const std::string& message) const { throw Failure{Column(), message}; }
+
+    const Token& Next(const char* what) {
+        if (AtEnd()) Fail(std::string("expected ") + what + " at the end of the line");
+        return tokens_[pos_++];
+    }
+    bool PeekWord(std::string_view w) const {
+        return !AtEnd() && tokens_[pos_].kind == Token::Kind::Word && tokens_[pos_].text == w;
+    }
+    bool TakeWord(std::string_view w) {
+        if (!PeekWord(w)) return false;
+        ++pos_;
+        return true;
+    }
+    void ExpectWord(std::string_view w) {
+        if (!TakeWord(w)) Fail("expected '" + std::string(w) + "'");
+    }
+    std::string Word(const char* what) {
+        if (!AtEnd() && tokens_[pos_].kind != Token::Kind::Word)
+            Fail(std::string("expected ") + what);
+        return Next(what).text;
+    }
+    std::string String(const char* what) {
+        if (!AtEnd() && tokens_[pos_].kind != Token::Kind::String)
+            Fail(std::string("expected ") + what + " in double quotes");
+        return Next(what).text;
+    }
+    double Number(const char* what) {
+        if (!AtEnd() && tokens_[pos_].kind != Token::Kind::Number)
+            Fail(std::string("expected ") + what + " (a number)");
+        return Next(what).number;
+    }
+    double Fraction() {
+        const int column = Column();
+        const double v = Number("a fraction of the window");
+        if (v < 0 || v > 1) throw Failure{column, "a point is a fraction of the window, 0 to 1"};
+        return v;
+    }
+    Engine::Vector2 Point() {
+        const double x = Fraction();
+        const double y = Fraction();
+        return {static_cast<float>(x), static_cast<float>(y)};
+    }
+    double Seconds() {
+        const int column = Column();
+        const double v = Number("a number of seconds");
+        if (v < 0) throw Failure{column, "seconds cannot be negative"};
+        ExpectWord("s");
+        return v;
+    }
+    int Count(const char* what, int least) {
+        const int column = Column();
+        const double v = Number(what);
+        if (v != std::floor(v) || v < least || v > 1e7)
+            throw Failure{column, std::string(what) + " must be a whole number from " +
+                                      std::to_string(least)};
+        return static_cast<int>(v);
+    }
+    bool PeekKind(Token::Kind k) const { return !AtEnd() && tokens_[pos_].kind == k; }
+    void End() {
+        if (!AtEnd()) Fail("unexpected '" + tokens_[pos_].text + "' after the step");
+    }
+
+  private:
+    std::vector<Token> tokens_;
+    std::size_t pos_ = 0;
+    int endColumn_;
+};
+
+Target ParseTarget(LineParser& p) {
+    Target t;
+    if (p.PeekKind(Token::Kind::String)) {
+        t.kind = Target::Kind::Text;
+        t.name = p.String("a text");
+    } else if (p.TakeWord("path")) {
+        t.kind = Target::Kind::Path;
+        t.name = p.Word("an object path");
+    } else if (p.PeekKind(Token::Kind::Number)) {
+        t.kind = Target::Kind::Point;
+        t.point = p.Point();
+    } else {
+        p.Fail("expected a text in double quotes, 'path' and an object path, or a point X Y");
+    }
+    return t;
+}
+
+std::vector<Engine::Key> ParseKeys(LineParser& p) {
+    const int column = p.Column();
+    const std::string spec = p.Word("a key");
+    std::vector<Engine::Key> keys;
+    std::size_t start = 0;
+    while (start <= spec.size()) {
+        const std::size_t plus = spec.find('+', start);
+        const std::string name =
+            spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        const auto key = KeyByName(name);
+        if (!key)
+            throw Failure{column + static_cast<int>(start),
+                          "unknown key '" + name +
+                              "' (keys: w a s d up down left right space shift rshift ctrl "
+                              "rctrl j f escape return backspace)"};
+        keys.push_back(*key);
+        if (plus == std::string::npos) break;
+        start = plus + 1;
+    }
+    return keys;
+}
+
+Condition ParseTextCondition(LineParser& p) {
+    Condition c;
+    if (p.TakeWord("no")) {
+        p.ExpectWord("text");
+        c.kind = p.TakeWord("containing") ? Condition::Kind::NoTextContaining
+                                          : Condition::Kind::NoText;
+        c.name = p.String("a text");
+        return c;
+    }
+    p.ExpectWord("text");
+    c.kind = p.TakeWord("containing") ? Condition::Kind::TextContaining : Condition::Kind::Text;
+    c.name = p.String("a text");
+    return c;
+}
+
+Condition ParseCondition(LineParser& p) {
+    Condition c;
+    if (p.PeekWord("no") || p.PeekWord("text")) return ParseTextCondition(p);
+    if (p.TakeWord("active")) {
+        c.kind = Condition::Kind::Active;
+        p.TakeWord("path");
+        c.name = p.Word("an object path");
+        return c;
+    }
+    if (p.TakeWord("inactive")) {
+        c.kind = Condition::Kind::Inactive;
+        p.TakeWord("path");
+        c.name = p.Word("an object path");
+        return c;
+    }
+    if (p.TakeWord("scene")) {
+        c.kind = Condition::Kind::Scene;
+        c.name = p.Word("a scene name");
+        return c;
+    }
+    const int column = p.Column();
+    if (p.PeekKind(Token::Kind::Word)) {
+        c.kind = Condition::Kind::Value;
+        c.name = p.Word("a query");
+        bool known = false;
+        for (const std::string& q : QueryNames())
+            known = known || q == c.name;
+        if (!known) {
+            std::string list;
+            for (const std::string& q : QueryNames())
+                list += (list.empty() ? "" : " ") + q;
+            throw Failure{column, "unknown condition '" + c.name +
+                                      "' (text, no text, active, inactive, scene, or a value: " +
+                                      list + ")"};
+        }
+        const int opColumn = p.Column();
+        const std::string op = p.Word("a comparison (= != < <= > >=)");
+        static const std::pair<const char*, Condition::Op> kOps[] = {
+            {"=", Condition::Op::Eq},  {"==", Condition::Op::Eq}, {"!=", Condition::Op::Ne},
+            {"<", Condition::Op::Lt},  {"<=", Condition::Op::Le}, {">", Condition::Op::Gt},
+            {">=", Condition::Op::Ge}};
+        bool found = false;
+        for (const auto& [text, value] : kOps)
+            if (op == text) {
+                c.op = value;
+                found = true;
+            }
+        if (!found) throw Failure{opColumn, "expected a comparison (= != < <= > >=)"};
+        c.value = p.Number("a value");
+        return c;
+    }
+    p.Fail("expected a condition (text, no text, active, inactive, scene, or a value)");
+}
+
+Step ParseStep(LineParser& p) {
+    Step s;
+    const int column = p.Column();
+    const std::string verb = p.Word("a step");
+    if (verb == "wait") {
+        if (p.TakeWord("until")) {
+            s.kind = Step::Kind::WaitUntil;
+            s.condition = ParseCondition(p);
+            s.seconds = 10;
+            if (p.TakeWord("within")) s.seconds = p.Seconds();
+        } else {
+            const double n = p.Number("a number of frames or seconds");
+            if (p.TakeWord("frames") || p.TakeWord("frame")) {
+                if (n != std::floor(n) || n < 0 || n > 1e7)
+                    p.Fail("a number of frames must be a whole number");
+                s.kind = Step::Kind::WaitFrames;
+                s.frames = static_cast<int>(n);
+            } else if (p.TakeWord("s")) {
+                if (n < 0) p.Fail("seconds cannot be negative");
+                s.kind = Step::Kind::WaitSeconds;
+                s.seconds = n;
+            } else {
+                p.Fail("expected 'frames' or 's' after the number");
+            }
+        }
+    } else if (verb == "expect") {
+        s.kind = Step::Kind::Expect;
+        s.condition = ParseCondition(p);
+    } else if (verb == "click" || verb == "tap") {
+        s.kind = verb == "click" ? Step::Kind::Click : Step::Kind::Tap;
+        s.target = ParseTarget(p);
+    } else if (verb == "hold") {
+        s.kind = Step::Kind::Hold;
+        s.keys = ParseKeys(p);
+        s.seconds = p.Seconds();
+    } else if (verb == "press") {
+        s.kind = Step::Kind::Press;
+        s.keys = ParseKeys(p);
+    } else if (verb == "drag") {
+        s.kind = Step::Kind::Drag;
+        s.target.point = p.Point();
+        p.ExpectWord("to");
+        s.to = p.Point();
+        s.seconds = 0.5;
+        if (p.TakeWord("for")) s.seconds = p.Seconds();
+    } else if (verb == "type") {
+        s.kind = Step::Kind::Type;
+        s.text = p.String("the text to type");
+    } else if (verb == "resize") {
+        s.kind = Step::Kind::Resize;
+        s.width = p.Count("a width", 16);
+        s.height = p.Count("a height", 16);
+    } else if (verb == "language") {
+        s.kind = Step::Kind::Language;
+        s.text = p.Word("a language code");
+    } else if (verb == "screenshot") {
+        s.kind = Step::Kind::Screenshot;
+        const int nameColumn = p.Column();
+        s.text = p.PeekKind(Token::Kind::String) ? p.String("a file name") : p.Word("a file name");
+        // A plain name: the file goes into the output folder and nowhere else.
+        if (s.text.empty() || s.text.find('/') != std::string::npos || s.text.front() == '.' ||
+            s.text.size() < 5 || s.text.compare(s.text.size() - 4, 4, ".png") != 0)
+            throw Failure{nameColumn, "a screenshot is a plain file name ending in .png"};
+    } else {
+        throw Failure{column, "unknown step '" + verb +
+                                  "' (wait, expect, click, tap, hold, press, drag, type, resize, "
+                                  "language, screenshot)"};
+    }
+    p.End();
+    return s;
+}
+
+}  // namespace
+
+const std::vector<std::string>& QueryNames() {
+    static const std::vector<std::string> names{
+        "coins",     "food",   "level", "xp",     "skillpoints", "health", "maxhealth",
+        "energy",    "score",  "kills", "deaths", "paused",      "frame"};
+    return names;
+}
+
+std::optional<Engine::Key> KeyByName(std::string_view name) {
+    using Engine::Key;
+    static const std::pair<const char*, Key> kKeys[] = {
+        {"w", Key::W},
+        {"a", Key::A},
+        {"s", Key::S},
+        {"d", Key::D},
+        {"up", Key::UpArrow},
+        {"down", Key::DownArrow},
+        {"left", Key::LeftArrow},
+        {"right", Key::RightArrow},
+        {"space", Key::Space},
+        {"shift", Key::LeftShift},
+        {"rshift", Key::RightShift},
+        {"ctrl", Key::LeftControl},
+        {"rctrl", Key::RightControl},
+        {"j", Key::J},
+        {"f", Key::F},
+        {"escape", Key::Escape},
+        {"return", Key::Return},
+        {"backspace", Key::Backspace},
+    };
+    for (const auto& [text, key] : kKeys)
+        if (name == text) return key;
+    return std::nullopt;
+}
+
+std::variant<std::vector<Step>, ParseError> ParseWalkthrough(std::string_view script) {
+    std::vector<Step> steps;
+    int lineNumber = 0;
+    while (!script.empty() || lineNumber == 0) {
+        ++lineNumber;
+        const std::size_t nl = script.find('\n');
+        const std::string_view line = script.substr(0, nl);
+        script = nl == std::string_view::npos ? std::string_view{} : script.substr(nl + 1);
+        try {
+            std::string source;
+            std::vector<Token> tokens = Lex(line, source);
+            if (!tokens.empty()) {
+                LineParser p(std::move(tokens), static_cast<int>(line.size()));
+                Step step = ParseStep(p);
+                step.line = lineNumber;
+                step.source = std::move(source);
+                steps.push_back(std::move(step));
+            }
+        } catch (const Failure& f) {
+            return ParseError{lineNumber, f.column, f.message};
+        }
+        if (script.empty()) break;
+    }
+    return steps;
+}
+
+}  // namespace Quillomb::Autoplay

@@ -1,0 +1,118 @@
+#pragma once
+// The walkthrough language: a plain text script of steps, one a line, that plays the game
+// through its window like a person (see WalkthroughDriver). Blank lines and everything after a
+// `#` outside quotes are ignored. Texts are in double quotes (\" and \\ escape); points are
+// fractions of the window from its upper left corner (0 0) to its lower right (1 1), so a
+// script works at any window size; seconds are written `2 s` or `2.5s`.
+//
+//   wait 30 frames                     go on after 30 frames
+//   wait 2 s                           after 2 game seconds (they stop while the game pauses)
+//   wait until CONDITION [within N s]  until CONDITION holds; fails after N real seconds (10)
+//   expect CONDITION                   fails unless CONDITION holds now
+//   click "Play"                       mouse click on the visible text (current language)
+//   click path Canvas/HUD/PauseButton  mouse click on the middle of that UI element
+//   click 0.5 0.5                      mouse click at a point
+//   tap "Play" | tap path P | tap X Y  the same with a finger
+//   hold KEY[+KEY...] N s              holds the keys for N real seconds
+//   press KEY[+KEY...]                 presses and releases the keys
+//   drag X Y to X Y [for N s]          a finger pressed at the first point, moved to the second
+//                                      and held there until N real seconds passed (0.5), lifted
+//   type "text"                        types the text (into the focused input field)
+//   resize W H                         resizes the window to W x H window points
+//   language CODE                      makes CODE the current language
+//   screenshot NAME.png                writes what the window shows to the output folder
+//
+// Keys: w a s d up down left right space shift rshift ctrl rctrl j f escape return backspace.
+// Conditions:
+//   text "T"            a text T is visible (drawn on screen with any opacity; rich-text tags
+//                       and the ends' spaces do not count)
+//   text containing "T" a visible text contains T
+//   no text "T"         no visible text T (also: no text containing "T")
+//   active PATH         the object at PATH is active in the hierarchy (inactive PATH: it is not,
+//                       or there is none)
+//   scene NAME          NAME is the active scene
+//   QUERY OP NUMBER     a value of the game: coins, food, level, xp, skillpoints, health,
+//                       maxhealth, energy, score, kills, deaths, paused (1 while time stands
+//                       still, else 0), frame; OP is one of = != < <= > >=
+// An object path names objects from a root object down, by name, joined with `/`.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
+
+namespace Quillomb::Autoplay {
+
+/// Where a click or tap lands.
+struct Target {
+    enum class Kind { Text, Path, Point };
+    Kind kind = Kind::Point;
+    /// The visible text or the object path.
+    std::string name;
+    /// A point, fractions of the window from its upper left.
+    Engine::Vector2 point;
+};
+
+struct Condition {
+    enum class Kind { Text, TextContaining, NoText, NoTextContaining, Active, Inactive, Scene, Value };
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+    Kind kind = Kind::Text;
+    /// The text, path, scene or query name.
+    std::string name;
+    Op op = Op::Eq;
+    double value = 0;
+};
+
+struct Step {
+    enum class Kind {
+        WaitFrames,
+        WaitSeconds,
+        WaitUntil,
+        Expect,
+        Click,
+        Tap,
+        Hold,
+        Press,
+        Drag,
+        Type,
+        Resize,
+        Language,
+        Screenshot
+    };
+    Kind kind = Kind::WaitFrames;
+    /// The line as written (without its comment), for reports.
+    std::string source;
+    int line = 0;
+    int frames = 0;
+    /// WaitSeconds, WaitUntil's limit, Hold, Drag.
+    double seconds = 0;
+    Condition condition;
+    Target target;
+    /// Drag: the second point.
+    Engine::Vector2 to;
+    std::vector<Engine::Key> keys;
+    /// Type's text, Language's code, Screenshot's file name.
+    std::string text;
+    int width = 0, height = 0;
+};
+
+struct ParseError {
+    int line = 0;
+    int column = 0;
+    std::string message;
+};
+
+/// The steps of `script`, or the first error (line and column count from 1).
+std::variant<std::vector<Step>, ParseError> ParseWalkthrough(std::string_view script);
+
+/// The query names a Value condition knows.
+const std::vector<std::string>& QueryNames();
+
+/// A key by its script name ("w", "shift", ...); nullopt for an unknown name.
+std::optional<Engine::Key> KeyByName(std::string_view name);
+
+}  // namespace Quillomb::Autoplay
