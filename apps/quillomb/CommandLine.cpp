@@ -120,7 +120,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             }
             options.scene = value;
         } else if (IsFlag(arg, "--walkthrough") || IsFlag(arg, "--output-dir")) {
-            const std::string flag = IsFlag(arg, "--walkthrough") ? "--walkthrough" : "--output-dir";
+            const std::string flag =
+                IsFlag(arg, "--walkthrough") ? "--walkthrough" : "--output-dir";
             std::string value;
             if (!TakeValue(args, i, flag, value, error)) return std::nullopt;
             if (value.empty()) {

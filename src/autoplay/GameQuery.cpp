@@ -1,5 +1,8 @@
 #include "autoplay/GameQuery.h"
 
+#include <cmath>
+
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "play/GameState.h"
 #include "player/Player.h"
@@ -23,12 +26,16 @@ void PlayTally::Unfollow() {
 
 void PlayTally::Follow() {
     Game::GameState* hub = Game::GameState::instance();
-    if (hub == hub_.get()) return;
-    Unfollow();
-    if (!hub) return;
-    hub_ = hub;
-    killToken_ = hub->BotKill.Add([this](const std::string&) { ++kills; });
-    deadToken_ = hub->Dead.Add([this] { ++deaths; });
+    if (hub != hub_.get()) {
+        Unfollow();
+        start.reset();
+        if (!hub) return;
+        hub_ = hub;
+        killToken_ = hub->BotKill.Add([this](const std::string&) { ++kills; });
+        deadToken_ = hub->Dead.Add([this] { ++deaths; });
+    }
+    if (hub && !start)
+        if (Game::Player* p = hub->player.get()) start = p->transform().position();
 }
 
 std::optional<double> QueryValue(Engine::World& world, std::string_view name,
@@ -59,6 +66,12 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
     if (name == "health") return player->Health();
     if (name == "maxhealth") return player->MaxHealth();
     if (name == "energy") return player->Energy();
+    if (name == "maxenergy") return player->MaxEnergy();
+    if (name == "distance") {
+        if (!tally.start) return std::nullopt;
+        const Engine::Vector3 d = player->transform().position() - *tally.start;
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    }
     return std::nullopt;
 }
 

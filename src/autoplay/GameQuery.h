@@ -9,6 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 class World;
@@ -33,6 +34,8 @@ class PlayTally {
 
     int kills = 0;
     int deaths = 0;
+    /// Where the player's animal was when this play's hub was first seen.
+    std::optional<Engine::Vector3> start;
 
   private:
     void Unfollow();

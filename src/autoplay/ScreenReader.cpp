@@ -33,8 +33,7 @@ void Collect(Engine::GameObject& go, const Engine::Canvas& canvas, Engine::Vecto
         const Engine::Vector2 canvasSize = canvas.CanvasSize(screenSize);
         const Engine::Rect r = rt->CanvasRect(canvasSize);
         if (r.width <= 0 || r.height <= 0) continue;
-        if (r.x >= canvasSize.x || r.y >= canvasSize.y || r.x + r.width <= 0 ||
-            r.y + r.height <= 0)
+        if (r.x >= canvasSize.x || r.y >= canvasSize.y || r.x + r.width <= 0 || r.y + r.height <= 0)
             continue;
         out.push_back({std::move(plain), r.center() * canvas.ScaleFactor(screenSize), &go});
     }
@@ -49,9 +48,9 @@ std::string PlainText(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '<') {
             const std::size_t close = text.find('>', i);
-            const bool tag = close != std::string_view::npos && i + 1 < text.size() &&
-                             (std::isalpha(static_cast<unsigned char>(text[i + 1])) ||
-                              text[i + 1] == '/');
+            const bool tag =
+                close != std::string_view::npos && i + 1 < text.size() &&
+                (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/');
             if (tag) {
                 i = close;
                 continue;

@@ -4,11 +4,13 @@
 #include <ostream>
 #include <sstream>
 
+#include "autoplay/AutoPlayer.h"
 #include "autoplay/ScreenReader.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
+#include "engine/input/Input.h"
 
 namespace Quillomb::Autoplay {
 
@@ -59,6 +61,10 @@ WalkthroughDriver::WalkthroughDriver(Engine::World& world, std::vector<Step> ste
       outputDir_(std::move(outputDir)),
       out_(out) {}
 
+WalkthroughDriver::~WalkthroughDriver() {
+    StopAutoplay();
+}
+
 Engine::Vector2 WalkthroughDriver::ScreenSize() const {
     const auto& app = world_.Service<Engine::Application>();
     return {static_cast<float>(app.screenWidth()), static_cast<float>(app.screenHeight())};
@@ -75,9 +81,9 @@ std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
     while (index_ < steps_.size()) {
         const Step& step = steps_[index_];
         if (frame_ > maxFrames)
-            return Fail(window, step,
-                        "the walkthrough ran out of time (" + std::to_string(maxFrames) +
-                            " frames)");
+            return Fail(
+                window, step,
+                "the walkthrough ran out of time (" + std::to_string(maxFrames) + " frames)");
         if (!started_) {
             started_ = true;
             startFrame_ = frame_;
@@ -97,8 +103,7 @@ std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
 
 int WalkthroughDriver::Fail(Engine::Window& window, const Step& step, const std::string& seen) {
     out_ << scriptName_ << ":" << step.line << ": " << step.source << "\n  " << seen << "\n";
-    const std::string shot =
-        OutputPath(scriptName_ + "-line" + std::to_string(step.line) + ".png");
+    const std::string shot = OutputPath(scriptName_ + "-line" + std::to_string(step.line) + ".png");
     std::string error;
     if (window.SaveScreenshot(shot, error))
         out_ << "  screenshot: " << shot << "\n";
@@ -115,10 +120,10 @@ WalkthroughDriver::Outcome WalkthroughDriver::Tick(Engine::Window& window, const
             return elapsedFrames >= step.frames ? Outcome::Done : Outcome::Wait;
         case Step::Kind::WaitSeconds:
             return world_.time().time() - startGameTime_ >= step.seconds - 1e-4 ? Outcome::Done
-                                                                                 : Outcome::Wait;
+                                                                                : Outcome::Wait;
         case Step::Kind::WaitUntil:
         case Step::Kind::Expect: {
-            const Check c = Evaluate(step.condition, window);
+            const Check c = Evaluate(step.condition);
             if (c.holds) return Outcome::Done;
             if (step.kind == Step::Kind::WaitUntil && elapsedReal < step.seconds)
                 return Outcome::Wait;
@@ -157,9 +162,39 @@ WalkthroughDriver::Outcome WalkthroughDriver::Tick(Engine::Window& window, const
             window.PushTouch(kDragFinger, to, Engine::TouchPhase::Ended);
             return Outcome::DoneAfterEvents;
         }
+        case Step::Kind::Autoplay:
+            return Autoplay(step);
         default:
             return Act(window, step);
     }
+}
+
+WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
+    const Check c = Evaluate(step.condition);
+    if (c.holds) {
+        StopAutoplay();
+        return Outcome::DoneAfterEvents;
+    }
+    if (!autoPlayer_) {
+        Engine::GameObject& go = world_.CreateObject("WalkthroughAutoPlayer");
+        world_.DontDestroyOnLoad(go);
+        auto& bot = go.AddComponent<AutoPlayer>();
+        if (step.reckless) bot.fightMargin = 1e6f;
+        autoPlayer_ = &go;
+    }
+    if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;
+    StopAutoplay();
+    failure_ = "still not so after " + FormatNumber(step.seconds) + " game s: " + c.seen;
+    return Outcome::Failed;
+}
+
+void WalkthroughDriver::StopAutoplay() {
+    if (Engine::GameObject* go = autoPlayer_.get()) {
+        world_.Destroy(*go);
+        // Whatever it held is let go, as a person's hands leave the keys.
+        world_.Service<Engine::Input>().ClearScript();
+    }
+    autoPlayer_.Reset();
 }
 
 WalkthroughDriver::Outcome WalkthroughDriver::Act(Engine::Window& window, const Step& step) {
@@ -234,8 +269,7 @@ bool WalkthroughDriver::TargetPoint(Engine::Window& window, const Target& target
                     point = window.ScreenToWindowPoint(it->center);
                     return true;
                 }
-            failure_ = "no visible text " + Quote(target.name) + "; " +
-                       DescribeVisibleTexts(window);
+            failure_ = "no visible text " + Quote(target.name) + "; " + DescribeVisibleTexts();
             return false;
         }
         case Target::Kind::Path: {
@@ -260,7 +294,7 @@ bool WalkthroughDriver::TargetPoint(Engine::Window& window, const Target& target
     return false;
 }
 
-std::string WalkthroughDriver::DescribeVisibleTexts(Engine::Window&) const {
+std::string WalkthroughDriver::DescribeVisibleTexts() const {
     const std::vector<VisibleText> texts = VisibleTexts(world_, ScreenSize());
     if (texts.empty()) return "no text is visible";
     std::string out = "visible texts:";
@@ -269,7 +303,7 @@ std::string WalkthroughDriver::DescribeVisibleTexts(Engine::Window&) const {
     return out;
 }
 
-WalkthroughDriver::Check WalkthroughDriver::Evaluate(const Condition& c, Engine::Window& window) {
+WalkthroughDriver::Check WalkthroughDriver::Evaluate(const Condition& c) {
     Check check;
     switch (c.kind) {
         case Condition::Kind::Text:
@@ -280,14 +314,14 @@ WalkthroughDriver::Check WalkthroughDriver::Evaluate(const Condition& c, Engine:
                                     c.kind == Condition::Kind::NoTextContaining;
             bool found = false;
             for (const VisibleText& t : VisibleTexts(world_, ScreenSize()))
-                found = found || (containing ? t.text.find(c.name) != std::string::npos
-                                             : t.text == c.name);
+                found = found ||
+                        (containing ? t.text.find(c.name) != std::string::npos : t.text == c.name);
             const bool wanted =
                 c.kind == Condition::Kind::Text || c.kind == Condition::Kind::TextContaining;
             check.holds = found == wanted;
             if (!check.holds)
-                check.seen = std::string(wanted ? "not visible" : "visible") + "; " +
-                             DescribeVisibleTexts(window);
+                check.seen =
+                    std::string(wanted ? "not visible" : "visible") + "; " + DescribeVisibleTexts();
             return check;
         }
         case Condition::Kind::Active:
@@ -308,10 +342,18 @@ WalkthroughDriver::Check WalkthroughDriver::Evaluate(const Condition& c, Engine:
         }
         case Condition::Kind::Value: {
             const std::optional<double> v = QueryValue(world_, c.name, tally_);
-            check.holds = v && Compare(*v, c.op, c.value);
-            if (!check.holds)
-                check.seen = v ? c.name + " is " + FormatNumber(*v)
-                               : c.name + " has no value now (no play running)";
+            const std::optional<double> other = c.otherQuery.empty()
+                                                    ? std::optional<double>(c.value)
+                                                    : QueryValue(world_, c.otherQuery, tally_);
+            check.holds = v && other && Compare(*v, c.op, *other);
+            if (check.holds) return check;
+            if (!v || !other)
+                check.seen = (!v ? c.name : c.otherQuery) + " has no value now (no play running)";
+            else
+                check.seen =
+                    c.name + " is " + FormatNumber(*v) +
+                    (c.otherQuery.empty() ? ""
+                                          : ", " + c.otherQuery + " is " + FormatNumber(*other));
             return check;
         }
     }

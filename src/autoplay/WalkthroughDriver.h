@@ -24,6 +24,7 @@
 
 #include "autoplay/GameQuery.h"
 #include "autoplay/WalkthroughScript.h"
+#include "engine/core/GameObject.h"
 #include "engine/window/Window.h"
 
 namespace Quillomb::Autoplay {
@@ -40,6 +41,10 @@ class WalkthroughDriver : public Engine::WindowDriver {
     /// Frames after which the run fails (20 minutes at 60 frames a second).
     int maxFrames = 72000;
 
+    ~WalkthroughDriver() override;
+    WalkthroughDriver(const WalkthroughDriver&) = delete;
+    WalkthroughDriver& operator=(const WalkthroughDriver&) = delete;
+
     std::optional<int> AfterFrame(Engine::Window& window) override;
 
   private:
@@ -51,12 +56,15 @@ class WalkthroughDriver : public Engine::WindowDriver {
 
     Outcome Tick(Engine::Window& window, const Step& step);
     Outcome Act(Engine::Window& window, const Step& step);
-    Check Evaluate(const Condition& condition, Engine::Window& window);
-    std::string DescribeVisibleTexts(Engine::Window& window) const;
+    Check Evaluate(const Condition& condition);
+    std::string DescribeVisibleTexts() const;
     bool TargetPoint(Engine::Window& window, const Target& target, Engine::Vector2& point);
     Engine::Vector2 ScreenSize() const;
     std::string OutputPath(const std::string& name) const;
     int Fail(Engine::Window& window, const Step& step, const std::string& seen);
+
+    Outcome Autoplay(const Step& step);
+    void StopAutoplay();
 
     Engine::World& world_;
     std::vector<Step> steps_;
@@ -70,6 +78,7 @@ class WalkthroughDriver : public Engine::WindowDriver {
     int startFrame_ = 0;
     float startGameTime_ = 0;
     std::string failure_;
+    Engine::Ref<Engine::GameObject> autoPlayer_;
 };
 
 }  // namespace Quillomb::Autoplay

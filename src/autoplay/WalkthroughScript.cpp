@@ -83,7 +83,8 @@ std::vector<Token> Lex(std::string_view line, std::string& source) {
             } else if (numeric && std::string_view(end, word.data() + word.size() - end) == "s") {
                 // "2.5s": a number and its unit.
                 const std::size_t n = static_cast<std::size_t>(end - word.data());
-                out.push_back({Token::Kind::Number, std::string(word.substr(0, n)), number, column});
+                out.push_back(
+                    {Token::Kind::Number, std::string(word.substr(0, n)), number, column});
                 out.push_back({Token::Kind::Word, "s", 0, column + static_cast<int>(n)});
             } else {
                 out.push_back({Token::Kind::Word, std::string(word), 0, column});
@@ -181,6 +182,12 @@ class LineParser {
     int endColumn_;
 };
 
+bool IsQuery(const std::string& name) {
+    for (const std::string& q : QueryNames())
+        if (q == name) return true;
+    return false;
+}
+
 Target ParseTarget(LineParser& p) {
     Target t;
     if (p.PeekKind(Token::Kind::String)) {
@@ -224,8 +231,8 @@ Condition ParseTextCondition(LineParser& p) {
     Condition c;
     if (p.TakeWord("no")) {
         p.ExpectWord("text");
-        c.kind = p.TakeWord("containing") ? Condition::Kind::NoTextContaining
-                                          : Condition::Kind::NoText;
+        c.kind =
+            p.TakeWord("containing") ? Condition::Kind::NoTextContaining : Condition::Kind::NoText;
         c.name = p.String("a text");
         return c;
     }
@@ -259,22 +266,19 @@ Condition ParseCondition(LineParser& p) {
     if (p.PeekKind(Token::Kind::Word)) {
         c.kind = Condition::Kind::Value;
         c.name = p.Word("a query");
-        bool known = false;
-        for (const std::string& q : QueryNames())
-            known = known || q == c.name;
-        if (!known) {
+        if (!IsQuery(c.name)) {
             std::string list;
             for (const std::string& q : QueryNames())
                 list += (list.empty() ? "" : " ") + q;
-            throw Failure{column, "unknown condition '" + c.name +
-                                      "' (text, no text, active, inactive, scene, or a value: " +
-                                      list + ")"};
+            throw Failure{
+                column, "unknown condition '" + c.name +
+                            "' (text, no text, active, inactive, scene, or a value: " + list + ")"};
         }
         const int opColumn = p.Column();
         const std::string op = p.Word("a comparison (= != < <= > >=)");
         static const std::pair<const char*, Condition::Op> kOps[] = {
-            {"=", Condition::Op::Eq},  {"==", Condition::Op::Eq}, {"!=", Condition::Op::Ne},
-            {"<", Condition::Op::Lt},  {"<=", Condition::Op::Le}, {">", Condition::Op::Gt},
+            {"=", Condition::Op::Eq}, {"==", Condition::Op::Eq}, {"!=", Condition::Op::Ne},
+            {"<", Condition::Op::Lt}, {"<=", Condition::Op::Le}, {">", Condition::Op::Gt},
             {">=", Condition::Op::Ge}};
         bool found = false;
         for (const auto& [text, value] : kOps)
@@ -283,7 +287,15 @@ Condition ParseCondition(LineParser& p) {
                 found = true;
             }
         if (!found) throw Failure{opColumn, "expected a comparison (= != < <= > >=)"};
-        c.value = p.Number("a value");
+        const int valueColumn = p.Column();
+        if (p.PeekKind(Token::Kind::Word)) {
+            c.otherQuery = p.Word("a value");
+            if (!IsQuery(c.otherQuery))
+                throw Failure{valueColumn,
+                              "expected a number or a value's name, not '" + c.otherQuery + "'"};
+        } else {
+            c.value = p.Number("a value");
+        }
         return c;
     }
     p.Fail("expected a condition (text, no text, active, inactive, scene, or a value)");
@@ -314,6 +326,13 @@ Step ParseStep(LineParser& p) {
                 p.Fail("expected 'frames' or 's' after the number");
             }
         }
+    } else if (verb == "autoplay") {
+        s.kind = Step::Kind::Autoplay;
+        s.reckless = p.TakeWord("reckless");
+        p.ExpectWord("until");
+        s.condition = ParseCondition(p);
+        s.seconds = 300;
+        if (p.TakeWord("within")) s.seconds = p.Seconds();
     } else if (verb == "expect") {
         s.kind = Step::Kind::Expect;
         s.condition = ParseCondition(p);
@@ -355,7 +374,7 @@ Step ParseStep(LineParser& p) {
     } else {
         throw Failure{column, "unknown step '" + verb +
                                   "' (wait, expect, click, tap, hold, press, drag, type, resize, "
-                                  "language, screenshot)"};
+                                  "language, screenshot, autoplay)"};
     }
     p.End();
     return s;
@@ -365,8 +384,8 @@ Step ParseStep(LineParser& p) {
 
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
-        "coins",     "food",   "level", "xp",     "skillpoints", "health", "maxhealth",
-        "energy",    "score",  "kills", "deaths", "paused",      "frame"};
+        "coins",     "food",  "level", "xp",     "skillpoints", "health",   "maxhealth", "energy",
+        "maxenergy", "score", "kills", "deaths", "paused",      "distance", "frame"};
     return names;
 }
 

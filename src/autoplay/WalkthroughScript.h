@@ -21,6 +21,12 @@
 //   resize W H                         resizes the window to W x H window points
 //   language CODE                      makes CODE the current language
 //   screenshot NAME.png                writes what the window shows to the output folder
+//   autoplay [reckless] until CONDITION [within N s]
+//                                      hands the controls to the scripted player of `sim`
+//                                      (AutoPlayer: it plays through the Input service and the
+//                                      UI's buttons) until CONDITION holds, then takes them back
+//                                      with every key and button released; fails after N game
+//                                      seconds (300). A reckless player fights whatever it meets.
 //
 // Keys: w a s d up down left right space shift rshift ctrl rctrl j f escape return backspace.
 // Conditions:
@@ -32,8 +38,11 @@
 //                       or there is none)
 //   scene NAME          NAME is the active scene
 //   QUERY OP NUMBER     a value of the game: coins, food, level, xp, skillpoints, health,
-//                       maxhealth, energy, score, kills, deaths, paused (1 while time stands
-//                       still, else 0), frame; OP is one of = != < <= > >=
+//                       maxhealth, energy, maxenergy, score, kills and deaths (since the
+//                       walkthrough began), paused (1 while time stands still, else 0),
+//                       distance (metres on the ground from where this play's animal started),
+//                       frame; OP is one of = != < <= > >=, NUMBER a number or another query
+//                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.
 
 #include <optional>
@@ -58,13 +67,24 @@ struct Target {
 };
 
 struct Condition {
-    enum class Kind { Text, TextContaining, NoText, NoTextContaining, Active, Inactive, Scene, Value };
+    enum class Kind {
+        Text,
+        TextContaining,
+        NoText,
+        NoTextContaining,
+        Active,
+        Inactive,
+        Scene,
+        Value
+    };
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
     Kind kind = Kind::Text;
     /// The text, path, scene or query name.
     std::string name;
     Op op = Op::Eq;
     double value = 0;
+    /// When not empty, the value compared with is this query's instead of `value`.
+    std::string otherQuery;
 };
 
 struct Step {
@@ -81,15 +101,18 @@ struct Step {
         Type,
         Resize,
         Language,
-        Screenshot
+        Screenshot,
+        Autoplay
     };
     Kind kind = Kind::WaitFrames;
     /// The line as written (without its comment), for reports.
     std::string source;
     int line = 0;
     int frames = 0;
-    /// WaitSeconds, WaitUntil's limit, Hold, Drag.
+    /// WaitSeconds, WaitUntil's and Autoplay's limit, Hold, Drag.
     double seconds = 0;
+    /// Autoplay: fight whatever comes.
+    bool reckless = false;
     Condition condition;
     Target target;
     /// Drag: the second point.

@@ -97,6 +97,10 @@ struct Window::Impl {
 
 namespace {
 
+// Side of the offscreen driver's drawing buffer, window points: the largest window a resize
+// can make without a display.
+constexpr int kOffscreenSide = 2048;
+
 struct KeyCode {
     SDL_Keycode sym;
     Key key;
@@ -207,6 +211,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         }
     }
 
+    const char* driverName = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driverName && std::string(driverName) == "offscreen";
     const Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? SDL_WINDOW_RESIZABLE : 0) |
                          SDL_WINDOW_ALLOW_HIGHDPI;
     bool es = false;
@@ -220,11 +226,16 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         if (m.window) SDL_DestroyWindow(m.window);
+        // The offscreen driver draws into a buffer of the size the window was made with, which
+        // never grows: make it large enough for any later resize, then take the asked size.
+        const int width = std::max(options.width, 1), height = std::max(options.height, 1);
+        const int side = offscreen ? std::max({width, height, kOffscreenSide}) : 0;
         m.window =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(options.width, 1), std::max(options.height, 1), flags);
+                             offscreen ? side : width, offscreen ? side : height, flags);
         if (!m.window) continue;
         m.context = SDL_GL_CreateContext(m.window);
+        if (offscreen) SDL_SetWindowSize(m.window, width, height);
     }
     if (!m.window || !m.context) {
         error = std::string("cannot open an OpenGL 3.3 or ES 3.0 window: ") + SDL_GetError();
