@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "autoplay/ScreenReader.h"
+#include "autoplay/WalkthroughScript.h"
+
+namespace {
+
+using Quillomb::Autoplay::Condition;
+using Quillomb::Autoplay::ParseError;
+using Quillomb::Autoplay::ParseWalkthrough;
+using Quillomb::Autoplay::Step;
+using Quillomb::Autoplay::Target;
+
+std::vector<Step> Steps(const std::string& script) {
+    auto parsed = ParseWalkthrough(script);
+    if (const auto* e = std::get_if<ParseError>(&parsed)) {
+        ADD_FAILURE() << "line " << e->line << ":" << e->column << ": " << e->message;
+        return {};
+    }
+    return std::get<std::vector<Step>>(parsed);
+}
+
+TEST(WalkthroughScript, StepsKeepTheirLinesAndValues) {
+    const auto steps = Steps(
+        "# a comment\n"
+        "\n"
+        "click \"Play\"   # the menu's button\n"
+        "tap path Canvas/HUD/PauseButton\n"
+        "click 0.25 1\n"
+        "hold w+shift 2.5s\n"
+        "drag 0.1 0.9 to 0.1 0.7 for 2 s\n"
+        "wait until health >= maxhealth within 4 s\n"
+        "autoplay reckless until deaths > 0\n"
+        "type \"say \\\"hi\\\" # not a comment\"\n"
+        "expect no text containing \"Game\"\n"
+        "resize 450 780\n");
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[0].source, "click \"Play\"");
+    EXPECT_EQ(steps[0].target.kind, Target::Kind::Text);
+    EXPECT_EQ(steps[0].target.name, "Play");
+    EXPECT_EQ(steps[1].kind, Step::Kind::Tap);
+    EXPECT_EQ(steps[1].target.kind, Target::Kind::Path);
+    EXPECT_EQ(steps[1].target.name, "Canvas/HUD/PauseButton");
+    EXPECT_FLOAT_EQ(steps[2].target.point.x, 0.25f);
+    EXPECT_FLOAT_EQ(steps[2].target.point.y, 1.0f);
+    ASSERT_EQ(steps[3].keys.size(), 2u);
+    EXPECT_EQ(steps[3].keys[1], Engine::Key::LeftShift);
+    EXPECT_DOUBLE_EQ(steps[3].seconds, 2.5);
+    EXPECT_FLOAT_EQ(steps[4].to.y, 0.7f);
+    EXPECT_DOUBLE_EQ(steps[4].seconds, 2);
+    EXPECT_EQ(steps[5].condition.kind, Condition::Kind::Value);
+    EXPECT_EQ(steps[5].condition.op, Condition::Op::Ge);
+    EXPECT_EQ(steps[5].condition.otherQuery, "maxhealth");
+    EXPECT_DOUBLE_EQ(steps[5].seconds, 4);
+    EXPECT_TRUE(steps[6].reckless);
+    EXPECT_DOUBLE_EQ(steps[6].seconds, 300);
+    EXPECT_EQ(steps[7].text, "say \"hi\" # not a comment");
+    EXPECT_EQ(steps[8].condition.kind, Condition::Kind::NoTextContaining);
+    EXPECT_EQ(steps[9].width, 450);
+}
+
+TEST(WalkthroughScript, MistakesNameTheirLineAndColumn) {
+    struct Case {
+        const char* script;
+        int line, column;
+        const char* message;  // a part of the message
+    } cases[] = {
+        {"wait 3 frmes", 1, 8, "'frames' or 's'"},
+        {"click \"Play\"\nclik \"Play\"", 2, 1, "unknown step 'clik'"},
+        {"click \"Play", 1, 7, "closing quote"},
+        {"click 1.5 0.5", 1, 7, "fraction"},
+        {"hold w+shfit 1 s", 1, 8, "unknown key 'shfit'"},
+        {"hold w", 1, 7, "seconds"},
+        {"expect coins", 1, 13, "comparison"},
+        {"expect coins ~ 3", 1, 14, "unexpected character"},
+        {"expect gold = 3", 1, 8, "unknown condition 'gold'"},
+        {"expect coins = lots", 1, 16, "not 'lots'"},
+        {"wait until text \"A\" within", 1, 27, "seconds"},
+        {"screenshot ../x.png", 1, 12, "plain file name"},
+        {"resize 0 10", 1, 8, "whole number"},
+        {"press w extra", 1, 9, "unexpected 'extra'"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = ParseWalkthrough(c.script);
+        const auto* e = std::get_if<ParseError>(&parsed);
+        ASSERT_NE(e, nullptr) << c.script;
+        EXPECT_EQ(e->line, c.line) << c.script;
+        EXPECT_EQ(e->column, c.column) << c.script << ": " << e->message;
+        EXPECT_NE(e->message.find(c.message), std::string::npos) << c.script << ": " << e->message;
+    }
+}
+
+TEST(WalkthroughScript, PlainTextDropsRichTextTagsAndTheEndsSpaces) {
+    EXPECT_EQ(Quillomb::Autoplay::PlainText("  <b>File saved at: </b>x "), "File saved at: x");
+    EXPECT_EQ(Quillomb::Autoplay::PlainText("<color=#FF0000>+1</color>"), "+1");
+    EXPECT_EQ(Quillomb::Autoplay::PlainText("a < b > c"), "a < b > c");
+}
+
+}  // namespace
