@@ -439,6 +439,7 @@ std::variant<std::vector<Step>, ParseError> ParseWalkthrough(std::string_view sc
         }
         if (script.empty()) break;
     }
+    if (steps.empty()) return ParseError{lineNumber, 1, "the script has no steps"};
     return steps;
 }
 

@@ -82,6 +82,7 @@ TEST(WalkthroughScript, MistakesNameTheirLineAndColumn) {
         {"screenshot ../x.png", 1, 12, "plain file name"},
         {"resize 0 10", 1, 8, "whole number"},
         {"press w extra", 1, 9, "unexpected 'extra'"},
+        {"# only a comment\n\n", 2, 1, "no steps"},
     };
     for (const Case& c : cases) {
         auto parsed = ParseWalkthrough(c.script);
