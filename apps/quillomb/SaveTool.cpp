@@ -331,8 +331,7 @@ ordered_json ParseWithoutDuplicateKeys(std::istream& in) {
 }
 
 // `folder`, when given, is created first if it is missing.
-int Write(const std::string& file, std::istream& in, std::ostream& err,
-          const std::string* folder) {
+int Write(const std::string& file, std::istream& in, std::ostream& err, const std::string* folder) {
     SavableList records;
     try {
         ordered_json root = ParseWithoutDuplicateKeys(in);

@@ -81,9 +81,10 @@ bool SaveData::KeepUnreadableFile() {
     if (!Engine::KeepAside(FullPath(), unreadableSuffix, Engine::kKeptUnreadableCopies, &keptAs,
                            &error)) {
         // Overwriting now would lose the only copy of the player's old progress.
-        world().log().Error("The unreadable save file could not be kept aside, the save is not "
-                            "written: " +
-                            error);
+        world().log().Error(
+            "The unreadable save file could not be kept aside, the save is not "
+            "written: " +
+            error);
         return false;
     }
     if (!keptAs.empty()) world().log().Warning("The unreadable save file is kept as " + keptAs);
@@ -116,7 +117,8 @@ void SaveData::Load() {
             LoadDefault();
             return;
         }
-        if (status == Engine::ReadStatus::TooLarge || !DecodeSaveFile(bytes, records, error, &notes)) {
+        if (status == Engine::ReadStatus::TooLarge ||
+            !DecodeSaveFile(bytes, records, error, &notes)) {
             log.Error(error);
             unreadable_ = true;
             LoadDefault();
@@ -148,16 +150,15 @@ void SaveData::EnsureOnePlayer() {
             ++i;
         } else {
             world().log().Warning("The save file holds a second player record (\"" + c->Name() +
-                                  "\", level " + std::to_string(c->Level()) +
-                                  "); it is dropped");
+                                  "\", level " + std::to_string(c->Level()) + "); it is dropped");
             characters.RemoveAt(i);
         }
     }
     if (found) return;
     world().log().Warning("The save file holds no player record; a new one is made");
-    characters.Insert(0, std::make_shared<Skills::SkillData::CharacterSkills>(
-                             "Player", Skills::SkillData::CharType::Player,
-                             Skills::SkillData::Gender::Male));
+    characters.Insert(
+        0, std::make_shared<Skills::SkillData::CharacterSkills>(
+               "Player", Skills::SkillData::CharType::Player, Skills::SkillData::Gender::Male));
 }
 
 void SaveData::ClearData() {

@@ -390,7 +390,8 @@ SkillData::CharacterPtr Character(const Fields& c) {
 std::unique_ptr<ISavable> Record(const Fields& f) {
     const std::string& name = f.Node().ClassName();
     // The largest record, with its place in the list.
-    f.Memory().Take(sizeof(CustomizationSaveData) + kAllocation + sizeof(std::unique_ptr<ISavable>));
+    f.Memory().Take(sizeof(CustomizationSaveData) + kAllocation +
+                    sizeof(std::unique_ptr<ISavable>));
     if (name == kUpgradeClass) {
         auto r = std::make_unique<UpgradeSaveData>();
         r->currentUpgradeLevel = f.IntArray("currentUpgradeLevel");

@@ -248,17 +248,16 @@ TEST(AtomicFile, KeepAsideNumbersTheCopiesAndKeepsTheNewestFew) {
         ASSERT_TRUE(Engine::KeepAside(file, ".unreadable", 3, &keptAs, &error)) << error;
         EXPECT_EQ(keptAs, file + ".unreadable.1");
     }
-    EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"brask.dat.unreadable.1",
-                                                       "brask.dat.unreadable.2",
-                                                       "brask.dat.unreadable.3"}));
+    EXPECT_EQ(tmp.Entries(),
+              (std::vector<std::string>{"brask.dat.unreadable.1", "brask.dat.unreadable.2",
+                                        "brask.dat.unreadable.3"}));
     EXPECT_EQ(tmp.Read("brask.dat.unreadable.1"), "damaged 5");
     EXPECT_EQ(tmp.Read("brask.dat.unreadable.3"), "damaged 3");
 
     // A failed rename leaves the file where it was.
     tmp.Write("brask.dat", "damaged 6");
-    FaultHook hook([](FileStep step, const std::string&) {
-        return step == FileStep::Rename ? EIO : 0;
-    });
+    FaultHook hook(
+        [](FileStep step, const std::string&) { return step == FileStep::Rename ? EIO : 0; });
     EXPECT_FALSE(Engine::KeepAside(file, ".unreadable", 3, &keptAs, &error));
     EXPECT_NE(error.find(file), std::string::npos) << error;
     EXPECT_EQ(tmp.Read("brask.dat"), "damaged 6");
@@ -309,9 +308,9 @@ TEST(AtomicFile, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne) {
     for (bool crash : {false, true})
         for (std::size_t failing = 0; failing < calls.size(); ++failing)
             for (int err : {EIO, ENOSPC}) {
-                SCOPED_TRACE(testing::Message() << "call " << failing << " (step "
-                                                << static_cast<int>(calls[failing]) << ") "
-                                                << (crash ? "crash" : std::strerror(err)));
+                SCOPED_TRACE(testing::Message()
+                             << "call " << failing << " (step " << static_cast<int>(calls[failing])
+                             << ") " << (crash ? "crash" : std::strerror(err)));
                 TempDir tmp;
                 tmp.Write("brask.dat", oldBytes);
                 std::size_t n = 0;

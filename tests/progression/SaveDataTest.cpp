@@ -337,8 +337,7 @@ struct FaultHook {
     ~FaultHook() { Engine::SetFileFaultHook({}); }
 };
 
-bool LoggedContaining(Engine::World& world, const std::string& fragment,
-                      Engine::LogLevel level) {
+bool LoggedContaining(Engine::World& world, const std::string& fragment, Engine::LogLevel level) {
     for (const auto& e : world.log().Entries())
         if (e.level == level && e.text.find(fragment) != std::string::npos) return true;
     return false;
@@ -369,8 +368,8 @@ TEST_F(SaveDataTest, AFileThatCannotBeReadIsLeftAndNotSavedOverInThatRun) {
         {FileStep::Read, EIO},    {FileStep::Read, EAGAIN},
     };
     for (const auto& [step, err] : faults) {
-        SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << ": "
-                                        << std::strerror(err));
+        SCOPED_TRACE(testing::Message()
+                     << "step " << static_cast<int>(step) << ": " << std::strerror(err));
         {
             std::optional<GameRun> run;
             {
@@ -443,7 +442,8 @@ TEST_F(SaveDataTest, StaleTemporaryFilesOfAKilledSaveAreRemovedAtStart) {
     WriteBytes(dir / (".brask.dat.tmp-" + std::to_string(dead) + "-0"), {1, 2});
     WriteBytes(dir / "brask.dat.unreadable.1", {1, 2});
     GameRun run(dir.string());
-    EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"brask.dat", "brask.dat.unreadable.1"}));
+    EXPECT_EQ(FolderEntries(dir),
+              (std::vector<std::string>{"brask.dat", "brask.dat.unreadable.1"}));
 }
 
 TEST_F(SaveDataTest, AfterALoadExactlyOnePlayerRecordExists) {
@@ -512,9 +512,9 @@ TEST_F(SaveDataTest, ASaveFailingAtAnyStepLeavesTheOldFileOrTheNewOne) {
         ASSERT_GE(calls, overDamaged ? 10u : 9u);
         for (bool crash : {false, true})
             for (std::size_t failing = 0; failing < calls; ++failing) {
-                SCOPED_TRACE(testing::Message() << (overDamaged ? "over a damaged file, " : "")
-                                                << "call " << failing
-                                                << (crash ? " crashes" : " fails"));
+                SCOPED_TRACE(testing::Message()
+                             << (overDamaged ? "over a damaged file, " : "") << "call " << failing
+                             << (crash ? " crashes" : " fails"));
                 for (const auto& e : fs::directory_iterator(dir))
                     fs::remove(e.path());
                 WriteBytes(file(), old);
@@ -634,9 +634,13 @@ TEST_F(SaveDataTest, ToolRejectsWhatDoesNotFitWithOneLineAndWritesNothing) {
          1,
          "not a save record"},
         {{"write", path}, replace("[true, false]", "[true, 1]"), 1, "boughtMagic[1]"},
-        {{"write", path}, replace("\"gold\": 42", "\"gold\": 42, \"gold\": 43"), 1,
+        {{"write", path},
+         replace("\"gold\": 42", "\"gold\": 42, \"gold\": 43"),
+         1,
          "\"gold\" appears twice"},
-        {{"write", path}, replace("\"tail\": 9", "\"tail\": 9, \"tail\": 9"), 1,
+        {{"write", path},
+         replace("\"tail\": 9", "\"tail\": 9, \"tail\": 9"),
+         1,
          "\"tail\" appears twice"},
         {{}, "", 2, "usage"},
         {{"load"}, "", 2, "usage"},

@@ -140,11 +140,11 @@ Bytes SharedCharacter() {
     *character->Get("name") =
         static_cast<Nrbf::Node*>(graph.NewString(std::string(kSize - 3 * kMB / 2, 'n')));
     std::vector<Nrbf::Value> items(kCopies, static_cast<Nrbf::Node*>(character));
-    *list->Get("_items") = static_cast<Nrbf::Node*>(Nrbf::NewArray(
-        graph,
-        Nrbf::TypeInfo::Class("Quillomb.Skills.SkillData+CharacterSkills",
-                              character->layout->library),
-        std::move(items)));
+    *list->Get("_items") = static_cast<Nrbf::Node*>(
+        Nrbf::NewArray(graph,
+                       Nrbf::TypeInfo::Class("Quillomb.Skills.SkillData+CharacterSkills",
+                                             character->layout->library),
+                       std::move(items)));
     *list->Get("_size") = static_cast<std::int32_t>(kCopies);
     Bytes out = Nrbf::Write(graph);
     EXPECT_LE(out.size(), kSize);

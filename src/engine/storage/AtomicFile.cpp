@@ -90,8 +90,7 @@ bool ResolveLinks(const std::string& path, std::string& target) {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
-        if (Step(FileStep::ResolveLink, target, [&] { return ::lstat(target.c_str(), &st); }) !=
-            0)
+        if (Step(FileStep::ResolveLink, target, [&] { return ::lstat(target.c_str(), &st); }) != 0)
             return errno == ENOENT;  // a new file
         if (!S_ISLNK(st.st_mode)) return true;
         std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
@@ -132,16 +131,14 @@ ReadStatus ReadInto(const std::string& path, Bytes& bytes, std::size_t maxBytes,
                     "Cannot read " + path + ": " +
                         (S_ISDIR(st.st_mode) ? Reason(EISDIR) : "it is not a regular file"));
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        return fail(ReadStatus::TooLarge, "Cannot read " + path + ": its " +
-                                              std::to_string(st.st_size) +
-                                              " bytes are more than the " +
-                                              std::to_string(maxBytes) + " allowed");
+        return fail(ReadStatus::TooLarge,
+                    "Cannot read " + path + ": its " + std::to_string(st.st_size) +
+                        " bytes are more than the " + std::to_string(maxBytes) + " allowed");
     Bytes out;
     out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
-        ssize_t n =
-            Step(FileStep::Read, path, [&] { return ::read(fd, buffer, sizeof buffer); });
+        ssize_t n = Step(FileStep::Read, path, [&] { return ::read(fd, buffer, sizeof buffer); });
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(ReadStatus::Failed, "Cannot read " + path + ": " + Reason(errno));
@@ -210,8 +207,7 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
     int err = 0;
     if (Step(FileStep::SetMode, temporary, [&] { return ::fchmod(fd, mode); }) != 0)
         return fail("cannot set its mode", errno);
-    if (!WriteAll(fd, temporary, bytes.data(), bytes.size(), err))
-        return fail("write failed", err);
+    if (!WriteAll(fd, temporary, bytes.data(), bytes.size(), err)) return fail("write failed", err);
     if (Step(FileStep::Sync, temporary, [&] { return ::fsync(fd); }) != 0)
         return fail("flush failed", errno);
     int closed = ::close(fd);
@@ -221,15 +217,14 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
         errno = injected;
     }
     if (closed != 0) return fail("close failed", errno);
-    if (Step(FileStep::Rename, path,
-             [&] { return ::rename(temporary.c_str(), path.c_str()); }) != 0)
+    if (Step(FileStep::Rename, path, [&] { return ::rename(temporary.c_str(), path.c_str()); }) !=
+        0)
         return fail("rename failed", errno);
 
     // The rename is only durable once the folder's entry is flushed.
     std::string folder = FolderOf(path);
-    int dir = Step(FileStep::OpenFolder, folder, [&] {
-        return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    });
+    int dir = Step(FileStep::OpenFolder, folder,
+                   [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (dir < 0) {
         SetError(error, "Wrote " + path + " but cannot flush its folder: " + Reason(errno));
         return false;
@@ -276,8 +271,8 @@ bool ReadFile(const std::string& path, std::string& bytes, std::string* error, b
     return status == ReadStatus::Read;
 }
 
-bool KeepAside(const std::string& path, std::string_view suffix, int maxCopies,
-               std::string* keptAs, std::string* error) {
+bool KeepAside(const std::string& path, std::string_view suffix, int maxCopies, std::string* keptAs,
+               std::string* error) {
     if (keptAs) keptAs->clear();
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {

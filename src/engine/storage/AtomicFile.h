@@ -71,8 +71,8 @@ inline constexpr int kKeptUnreadableCopies = 5;
 /// beyond that is replaced. Nothing at `path` is not an error (`keptAs` is then empty). Returns
 /// false when a rename fails, with `error` naming the file and the reason; the file is then
 /// still at `path`.
-bool KeepAside(const std::string& path, std::string_view suffix, int maxCopies,
-               std::string* keptAs, std::string* error);
+bool KeepAside(const std::string& path, std::string_view suffix, int maxCopies, std::string* keptAs,
+               std::string* error);
 
 /// Removes the temporary files of WriteFileAtomically for `path` that a killed process left:
 /// ".<name>.tmp-<pid>-<n>" regular files beside it whose process no longer runs. Returns how
