@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/DataFolder.h"
 #include "progression/CustomizationSaveData.h"
 #include "progression/LevelSaveData.h"
 #include "progression/MoneySaveData.h"
@@ -282,15 +283,25 @@ std::string OneLine(std::string s) {
 int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!Engine::ReadFile(file, bytes, &error)) {
+    const Engine::ReadStatus status =
+        Engine::ReadWholeFile(file, bytes, Quillomb::Data::kMaxSaveFileBytes, &error);
+    if (status == Engine::ReadStatus::TooLarge) {
+        err << file << ": not a save file: " << OneLine(error) << "\n";
+        return 1;
+    }
+    if (status != Engine::ReadStatus::Read) {
         err << file << ": cannot be read: " << OneLine(error) << "\n";
         return 1;
     }
     SavableList records;
-    if (!Quillomb::Data::DecodeSaveFile(bytes, records, error)) {
+    Quillomb::Data::DecodeNotes notes;
+    if (!Quillomb::Data::DecodeSaveFile(bytes, records, error, &notes)) {
         err << file << ": not a save file: " << OneLine(error) << "\n";
         return 1;
     }
+    if (notes.trailingBytes > 0)
+        err << file << ": warning: " << notes.trailingBytes
+            << " bytes after the end of the stream are ignored\n";
     ordered_json list = ordered_json::array();
     for (const auto& r : records)
         list.push_back(ToJson(*r));
@@ -298,10 +309,32 @@ int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int Write(const std::string& file, std::istream& in, std::ostream& err) {
+// Parses `in`, refusing an object that names one key twice (the parser would keep the last).
+ordered_json ParseWithoutDuplicateKeys(std::istream& in) {
+    std::vector<std::set<std::string>> open;
+    std::string path;
+    auto callback = [&](int depth, nlohmann::json::parse_event_t event, ordered_json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) {
+            open.emplace_back();
+        } else if (event == Event::object_end) {
+            if (!open.empty()) open.pop_back();
+        } else if (event == Event::key && !open.empty()) {
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (!open.back().insert(key).second)
+                throw JsonError("the key \"" + key + "\" appears twice in one object (depth " +
+                                std::to_string(depth) + ")");
+        }
+        return true;
+    };
+    return ordered_json::parse(in, callback);
+}
+
+// `folder`, when given, is created first if it is missing.
+int Write(const std::string& file, std::istream& in, std::ostream& err, const std::string* folder) {
     SavableList records;
     try {
-        ordered_json root = ordered_json::parse(in);
+        ordered_json root = ParseWithoutDuplicateKeys(in);
         if (!root.is_array()) throw JsonError("the input must be a JSON array of records");
         for (std::size_t i = 0; i < root.size(); ++i)
             records.push_back(FromJson(root[i], "[" + std::to_string(i) + "]"));
@@ -313,7 +346,8 @@ int Write(const std::string& file, std::istream& in, std::ostream& err) {
         return 1;
     }
     std::string error;
-    if (!Engine::WriteFileAtomically(file, Quillomb::Data::EncodeSaveFile(records), &error)) {
+    if ((folder && !Engine::DataFolder(*folder).Ensure(&error)) ||
+        !Engine::WriteFileAtomically(file, Quillomb::Data::EncodeSaveFile(records), &error)) {
         err << file << ": cannot be written: " << OneLine(error) << "\n";
         return 1;
     }
@@ -335,7 +369,9 @@ int RunSaveTool(const std::vector<std::string>& args, const std::string& dataFol
         return 2;
     }
     try {
-        return args[0] == "dump" ? Dump(file, out, err) : Write(file, in, err);
+        if (args[0] == "dump") return Dump(file, out, err);
+        // The game's own save goes where sim and play would put it, folder and all.
+        return Write(file, in, err, args.size() == 1 ? &dataFolder : nullptr);
     } catch (const std::exception& e) {
         err << file << ": " << OneLine(e.what()) << "\n";
         return 1;

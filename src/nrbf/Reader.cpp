@@ -100,14 +100,17 @@ void SanitizeUtf8(std::string& text) {
 class StreamReader {
   public:
     StreamReader(std::span<const std::uint8_t> bytes, const ReadLimits& limits)
-        : data_(bytes), limits_(limits), slotBudget_(bytes.size() * limits.maxSlotsPerByte + 1024) {
+        : data_(bytes), limits_(limits), budget_(limits.MemoryBudget(bytes.size())) {
         // Saves take about a hundred bytes per object; allocations of a kilobyte and more cost
         // the allocator a consolidation pass, so stay below that for small streams.
+        Charge(bytes.size() / 24 * sizeof(std::unique_ptr<Node>), 0);
         graph_.Reserve(bytes.size() / 24);
     }
 
     /// Offset of the byte after MessageEnd, once Run has returned.
     std::size_t EndOffset() const { return pos_; }
+    /// Bytes of memory counted so far.
+    std::size_t MemoryUsed() const { return used_; }
 
     Graph Run() {
         std::size_t start = pos_;
@@ -221,19 +224,39 @@ class StreamReader {
         }
         if (length > Remaining())
             Fail(offset, "string of " + std::to_string(length) + " bytes runs past the end");
+        Charge(sizeof(std::string) + length, offset);
         std::string text(reinterpret_cast<const char*>(data_.data() + pos_), length);
         pos_ += length;
         SanitizeUtf8(text);
+        // Each invalid byte becomes three.
+        if (text.size() > length) Charge(text.size() - length, offset);
         return text;
     }
 
-    void TakeSlots(std::size_t count, std::size_t offset) {
-        if (count > slotBudget_)
+    // Counts `bytes` of memory about to be allocated against the budget.
+    void Charge(std::size_t bytes, std::size_t offset) {
+        if (bytes > budget_ - used_)
             Fail(offset, "the stream describes more members and elements than its size allows");
-        slotBudget_ -= count;
+        used_ += bytes;
+    }
+
+    // What `count` slots of a new object cost, with the node itself and its place in the graph.
+    template <class NodeType>
+    void ChargeNode(std::size_t count, std::size_t offset) {
+        constexpr std::size_t kAllocation = 16;  // the allocator's own bytes per block
+        constexpr std::size_t kGraphEntry = 2 * sizeof(std::unique_ptr<Node>);  // with growth
+        ChargeSlots(count, offset);
+        Charge(sizeof(NodeType) + 2 * kAllocation + kGraphEntry, offset);
+    }
+
+    void ChargeSlots(std::size_t count, std::size_t offset) {
+        if (count > (budget_ - used_) / sizeof(Value))
+            Fail(offset, "the stream describes more members and elements than its size allows");
+        Charge(count * sizeof(Value), offset);
     }
 
     void Library(std::size_t offset) {
+        Charge(sizeof(std::pair<std::int32_t, std::string>) * 2, offset);
         std::int32_t id = Int32();
         std::string name = String();
         for (const auto& known : libraries_)
@@ -250,8 +273,10 @@ class StreamReader {
         if (index <= data_.size()) {
             if (index >= table.size()) {
                 if (!create) return nullptr;
-                table.resize(
-                    std::min<std::size_t>(data_.size() + 1, std::max<std::size_t>(64, index * 2)));
+                const std::size_t size =
+                    std::min<std::size_t>(data_.size() + 1, std::max<std::size_t>(64, index * 2));
+                Charge((size - table.size()) * sizeof(Node*), pos_);
+                table.resize(size);
             }
             return &table[index];
         }
@@ -259,6 +284,8 @@ class StreamReader {
             auto found = sparse_.find(id);
             return found == sparse_.end() ? nullptr : &found->second;
         }
+        // A hash node and its share of the bucket array.
+        Charge(4 * sizeof(void*) + 2 * sizeof(std::pair<std::int32_t, Node*>), pos_);
         return &sparse_[id];
     }
 
@@ -404,6 +431,7 @@ class StreamReader {
                     return static_cast<std::size_t>(count);  // slots start out null
                 }
                 case RecordType::MemberReference: {
+                    Charge(2 * sizeof(Fixup), offset);  // with the vector's growth
                     std::int32_t id = Int32();
                     fixups_.push_back(Fixup{&slots, index, id, offset});
                     return 1;
@@ -424,6 +452,7 @@ class StreamReader {
             Fail(offset, "objects nested deeper than " + std::to_string(limits_.maxDepth));
         switch (type) {
             case RecordType::BinaryObjectString: {
+                ChargeNode<StringNode>(0, offset);
                 std::int32_t id = Int32();
                 StringNode* node = graph_.NewString(String());
                 Register(id, node, offset);
@@ -454,6 +483,14 @@ class StreamReader {
                 // Every member takes at least one byte for its name.
                 if (count < 0 || static_cast<std::size_t>(count) > Remaining())
                     Fail(countOffset, "member count " + std::to_string(count) + " is impossible");
+                // The layout, its entry in metadata_, and per member a name (charged as it is
+                // read) and a type.
+                Charge(sizeof(ClassLayout) + 128, countOffset);
+                if (static_cast<std::size_t>(count) > (budget_ - used_) / sizeof(TypeInfo))
+                    Fail(countOffset,
+                         "the stream describes more members and elements than its size allows");
+                Charge(static_cast<std::size_t>(count) * (typed ? sizeof(TypeInfo) : 0),
+                       countOffset);
                 layout.memberNames.reserve(static_cast<std::size_t>(count));
                 for (std::int32_t i = 0; i < count; ++i)
                     layout.memberNames.push_back(String());
@@ -482,7 +519,7 @@ class StreamReader {
     // `layout` stays in metadata_ for the whole read.
     Node* ClassObject(std::int32_t id, const std::shared_ptr<const ClassLayout>& layout,
                       std::size_t offset, int depth) {
-        TakeSlots(layout->memberNames.size(), offset);
+        ChargeNode<ClassNode>(layout->memberNames.size(), offset);
         ClassNode* node = graph_.NewClass(layout);
         node->valueType = id < 0;
         Register(id, node, offset);
@@ -492,6 +529,7 @@ class StreamReader {
     }
 
     Node* ArrayRecord(RecordType type, std::size_t offset, int depth) {
+        ChargeNode<ArrayNode>(0, offset);
         ArrayNode* array = graph_.NewArray();
         array->record = type;
         std::int32_t id = Int32();
@@ -544,7 +582,7 @@ class StreamReader {
         if (count > Remaining() / perElement)
             Fail(lengthOffset, "array of " + std::to_string(count) +
                                    " elements is longer than the rest of the input");
-        TakeSlots(count, offset);
+        ChargeSlots(count, offset);
         array->elements.resize(count);
         Values(array->elements, primitive ? &array->elementType : nullptr, true, depth);
         return array;
@@ -553,7 +591,8 @@ class StreamReader {
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     ReadLimits limits_;
-    std::size_t slotBudget_;
+    std::size_t budget_;
+    std::size_t used_ = 0;
     Graph graph_;
     std::vector<Node*> positive_, negative_;
     std::unordered_map<std::int32_t, Node*> sparse_;
@@ -571,6 +610,7 @@ ReadResult Read(std::span<const std::uint8_t> bytes, const ReadLimits& limits) {
         StreamReader reader(bytes, limits);
         result.graph = reader.Run();
         result.endOffset = reader.EndOffset();
+        result.memoryUsed = reader.MemoryUsed();
     } catch (const Failure& failure) {
         result.error = ReadError{failure.offset, failure.message};
     } catch (const std::bad_alloc&) {

@@ -15,9 +15,18 @@ namespace Nrbf {
 struct ReadLimits {
     /// Deepest nesting of inline objects (objects written inside another object's members).
     int maxDepth = 64;
-    /// Member and element slots the whole stream may hold, per byte of input (plus 1024): keeps
-    /// runs of ObjectNullMultiple from describing more than memory holds.
-    std::size_t maxSlotsPerByte = 8;
+    /// Bytes of memory the graph may take, per byte of input, on top of fixedMemory. Checked
+    /// before each allocation, so that a small stream cannot describe more than memory holds
+    /// (runs of ObjectNullMultiple, long arrays of one-byte values, many tiny objects).
+    std::size_t memoryPerByte = 6;
+    /// Bytes of memory every stream may take whatever its size: room for saves of thousands
+    /// of characters, which take about 16 bytes per byte.
+    std::size_t fixedMemory = std::size_t{32} << 20;
+
+    /// The memory budget for a stream of `inputSize` bytes.
+    std::size_t MemoryBudget(std::size_t inputSize) const {
+        return fixedMemory + inputSize * memoryPerByte;
+    }
 };
 
 /// The first problem found in a stream.
@@ -37,6 +46,8 @@ struct ReadResult {
     /// Offset of the byte after the MessageEnd record (the stream's length) when the stream was
     /// read; 0 otherwise.
     std::size_t endOffset = 0;
+    /// Bytes of memory the graph was counted to take (an estimate that errs high).
+    std::size_t memoryUsed = 0;
     /// True when the stream was read.
     explicit operator bool() const { return graph.has_value(); }
 };
@@ -44,7 +55,8 @@ struct ReadResult {
 /// Reads one stream from its header record to its MessageEnd record (bytes after MessageEnd are
 /// ignored; endOffset tells where they start). Resolves references in both directions. Never
 /// throws for bad input and allocates no more than the input's size can describe: an array or
-/// string longer than the rest of the input is an error. Invalid UTF-8 in strings becomes U+FFFD,
+/// string longer than the rest of the input is an error, and so is a graph that would take more
+/// than limits.MemoryBudget(bytes.size()) bytes. Invalid UTF-8 in strings becomes U+FFFD,
 /// as .NET decodes it.
 ReadResult Read(std::span<const std::uint8_t> bytes, const ReadLimits& limits = {});
 

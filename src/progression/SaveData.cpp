@@ -61,6 +61,11 @@ void SaveData::Save() {
             r->Save();
         const std::vector<std::uint8_t> bytes = EncodeSaveFile(records);
         log.Info("<b>File saved at: </b>" + Folder() + savePath);
+        if (readFailed_) {
+            log.Error("The save file " + FullPath() +
+                      " could not be read at start, so it is not written over in this run");
+            return;
+        }
         if (unreadable_ && !KeepUnreadableFile()) return;
         std::string error;
         if (!world().Service<Engine::DataFolder>().Ensure(&error) ||
@@ -72,51 +77,88 @@ void SaveData::Save() {
 }
 
 bool SaveData::KeepUnreadableFile() {
-    std::error_code ec;
-    const fs::path path = FullPath();
-    if (!fs::exists(path, ec)) {
-        unreadable_ = false;
-        return true;
-    }
-    const fs::path aside = FullPath() + unreadableSuffix;
-    fs::remove_all(aside, ec);
-    fs::rename(path, aside, ec);
-    if (ec) {
+    std::string keptAs, error;
+    if (!Engine::KeepAside(FullPath(), unreadableSuffix, Engine::kKeptUnreadableCopies, &keptAs,
+                           &error)) {
         // Overwriting now would lose the only copy of the player's old progress.
-        world().log().Error("The unreadable save file " + path.string() +
-                            " could not be kept aside, the save is not written: " + ec.message());
+        world().log().Error(
+            "The unreadable save file could not be kept aside, the save is not "
+            "written: " +
+            error);
         return false;
     }
+    if (!keptAs.empty()) world().log().Warning("The unreadable save file is kept as " + keptAs);
     unreadable_ = false;
     return true;
 }
 
 void SaveData::Load() {
     Engine::Log& log = world().log();
+    unreadable_ = false;
+    readFailed_ = false;
     try {
-        std::error_code ec;
         const std::string path = FullPath();
-        if (!fs::exists(path, ec)) {
+        Engine::RemoveStaleTemporaries(path);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        const Engine::ReadStatus status =
+            Engine::ReadWholeFile(path, bytes, kMaxSaveFileBytes, &error);
+        if (status == Engine::ReadStatus::Missing) {
             LoadDefault();
             return;
         }
         log.Info("<b>Load File:</b> " + Folder() + savePath);
-        std::vector<std::uint8_t> bytes;
-        std::string error;
         SavableList records;
-        if (!Engine::ReadFile(path, bytes, &error) || !DecodeSaveFile(bytes, records, error)) {
+        DecodeNotes notes;
+        if (status == Engine::ReadStatus::NotRegular || status == Engine::ReadStatus::Failed) {
+            // The file may be sound: leave it for a later run to read.
+            log.Error(error + "; the save file is left as it is and not written over in this run");
+            readFailed_ = true;
+            LoadDefault();
+            return;
+        }
+        if (status == Engine::ReadStatus::TooLarge ||
+            !DecodeSaveFile(bytes, records, error, &notes)) {
             log.Error(error);
             unreadable_ = true;
             LoadDefault();
             return;
         }
-        unreadable_ = false;
+        if (notes.trailingBytes > 0)
+            log.Warning("The save file " + path + " has " + std::to_string(notes.trailingBytes) +
+                        " bytes after the end of its stream; they are ignored");
         for (auto& r : records)
             r->Load();
+        EnsureOnePlayer();
     } catch (const std::exception& e) {
         log.Error(e.what());
         LoadDefault();
     }
+}
+
+void SaveData::EnsureOnePlayer() {
+    GameData* hub = GameData::Instance();
+    if (!hub || !hub->skillData) return;
+    auto& characters = hub->skillData->characters;
+    bool found = false;
+    for (std::size_t i = 0; i < characters.Count();) {
+        const auto& c = characters[i];
+        if (!c || c->charType != Skills::SkillData::CharType::Player) {
+            ++i;
+        } else if (!found) {
+            found = true;
+            ++i;
+        } else {
+            world().log().Warning("The save file holds a second player record (\"" + c->Name() +
+                                  "\", level " + std::to_string(c->Level()) + "); it is dropped");
+            characters.RemoveAt(i);
+        }
+    }
+    if (found) return;
+    world().log().Warning("The save file holds no player record; a new one is made");
+    characters.Insert(
+        0, std::make_shared<Skills::SkillData::CharacterSkills>(
+               "Player", Skills::SkillData::CharType::Player, Skills::SkillData::Gender::Male));
 }
 
 void SaveData::ClearData() {
@@ -124,7 +166,10 @@ void SaveData::ClearData() {
     try {
         std::error_code ec;
         fs::remove(FullPath(), ec);
-        if (ec) log.Error(ec.message());
+        if (ec)
+            log.Error(ec.message());
+        else
+            readFailed_ = false;
         unreadable_ = false;
         world().Service<Engine::Settings>().DeleteAll();
         LoadDefault();

@@ -15,15 +15,21 @@ class SaveData : public Engine::Behaviour {
   public:
     /// Appended directly to the data folder; carries the separating slash.
     static constexpr const char* savePath = "/brask.dat";
-    /// Name of the copy kept of a file that could not be read, beside it.
+    /// Name of the copies kept of files that could not be decoded, beside them, before a number
+    /// (".unreadable.1" is the newest; Engine::kKeptUnreadableCopies at most).
     static constexpr const char* unreadableSuffix = ".unreadable";
 
     /// Copies the live data into fresh records and writes the file atomically. A failure is
-    /// logged and leaves the previous file as it was; the live data is never touched.
+    /// logged and leaves the previous file as it was; the live data is never touched. Refused
+    /// (logged) when the file could not be read in this run.
     void Save();
-    /// Reads the file into the live data; a missing file gives the first-run state, a file that
-    /// cannot be read is logged, gives the first-run state and is kept aside before the next save
-    /// replaces it.
+    /// Reads the file into the live data; a missing file gives the first-run state. A damaged
+    /// file (one that cannot be decoded, or above kMaxSaveFileBytes) is logged, gives the
+    /// first-run state and is kept aside before the next save replaces it. A file that cannot be
+    /// read at all (permissions, an input/output error, not a regular file) is logged, gives the
+    /// first-run state and is left where it is, and no save replaces it in this run. After a
+    /// load exactly one character record of kind Player exists. Removes the temporary files of
+    /// killed saves first.
     void Load();
     /// Deletes the save file and every stored setting and puts all live data into its first-run
     /// state.
@@ -42,9 +48,14 @@ class SaveData : public Engine::Behaviour {
     std::string Folder() const;
     // Moves the unreadable file aside; false (logged) when that failed.
     bool KeepUnreadableFile();
+    // Adds the first-run player record when the loaded characters have none, and drops
+    // further ones (logged).
+    void EnsureOnePlayer();
 
     // The file on disk could not be decoded and has not been set aside yet.
     bool unreadable_ = false;
+    // The file on disk could not be read: saves must not replace it in this run.
+    bool readFailed_ = false;
 };
 
 }  // namespace Quillomb::Data

@@ -224,10 +224,30 @@ struct Where {
     }
 };
 
+// The memory the decoded records may still take. One stored object may be referenced many
+// times, and every reference becomes a copy, so copies are counted, not stored bytes.
+class Budget {
+  public:
+    explicit Budget(std::size_t bytes) : left_(bytes) {}
+    void Take(std::size_t bytes) {
+        if (bytes > left_) Fail("the save describes more data than its size allows");
+        left_ -= bytes;
+    }
+
+  private:
+    std::size_t left_;
+};
+
+// The allocator's own bytes per block, counted with every allocation.
+constexpr std::size_t kAllocation = 16;
+
 // One class object being read, with where it is for errors.
 class Fields {
   public:
-    Fields(const Nrbf::ClassNode& node, Where where) : node_(node), where_(where) {}
+    Fields(const Nrbf::ClassNode& node, Where where, Budget& budget)
+        : node_(node), where_(where), budget_(&budget) {}
+
+    Budget& Memory() const { return *budget_; }
 
     const Nrbf::ClassNode& Node() const { return node_; }
     const Where& At() const { return where_; }
@@ -262,6 +282,7 @@ class Fields {
     std::vector<std::int32_t> IntArray(const char* name) const {
         std::vector<std::int32_t> out;
         const auto& a = PrimitiveArray(name, PrimitiveType::Int32, "Int32");
+        budget_->Take(a.elements.size() * sizeof(std::int32_t) + kAllocation);
         out.reserve(a.elements.size());
         for (const auto& e : a.elements) {
             auto i = Nrbf::AsPrimitive<std::int32_t>(e);
@@ -273,6 +294,7 @@ class Fields {
     std::vector<bool> BoolArray(const char* name) const {
         std::vector<bool> out;
         const auto& a = PrimitiveArray(name, PrimitiveType::Boolean, "Boolean");
+        budget_->Take(a.elements.size() / 8 + sizeof(std::size_t) + kAllocation);
         out.reserve(a.elements.size());
         for (const auto& e : a.elements) {
             auto b = Nrbf::AsPrimitive<bool>(e);
@@ -289,7 +311,7 @@ class Fields {
         const Nrbf::ClassNode* c = Nrbf::AsClass(v);
         if (!c) Fail(what.Text() + " is not a class object");
         if (c->ClassName() != className) Fail(what.Text() + " is a " + c->ClassName());
-        return Fields(*c, what);
+        return Fields(*c, what, *budget_);
     }
     // An enumeration member: boxed as a value of `enumClass`, or a plain Int32.
     std::int32_t Enum(const char* name, std::string_view enumClass) const {
@@ -306,21 +328,23 @@ class Fields {
         if (Nrbf::IsNull(v)) return {};
         auto text = Nrbf::AsString(v);
         if (!text) Fail(Text() + ": " + name + " is not a string");
+        budget_->Take(text->size() + kAllocation);
         return std::string(*text);
     }
 
   private:
     const Nrbf::ClassNode& node_;
     Where where_;
+    Budget* budget_;
 };
 
 // The first _size entries of a List<T> whose T is `elementClass`, each a class object. The
 // entries' Where refer to `where`.
 std::vector<Fields> ListItems(const Nrbf::ClassNode& list, std::string_view elementClass,
-                              const Where& where, const char* what) {
+                              const Where& where, const char* what, Budget& budget) {
     if (ListElementClass(list.ClassName()) != elementClass)
         Fail(where.Text() + " is a " + list.ClassName() + ", not a list of " + what);
-    const Fields f(list, where);
+    const Fields f(list, where, budget);
     const std::int32_t size = f.Int("_size");
     f.Int("_version");
     const Nrbf::Value& items = f.Get("_items");
@@ -332,6 +356,7 @@ std::vector<Fields> ListItems(const Nrbf::ClassNode& list, std::string_view elem
         Fail(where.Text() + ": _size " + std::to_string(size) + " does not fit _items of length " +
              std::to_string(length));
     std::vector<Fields> out;
+    budget.Take(static_cast<std::size_t>(size) * sizeof(Fields) + kAllocation);
     out.reserve(static_cast<std::size_t>(size));
     for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
         const Nrbf::Value& e = array->elements[i];
@@ -339,13 +364,16 @@ std::vector<Fields> ListItems(const Nrbf::ClassNode& list, std::string_view elem
         if (Nrbf::IsNull(e)) Fail(item.Text() + " is null");
         const Nrbf::ClassNode* c = Nrbf::AsClass(e);
         if (!c) Fail(item.Text() + " is not a class object");
-        out.emplace_back(*c, Where{&where, nullptr, i, &c->ClassName()});
+        out.emplace_back(*c, Where{&where, nullptr, i, &c->ClassName()}, budget);
     }
     return out;
 }
 
 SkillData::CharacterPtr Character(const Fields& c) {
     if (c.Node().ClassName() != kCharacterClass) Fail(c.Text() + " is not a character record");
+    // The record, its shared-pointer block and its place in the list.
+    c.Memory().Take(sizeof(SkillData::CharacterSkills) + 2 * kAllocation + 2 * sizeof(void*) +
+                    sizeof(SkillData::CharacterPtr));
     std::string name = c.String("name");
     const std::int32_t available = c.Int("skillPointsAvailable");
     const std::int32_t life = c.Int("skillLifePoints");
@@ -361,6 +389,9 @@ SkillData::CharacterPtr Character(const Fields& c) {
 
 std::unique_ptr<ISavable> Record(const Fields& f) {
     const std::string& name = f.Node().ClassName();
+    // The largest record, with its place in the list.
+    f.Memory().Take(sizeof(CustomizationSaveData) + kAllocation +
+                    sizeof(std::unique_ptr<ISavable>));
     if (name == kUpgradeClass) {
         auto r = std::make_unique<UpgradeSaveData>();
         r->currentUpgradeLevel = f.IntArray("currentUpgradeLevel");
@@ -399,7 +430,8 @@ std::unique_ptr<ISavable> Record(const Fields& f) {
         if (Nrbf::IsNull(v)) Fail(where.Text() + " is null");
         const Nrbf::ClassNode* list = Nrbf::AsClass(v);
         if (!list) Fail(where.Text() + " is not a class object");
-        const std::vector<Fields> items = ListItems(*list, kCharacterClass, where, "characters");
+        const std::vector<Fields> items =
+            ListItems(*list, kCharacterClass, where, "characters", f.Memory());
         r->characters.reserve(items.size());
         for (const Fields& c : items)
             r->characters.push_back(Character(c));
@@ -408,12 +440,12 @@ std::unique_ptr<ISavable> Record(const Fields& f) {
     Fail(f.Text() + " is not a save record");
 }
 
-SavableList Records(const Nrbf::Graph& graph) {
+SavableList Records(const Nrbf::Graph& graph, Budget& budget) {
     const Nrbf::ClassNode* root = graph.root ? Nrbf::AsClass(Nrbf::Value(graph.root)) : nullptr;
     if (!root) Fail("the root is not a class object, not a list of save records");
     SavableList out;
     const Where where{nullptr, "the root", std::nullopt, nullptr};
-    for (const Fields& f : ListItems(*root, kSavableClass, where, "save records"))
+    for (const Fields& f : ListItems(*root, kSavableClass, where, "save records", budget))
         out.push_back(Record(f));
     return out;
 }
@@ -464,24 +496,39 @@ std::vector<std::uint8_t> EncodeSaveFile(const SavableList& records) {
     return Nrbf::Write(graph);
 }
 
-bool DecodeSaveFile(std::span<const std::uint8_t> bytes, SavableList& out, std::string& error) {
+bool DecodeSaveFile(std::span<const std::uint8_t> bytes, SavableList& out, std::string& error,
+                    DecodeNotes* notes) {
     out.clear();
+    if (notes) *notes = DecodeNotes{};
     const std::string prefix = "The save file cannot be read: ";
-    Nrbf::ReadResult result = Nrbf::Read(bytes);
+    if (bytes.size() > kMaxSaveFileBytes) {
+        error = prefix + "its " + std::to_string(bytes.size()) + " bytes are more than the " +
+                std::to_string(kMaxSaveFileBytes) + " allowed";
+        return false;
+    }
+    const Nrbf::ReadLimits limits;
+    Nrbf::ReadResult result = Nrbf::Read(bytes, limits);
     if (!result) {
         error = prefix + result.error.ToString();
         return false;
     }
     try {
-        out = Records(*result.graph);
-        // The reader stops at the stream's end record; a save file holds nothing after it.
-        if (result.endOffset != bytes.size()) Fail("data after the end of the stream");
+        // The graph and the records share one budget.
+        const std::size_t total = limits.MemoryBudget(bytes.size());
+        Budget budget(total > result.memoryUsed ? total - result.memoryUsed : 0);
+        out = Records(*result.graph, budget);
+        // The reader stops at the stream's end record, as .NET's formatter does.
+        if (notes) notes->trailingBytes = bytes.size() - result.endOffset;
         return true;
     } catch (const std::exception& e) {
         error = prefix + e.what();
     }
     out.clear();
     return false;
+}
+
+bool DecodeSaveFile(std::span<const std::uint8_t> bytes, SavableList& out, std::string& error) {
+    return DecodeSaveFile(bytes, out, error, nullptr);
 }
 
 }  // namespace Quillomb::Data

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
 #include "engine/log/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/Settings.h"
 
 namespace {
@@ -99,11 +106,72 @@ TEST(Settings, CorruptFileIsLoggedWithItsNameAndReadAsEmpty) {
         Settings s(log, tmp.path());
         EXPECT_FALSE(s.HasKey("indQual")) << text;
         EXPECT_TRUE(LoggedWarningNaming(log, tmp / "settings.json")) << text;
-        // Play goes on: the store works and the next save repairs the file.
+        // Play goes on: the store works and the next save repairs the file, after keeping it.
         s.SetInt("indQual", 1);
         ASSERT_TRUE(s.Save());
         EXPECT_EQ(Settings(log, tmp.path()).GetInt("indQual"), 1);
+        EXPECT_EQ(tmp.Read("settings.json.unreadable.1"), text);
     }
+}
+
+TEST(Settings, EveryDamagedFileIsKeptInNumberedCopies) {
+    TempDir tmp;
+    Log log;
+    for (int i = 1; i <= 3; ++i) {
+        tmp.Write("settings.json", "broken " + std::to_string(i));
+        Settings s(log, tmp.path());
+        ASSERT_TRUE(s.Save());
+    }
+    EXPECT_EQ(tmp.Read("settings.json.unreadable.1"), "broken 3");
+    EXPECT_EQ(tmp.Read("settings.json.unreadable.3"), "broken 1");
+    EXPECT_EQ(tmp.Read("settings.json"), "{}\n");
+}
+
+// A file that cannot be read now may be sound: it is neither replaced nor moved.
+TEST(Settings, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const std::string stored = R"({"indQual": {"type": "int", "value": 2}})";
+    for (Engine::FileStep step : {Engine::FileStep::Open, Engine::FileStep::Read})
+        for (int err : {EIO, EACCES, EAGAIN}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(step) << " " << err);
+            TempDir tmp;
+            tmp.Write("settings.json", stored);
+            Log log;
+            Engine::SetFileFaultHook(
+                [&](Engine::FileStep s, const std::string&) { return s == step ? err : 0; });
+            Settings s(log, tmp.path());
+            Engine::SetFileFaultHook({});
+            EXPECT_FALSE(s.HasKey("indQual"));
+            EXPECT_TRUE(LoggedWarningNaming(log, tmp / "settings.json"));
+            s.SetInt("sndState", 1);
+            EXPECT_FALSE(s.Save()) << "the quit-time save must not write {} over it";
+            EXPECT_EQ(log.Entries().back().level, Engine::LogLevel::Error);
+            EXPECT_EQ(tmp.Read("settings.json"), stored);
+            EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"settings.json"});
+        }
+}
+
+TEST(Settings, AFifoInTheFilesPlaceNeitherHangsNorIsReplaced) {
+    TempDir tmp;
+    ASSERT_EQ(::mkfifo((tmp / "settings.json").c_str(), 0600), 0);
+    ::alarm(20);  // a blocking open would hang here
+    Log log;
+    Settings s(log, tmp.path());
+    ::alarm(0);
+    EXPECT_TRUE(LoggedWarningNaming(log, "not a regular file"));
+    EXPECT_FALSE(s.Save());
+    EXPECT_TRUE(std::filesystem::is_fifo(tmp / "settings.json"));
+}
+
+TEST(Settings, OpeningRemovesTheTemporaryFileOfAKilledSave) {
+    TempDir tmp;
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    tmp.Write(".settings.json.tmp-" + std::to_string(dead) + "-0", "{\"half");
+    tmp.Write("settings.json", "{}");
+    Log log;
+    Settings s(log, tmp.path());
+    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"settings.json"});
 }
 
 TEST(Settings, BadEntriesAreLoggedAndDroppedWhileGoodOnesStay) {
@@ -136,6 +204,14 @@ TEST(Settings, BadEntriesAreLoggedAndDroppedWhileGoodOnesStay) {
     }
     EXPECT_EQ(log.Entries().size(), 10u);
     EXPECT_TRUE(LoggedWarningNaming(log, tmp / "settings.json"));
+
+    // The file as it was is kept before the save replaces it; the good entries stay.
+    const std::string original = tmp.Read("settings.json");
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(tmp.Read("settings.json.unreadable.1"), original);
+    Settings reloaded(log, tmp.path());
+    EXPECT_EQ(reloaded.GetInt("good"), 5);
+    EXPECT_EQ(reloaded.GetString("sndState"), "Off");
 }
 
 TEST(Settings, FailedSaveIsLoggedAndKeepsThePreviousFile) {

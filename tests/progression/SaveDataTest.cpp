@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +22,7 @@
 #include "Fixture.h"
 #include "SaveTool.h"
 #include "content/GameDataObject.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
 #include "progression/SaveData.h"
@@ -191,8 +200,8 @@ TEST_F(SaveDataTest, UnreadableFilesGiveFirstRunAndAreKeptAsideBeforeTheNextSave
         {"bit-flipped", flipped},
         {"random", random},
     };
+    int kept = 0;
     for (const auto& [what, bytes] : cases) {
-        fs::remove(dir / "brask.dat.unreadable");
         WriteBytes(file(), bytes);
         SCOPED_TRACE(what);
         {
@@ -201,7 +210,13 @@ TEST_F(SaveDataTest, UnreadableFilesGiveFirstRunAndAreKeptAsideBeforeTheNextSave
             EXPECT_EQ(run.Errors(), 1u);
             EXPECT_EQ(ReadBytes(file()), bytes) << "the bad file stays until the next save";
             run.save().Save();
-            EXPECT_EQ(ReadBytes(dir / "brask.dat.unreadable"), bytes);
+            ++kept;
+            EXPECT_EQ(ReadBytes(dir / "brask.dat.unreadable.1"), bytes);
+            // No earlier copy is lost.
+            for (int n = 2; n <= kept; ++n)
+                EXPECT_EQ(ReadBytes(dir / ("brask.dat.unreadable." + std::to_string(n))),
+                          cases[static_cast<std::size_t>(kept - n)].second)
+                    << n;
         }
         GameRun next(dir.string());
         EXPECT_EQ(next.Errors(), 0u);
@@ -302,6 +317,240 @@ const char* kSaveJson = R"([
      "skillAttackPoints": 0, "level": 1, "currentXp": 0, "charType": "Baby", "gender": "Male"}]}
 ])";
 
+// kSaveJson with its character list left open ("CHARACTERS").
+const char* kSaveJsonForPlayers = R"([
+  {"type": "Quillomb.Data.UpgradeSaveData", "currentUpgradeLevel": [1, 0, 2]},
+  {"type": "Quillomb.Data.CustomizationSaveData", "firstLaunch": false, "showTutorial": true,
+   "boughtMagic": [true, false], "boughtSkins": [true], "boughtSpots": [true, true],
+   "phenotype": {"eyes": 1, "face1": 2, "face2": 3, "ears": 4, "bellyThin": 5, "bellyFat": 6,
+                 "back": 7, "neckThin": 8, "tail": 9, "legsFrontThin": 10, "legsBackThin": 11,
+                 "legsFrontThick": 12, "legsBackThick": 13},
+   "tuskCurrentIndex": 1, "skinCurrentIndex": 0, "spotsCurrentIndex": 1},
+  {"type": "Quillomb.Data.Levels.LevelSaveData", "completedLevels": [3]},
+  {"type": "Quillomb.Data.MoneySaveData", "gold": 42, "food": -1},
+  {"type": "Quillomb.Skills.SkillSaveData", "characters": [CHARACTERS]}
+])";
+
+// Installs a fault hook of the storage layer for one scope.
+struct FaultHook {
+    explicit FaultHook(Engine::FileFaultHook hook) { Engine::SetFileFaultHook(std::move(hook)); }
+    ~FaultHook() { Engine::SetFileFaultHook({}); }
+};
+
+bool LoggedContaining(Engine::World& world, const std::string& fragment, Engine::LogLevel level) {
+    for (const auto& e : world.log().Entries())
+        if (e.level == level && e.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> FolderEntries(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A save of a player with 77 coins, as the game wrote it.
+Bytes SaveWithCoins(const fs::path& dir, int coins) {
+    GameRun run(dir.string());
+    run.assets.moneyData->SetMoney(coins);
+    run.save().Save();
+    return ReadBytes(dir / "brask.dat");
+}
+
+TEST_F(SaveDataTest, AFileThatCannotBeReadIsLeftAndNotSavedOverInThatRun) {
+    const Bytes real = SaveWithCoins(dir, 77);
+    using Engine::FileStep;
+    const std::pair<FileStep, int> faults[] = {
+        {FileStep::Open, EIO},    {FileStep::Open, EACCES}, {FileStep::Open, ENOMEM},
+        {FileStep::Open, EAGAIN}, {FileStep::Stat, EIO},    {FileStep::Stat, ENOMEM},
+        {FileStep::Read, EIO},    {FileStep::Read, EAGAIN},
+    };
+    for (const auto& [step, err] : faults) {
+        SCOPED_TRACE(testing::Message()
+                     << "step " << static_cast<int>(step) << ": " << std::strerror(err));
+        {
+            std::optional<GameRun> run;
+            {
+                FaultHook hook([step = step, err = err](FileStep s, const std::string& path) {
+                    return s == step && path.ends_with("/brask.dat") ? err : 0;
+                });
+                run.emplace(dir.string());
+            }
+            ExpectFirstRun(*run);
+            EXPECT_TRUE(LoggedContaining(run->world, std::strerror(err), Engine::LogLevel::Error));
+            EXPECT_TRUE(LoggedContaining(run->world, file().string(), Engine::LogLevel::Error));
+            run->assets.moneyData->SetMoney(1);
+            run->save().Save();
+            run->world.Quit();
+            EXPECT_EQ(ReadBytes(file()), real);
+            EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"brask.dat"});
+        }
+        GameRun next(dir.string());
+        EXPECT_EQ(next.assets.moneyData->Money(), 77) << "a later run reads the real save";
+    }
+}
+
+TEST_F(SaveDataTest, AFifoAtTheSavePathNeitherHangsNorIsReplaced) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    ::alarm(20);  // a blocking open would hang here
+    GameRun run(dir.string());
+    ::alarm(0);
+    ExpectFirstRun(run);
+    EXPECT_TRUE(LoggedContaining(run.world, "not a regular file", Engine::LogLevel::Error));
+    run.save().Save();
+    EXPECT_TRUE(fs::is_fifo(file()));
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"brask.dat"});
+}
+
+TEST_F(SaveDataTest, AnOversizedFileIsRefusedUnreadAndKeptAside) {
+    { std::ofstream(file(), std::ios::binary) << "x"; }
+    fs::resize_file(file(), Data::kMaxSaveFileBytes + 1);
+    int reads = 0;
+    std::optional<GameRun> run;
+    {
+        FaultHook hook([&](Engine::FileStep step, const std::string&) {
+            reads += step == Engine::FileStep::Read;
+            return 0;
+        });
+        run.emplace(dir.string());
+    }
+    EXPECT_EQ(reads, 0);
+    ExpectFirstRun(*run);
+    EXPECT_TRUE(LoggedContaining(run->world, "allowed", Engine::LogLevel::Error));
+    run->save().Save();
+    EXPECT_EQ(fs::file_size(dir / "brask.dat.unreadable.1"), Data::kMaxSaveFileBytes + 1);
+    EXPECT_LT(fs::file_size(file()), 10000u);
+}
+
+TEST_F(SaveDataTest, ASaveFollowedByOtherBytesLoadsWithAWarning) {
+    Bytes bytes = SaveWithCoins(dir, 77);
+    bytes.insert(bytes.end(), {1, 2, 3});
+    WriteBytes(file(), bytes);
+    GameRun run(dir.string());
+    EXPECT_EQ(run.assets.moneyData->Money(), 77);
+    EXPECT_TRUE(LoggedContaining(run.world, "3 bytes after the end", Engine::LogLevel::Warning));
+    EXPECT_EQ(run.Errors(), 0u);
+}
+
+TEST_F(SaveDataTest, StaleTemporaryFilesOfAKilledSaveAreRemovedAtStart) {
+    SaveWithCoins(dir, 5);
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    WriteBytes(dir / (".brask.dat.tmp-" + std::to_string(dead) + "-0"), {1, 2});
+    WriteBytes(dir / "brask.dat.unreadable.1", {1, 2});
+    GameRun run(dir.string());
+    EXPECT_EQ(FolderEntries(dir),
+              (std::vector<std::string>{"brask.dat", "brask.dat.unreadable.1"}));
+}
+
+TEST_F(SaveDataTest, AfterALoadExactlyOnePlayerRecordExists) {
+    auto characters = [](const std::string& list) {
+        std::string json = kSaveJsonForPlayers;
+        json.replace(json.find("CHARACTERS"), 10, list);
+        return json;
+    };
+    auto character = [](const char* name, const char* kind) {
+        return std::string("{\"name\": \"") + name +
+               "\", \"skillPointsAvailable\": 0, \"skillLifePoints\": 0, "
+               "\"skillEnergyPoints\": 0, \"skillAttackPoints\": 0, \"level\": 3, "
+               "\"currentXp\": 0, \"charType\": \"" +
+               kind + "\", \"gender\": \"Female\"}";
+    };
+    struct Case {
+        std::string list;
+        std::vector<std::string> names;  // after the load, in order
+        const char* logged;
+    } cases[] = {
+        {"", {"Player"}, "no player record"},
+        {character("Mate", "Consort"), {"Player", "Mate"}, "no player record"},
+        {character("Rex", "Player") + ", " + character("Mate", "Consort") + ", " +
+             character("Rex2", "Player"),
+         {"Rex", "Mate"},
+         "second player record"},
+        {character("Mate", "Consort") + ", " + character("Rex", "Player"), {"Mate", "Rex"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        ASSERT_EQ(RunTool({"write"}, dir.string(), characters(c.list)).status, 0);
+        GameRun run(dir.string());
+        const auto& list = run.assets.skillData->characters;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < list.Count(); ++i)
+            names.push_back(list[i]->Name());
+        EXPECT_EQ(names, c.names);
+        const auto player = run.assets.skillData->GetPlayerStats();
+        ASSERT_TRUE(player);
+        if (*c.logged) {
+            EXPECT_TRUE(LoggedContaining(run.world, c.logged, Engine::LogLevel::Warning));
+        } else {
+            EXPECT_EQ(run.world.log().Entries().size(), 1u) << "only the load line";
+        }
+        EXPECT_EQ(run.assets.moneyData->Money(), 42) << "the rest of the save is used";
+    }
+}
+
+// Every call of the storage layer during a save fails once in turn, by an error or by the
+// program dying there. Afterwards the save on disk is the old one or the new one, and a damaged
+// file is still kept, in its place or aside.
+TEST_F(SaveDataTest, ASaveFailingAtAnyStepLeavesTheOldFileOrTheNewOne) {
+    struct Crash {};
+    const Bytes damaged = {0, 1, 0, 0, 0, 0xFF};
+    for (bool overDamaged : {false, true}) {
+        const Bytes old = overDamaged ? damaged : SaveWithCoins(dir, 77);
+        WriteBytes(file(), old);
+        // The calls of one save, in order.
+        std::size_t calls = 0;
+        {
+            GameRun run(dir.string());
+            run.assets.moneyData->SetMoney(88);
+            FaultHook hook([&](Engine::FileStep, const std::string&) { return ++calls, 0; });
+            run.save().Save();
+        }
+        ASSERT_GE(calls, overDamaged ? 10u : 9u);
+        for (bool crash : {false, true})
+            for (std::size_t failing = 0; failing < calls; ++failing) {
+                SCOPED_TRACE(testing::Message()
+                             << (overDamaged ? "over a damaged file, " : "") << "call " << failing
+                             << (crash ? " crashes" : " fails"));
+                for (const auto& e : fs::directory_iterator(dir))
+                    fs::remove(e.path());
+                WriteBytes(file(), old);
+                {
+                    GameRun run(dir.string());
+                    run.assets.moneyData->SetMoney(88);
+                    std::size_t n = 0;
+                    FaultHook hook([&](Engine::FileStep, const std::string&) {
+                        if (n++ != failing) return 0;
+                        if (crash) throw Crash{};
+                        return EIO;
+                    });
+                    try {
+                        run.save().Save();
+                    } catch (const Crash&) {
+                    }
+                }
+                const Bytes now = ReadBytes(file());
+                if (overDamaged) {
+                    const bool kept =
+                        now == damaged || ReadBytes(dir / "brask.dat.unreadable.1") == damaged;
+                    EXPECT_TRUE(kept) << "the damaged file is lost";
+                    // Kept aside before the write failed: the next run starts afresh, as it
+                    // would have from the damaged file.
+                    if (!fs::exists(file())) continue;
+                }
+                if (now == old) continue;
+                Data::SavableList records;
+                std::string error;
+                ASSERT_TRUE(Data::DecodeSaveFile(now, records, error)) << error;
+                GameRun next(dir.string());
+                EXPECT_EQ(next.assets.moneyData->Money(), 88);
+            }
+    }
+}
+
 TEST_F(SaveDataTest, ToolWritesWhatItDumpsAndTheGameLoadsIt) {
     const auto path = (dir / "x.dat").string();
     ASSERT_EQ(RunTool({"write", path}, dir.string(), kSaveJson).status, 0);
@@ -317,6 +566,30 @@ TEST_F(SaveDataTest, ToolWritesWhatItDumpsAndTheGameLoadsIt) {
     GameRun run(dir.string());
     EXPECT_EQ(run.assets.moneyData->Money(), 42);
     EXPECT_EQ(run.assets.skillData->characters[1]->Name(), "Kit");
+}
+
+TEST_F(SaveDataTest, ToolWriteCreatesTheMissingDataFolderAndDumpRefusesAFifo) {
+    const fs::path folder = dir / "a" / "quillomb";
+    const Tool write = RunTool({"write"}, folder.string(), kSaveJson);
+    ASSERT_EQ(write.status, 0) << write.err;
+    EXPECT_TRUE(fs::is_regular_file(folder / "brask.dat"));
+
+    const auto fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(20);  // a blocking open would hang here
+    const Tool dump = RunTool({"dump", fifo}, dir.string());
+    ::alarm(0);
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_NE(dump.err.find("not a regular file"), std::string::npos) << dump.err;
+
+    // A save followed by other bytes dumps, with a warning.
+    Bytes bytes = ReadBytes(folder / "brask.dat");
+    bytes.push_back(0);
+    WriteBytes(dir / "tail.dat", bytes);
+    const Tool tail = RunTool({"dump", (dir / "tail.dat").string()}, dir.string());
+    EXPECT_EQ(tail.status, 0);
+    EXPECT_NE(tail.err.find("1 bytes after the end"), std::string::npos) << tail.err;
+    EXPECT_EQ(tail.out, RunTool({"dump"}, folder.string()).out);
 }
 
 TEST_F(SaveDataTest, ToolDumpsMonoWrittenFilesInStoredOrder) {
@@ -361,6 +634,14 @@ TEST_F(SaveDataTest, ToolRejectsWhatDoesNotFitWithOneLineAndWritesNothing) {
          1,
          "not a save record"},
         {{"write", path}, replace("[true, false]", "[true, 1]"), 1, "boughtMagic[1]"},
+        {{"write", path},
+         replace("\"gold\": 42", "\"gold\": 42, \"gold\": 43"),
+         1,
+         "\"gold\" appears twice"},
+        {{"write", path},
+         replace("\"tail\": 9", "\"tail\": 9, \"tail\": 9"),
+         1,
+         "\"tail\" appears twice"},
         {{}, "", 2, "usage"},
         {{"load"}, "", 2, "usage"},
         {{"dump", "a", "b"}, "", 2, "usage"},

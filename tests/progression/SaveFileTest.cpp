@@ -163,18 +163,27 @@ TEST(SaveFile, FilesThatDoNotFitAreErrorsNamingTheProblem) {
          "lacks the member gold"},
         {"unknown record class", Patch(good, Text("MoneySaveData"), Text("MoneySaveDatb")),
          "is not a save record"},
-        {"trailing bytes",
-         [&] {
-             Bytes b = good;
-             b.push_back(0);
-             return b;
-         }(),
-         "after the end"},
     };
     for (const auto& c : cases) {
         const std::string error = DecodeError(c.bytes);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
+    }
+}
+
+TEST(SaveFile, BytesAfterTheEndRecordAreCountedAndIgnored) {
+    const Bytes good = ReadData("typical.bin");
+    Data::SavableList expected, out;
+    std::string error;
+    ASSERT_TRUE(Data::DecodeSaveFile(good, expected, error)) << error;
+    for (const Bytes& tail : {Bytes{0}, Bytes(1000, 0xAB), good}) {
+        Bytes b = good;
+        b.insert(b.end(), tail.begin(), tail.end());
+        Data::DecodeNotes notes;
+        ASSERT_TRUE(Data::DecodeSaveFile(b, out, error, &notes)) << error;
+        EXPECT_EQ(notes.trailingBytes, tail.size());
+        ASSERT_EQ(out.size(), expected.size());
+        EXPECT_EQ(Data::EncodeSaveFile(out), Data::EncodeSaveFile(expected));
     }
 }
 

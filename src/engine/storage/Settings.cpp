@@ -38,20 +38,27 @@ void Settings::Open(std::string folder) {
 
 void Settings::Load() {
     values_.clear();
+    damaged_ = false;
+    unreadable_ = false;
+    RemoveStaleTemporaries(filePath_);
     std::string text, error;
-    bool notFound = false;
-    if (!ReadFile(filePath_, text, &error, &notFound)) {
-        if (!notFound)
-            log_.Warning("Settings file " + filePath_ + " is unreadable (" + error +
-                         "); using empty settings");
+    const ReadStatus status =
+        ReadWholeFile(filePath_, text, std::numeric_limits<std::size_t>::max(), &error);
+    if (status == ReadStatus::Missing) return;
+    if (status != ReadStatus::Read) {
+        unreadable_ = true;
+        log_.Warning("Settings file " + filePath_ + " is unreadable (" + error +
+                     "); using empty settings, and the file is left as it is");
         return;
     }
     Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) {
+        damaged_ = true;
         log_.Warning("Settings file " + filePath_ + " is not valid JSON; using empty settings");
         return;
     }
     if (!root.is_object()) {
+        damaged_ = true;
         log_.Warning("Settings file " + filePath_ + " holds " + TypeName(root) +
                      " instead of an object; using empty settings");
         return;
@@ -60,6 +67,7 @@ void Settings::Load() {
         const std::string& key = it.key();
         const Json& entry = it.value();
         auto drop = [&](const std::string& what) {
+            damaged_ = true;
             log_.Warning("Settings file " + filePath_ + ": entry \"" + key + "\" ignored (" + what +
                          ")");
         };
@@ -122,6 +130,20 @@ void Settings::DeleteAll() {
 
 bool Settings::Save() {
     if (filePath_.empty()) return true;
+    if (unreadable_) {
+        log_.Error("Cannot save settings: " + filePath_ +
+                   " could not be read, so it is not written over");
+        return false;
+    }
+    if (damaged_) {
+        std::string keptAs, error;
+        if (!KeepAside(filePath_, ".unreadable", kKeptUnreadableCopies, &keptAs, &error)) {
+            log_.Error("Cannot save settings: " + error);
+            return false;
+        }
+        damaged_ = false;
+        if (!keptAs.empty()) log_.Warning("Settings file kept as " + keptAs);
+    }
     Json root = Json::object();
     for (const auto& [key, value] : values_) {
         Json entry = Json::object();

@@ -6,9 +6,15 @@
 //    Getting a key that holds another type (or no value) returns the given default.
 //  - Changes live in memory until Save(), which replaces the file atomically. The owner of the
 //    World also saves at quit.
-//  - Loading never throws: a missing file means no settings; an unreadable or corrupt file is
-//    logged as a warning naming the file and read as empty; single bad entries of a file that
-//    parses are logged and dropped, the others kept.
+//  - Loading never throws: a missing file means no settings. A corrupt file (not JSON, not an
+//    object) is logged as a warning naming the file and read as empty; single bad entries of a
+//    file that parses are logged and dropped (their getters give the caller's default), the
+//    others kept. Either way the file as it was is kept aside, as "settings.json.unreadable.1"
+//    (older copies renumbered, kKeptUnreadableCopies at most), before the next Save replaces it.
+//  - A file that cannot be read at all (no permission, an input/output error, not a regular
+//    file) is logged, read as empty and left where it is: Save() then refuses to write over it
+//    for as long as this object lives.
+//  - Opening removes the temporary files that a save killed before its rename left behind.
 //  - Without a folder (tests) the values stay in memory and Save() writes nothing.
 //
 // File format (keys sorted, one object per key naming its type):
@@ -46,8 +52,9 @@ class Settings {
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    /// Writes every value to the file atomically. Returns false and logs an error naming the
-    /// file when it cannot be written (the previous file is then kept). True without a folder.
+    /// Writes every value to the file atomically, after keeping a damaged file aside. Returns
+    /// false and logs an error naming the file when it cannot be written (the previous file is
+    /// then kept), or when the file could not be read. True without a folder.
     bool Save();
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -63,6 +70,10 @@ class Settings {
 
     Log& log_;
     std::string filePath_;
+    // The file on disk was damaged and has not been kept aside yet.
+    bool damaged_ = false;
+    // The file could not be read: it must not be written over.
+    bool unreadable_ = false;
     std::map<std::string, Value, std::less<>> values_;
 };
 
