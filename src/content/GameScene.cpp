@@ -1,0 +1,238 @@
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ads/AdBreakScreen.h"
+#include "ads/AdController.h"
+#include "ads/AppodealAd.h"
+#include "content/ContentError.h"
+#include "content/GameDataObject.h"
+#include "content/HudScreen.h"
+#include "content/Player.h"
+#include "content/SceneBuilder.h"
+#include "content/Wildlife.h"
+#include "content/World.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/i18n/TextService.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ThirdPersonCamera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectables.h"
+#include "hud/GUIComboCounter.h"
+#include "hud/GUITextFadeOut.h"
+#include "hud/GameMessage.h"
+#include "hud/HUDController.h"
+#include "hud/Popup.h"
+#include "hud/PopupController.h"
+#include "hud/TextMesh.h"
+#include "menu/MapController.h"
+#include "menu/Menu.h"
+#include "play/GameOverState.h"
+#include "play/GameState.h"
+#include "play/GameTimeController.h"
+#include "play/PauseState.h"
+#include "play/SceneLoader.h"
+#include "settings/SoundController.h"
+#include "settings/StreamingAssetsController.h"
+#include "utils/MainThreadDispatcher.h"
+
+namespace Quillomb::Content {
+
+void BuildGame(World& world, const SceneContent& content) {
+    const SceneValues& values = content.values;
+    CreateGameDataObject(world, content.assets);
+    SceneBuilder b(world);
+
+    // Persistent helpers: the first copy of each survives, later ones destroy themselves.
+    b.Waiting("MainThreadDispatcher").AddComponent<Utils::MainThreadDispatcher>();
+
+    GameObject& cameraObject = world.CreateObject("GameCamera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.transform().SetPosition({0, 12, -12});
+    cameraObject.transform().LookAt({0, 0, 0});
+    // Just beyond where the fog hides everything (420 m).
+    cameraObject.AddComponent<Engine::Camera>().farClipPlane = 450;
+    auto& rig = cameraObject.AddComponent<Engine::ThirdPersonCamera>();
+
+    // The canvas and its screens.
+    Transform& canvas = b.Canvas().transform();
+    GameObject& hudPanel = b.Ui(canvas, "HUD", kStretch);
+    auto& timerText =
+        b.Label(hudPanel.transform(), "LevelTimerText", "", kTop, {0, -50}, {200, 60}, 40);
+    auto& pauseButton =
+        b.Button(hudPanel.transform(), "PauseButton", "Pause", kTopRight, {-90, -50}, {140, 60});
+    HudWidgets widgets = BuildHudWidgets(b, hudPanel.transform());
+
+    GameObject& pauseScreen = b.Panel(canvas, "PauseScreen", true);
+    b.Label(pauseScreen.transform(), "Title", b.Texts().Get("Paused"), kTop, {0, -120}, {600, 80},
+            48);
+    auto& continueButton =
+        b.Button(pauseScreen.transform(), "ContinueButton", "Continue", kCenter, {0, 80});
+    auto& continueButton2 = b.Button(pauseScreen.transform(), "ContinueButton2", "Close", kTopRight,
+                                     {-90, -50}, {140, 60});
+    auto& settingsButton =
+        b.Button(pauseScreen.transform(), "SettingsButton", "Settings", kCenter, {0, -20});
+    auto& pauseMenuButton =
+        b.Button(pauseScreen.transform(), "MenuButton", "Menu", kCenter, {0, -120});
+    GameObject& settingsPanel = b.Panel(pauseScreen.transform(), "SettingsPanel", false);
+    auto& settingsClose =
+        b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+
+    GameObject& gameOverScreen = b.Panel(canvas, "GameOverScreen", true);
+    b.Label(gameOverScreen.transform(), "Title", b.Texts().Get("GameOver"), kTop, {0, -160},
+            {800, 100}, 64);
+    auto& gameOverMenu =
+        b.Button(gameOverScreen.transform(), "MenuButton", "Menu", kCenter, {-160, -40});
+    auto& restart =
+        b.Button(gameOverScreen.transform(), "RestartButton", "Restart", kCenter, {160, -40});
+
+    GameObject& messageWindow = b.Panel(canvas, "MessageWindow", false);
+    GameObject& messageObject =
+        b.Ui(messageWindow.transform(), "MessageObject", kCenter, {}, {900, 500});
+    messageObject.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
+    messageObject.SetActive(false);
+    auto& messageText =
+        b.Label(messageObject.transform(), "MessageText", "", kTop, {0, -120}, {820, 160}, 32);
+    auto& shortText = b.Label(messageObject.transform(), "ShortDescriptionText", "", kCenter,
+                              {0, -40}, {820, 80}, 24);
+    auto& messageClose =
+        b.Button(messageObject.transform(), "CloseButton", "Continue", kCenter, {0, -180});
+    auto& messageClose2 = b.Button(messageObject.transform(), "CloseButton2", "Close", kTopRight,
+                                   {-60, -40}, {80, 60});
+
+    GameObject& notice = b.Ui(canvas, "FadeNotice", kTop, {0, -160}, {900, 60});
+    notice.SetActive(false);
+    auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, 30);
+
+    GameObject& mapScreen = b.Panel(canvas, "MapScreen", false);
+    auto& mapImage = b.Ui(mapScreen.transform(), "MapScreenshot", kCenter, {}, {1024, 1024})
+                         .AddComponent<Engine::Image>();
+    mapImage.preserveAspect = true;
+
+    GameObject& adWindow = b.Panel(canvas, "AdBreakWindow", true);
+    auto& adWarning =
+        b.Label(adWindow.transform(), "ShowAdWarningText", "", kCenter, {0, 60}, {900, 80}, 36);
+    auto& countdown =
+        b.Label(adWindow.transform(), "CountdownText", "", kCenter, {0, -40}, {300, 80}, 48);
+
+    auto& loader = b.Loader(canvas);
+
+    // The controllers.
+    auto& time = b.Waiting("GameTimeController").AddComponent<Game::GameTimeController>();
+    // The HUD wakes once the player exists, so that it follows the player's vitals from the start.
+    GameObject& hudObject = world.CreateObject("HUDController");
+    hudObject.SetActive(false);
+    auto& hud = hudObject.AddComponent<Game::HUDController>();
+    hud.levelTimerText = &timerText;
+    widgets.WireHud(hud);
+    auto& combo = b.Waiting("GUIComboCounter").AddComponent<Game::GUIComboCounter>();
+    widgets.WireCombo(combo, values.comboCooldown);
+    auto& adBreak = b.Waiting("AdBreakScreen").AddComponent<Ad::AdBreakScreen>();
+    adBreak.timeController = &time;
+    adBreak.window = adWindow;
+    adBreak.showAdWarningText = &adWarning;
+    adBreak.countdownText = &countdown;
+
+    auto& game = b.Waiting("GameState").AddComponent<Game::GameState>();
+    game.hud = &hud;
+    game.adBreak = &adBreak;
+    game.scoresMultilplier = values.scoresMultilplier;
+
+    auto& pause = b.Waiting("PauseState").AddComponent<Game::PauseState>();
+    pause.openPauseMenuButton = &pauseButton;
+    pause.menuButton = &pauseMenuButton;
+    pause.continueButton = &continueButton;
+    pause.continueButton2 = &continueButton2;
+    pause.sceneLoader = &loader;
+    pause.gamePauseScreen = pauseScreen;
+    pause.timeController = &time;
+    pause.settingsButton = &settingsButton;
+    pause.settingsButtonClose = &settingsClose;
+    pause.settings = settingsPanel;
+
+    auto& gameOver = b.Waiting("GameOverState").AddComponent<Game::GameOverState>();
+    gameOver.game = &game;
+    gameOver.menuButton = &gameOverMenu;
+    gameOver.restartButton = &restart;
+    gameOver.sceneLoader = &loader;
+    gameOver.gameOverScreen = gameOverScreen;
+    gameOver.gameTime = &time;
+
+    auto& message = b.Waiting("GameMessage").AddComponent<Game::GameMessage>();
+    message.messageObject = messageObject;
+    message.messageText = &messageText;
+    message.shortDescriptionText = &shortText;
+    message.closeButton = &messageClose;
+    message.closeButton2 = &messageClose2;
+    message.timeController = &time;
+    message.window = messageWindow;
+
+    auto& fade = b.Waiting("GUITextFadeOut").AddComponent<Game::GUITextFadeOut>();
+    fade.textUI = &noticeText;
+    fade.objectToFade = notice;
+
+    auto& popups = b.Waiting("PopupController").AddComponent<Game::PopupController>();
+    popups.gameCamera = &cameraObject.transform();
+    auto& pool = world.Service<Engine::ObjectPool>();
+    if (content.popupTemplate)
+        pool.Register(Game::PopupController::kPopupTemplate, *content.popupTemplate,
+                      values.popupPrepared);
+    if (content.popupXpTemplate)
+        pool.Register(Game::PopupController::kPopupXpTemplate, *content.popupXpTemplate,
+                      values.popupXpPrepared);
+
+    auto& map = b.Waiting("MapController").AddComponent<Game::MapController>();
+    map.mapScreenshot = &mapImage;
+
+    GameObject& soundObject = b.Waiting("SoundController");
+    auto& sound = soundObject.AddComponent<Sound::SoundController>();
+    for (int i = 0; i < values.soundSources; ++i)
+        sound.sources.emplace_back(
+            &world.CreateObject("Source" + std::to_string(i), &soundObject.transform())
+                 .AddComponent<Engine::AudioSource>());
+    auto& ambient =
+        world.CreateObject("Ambient", &soundObject.transform()).AddComponent<Engine::AudioSource>();
+    ambient.loop = true;
+    ambient.volume = values.ambientVolume;
+    sound.ambientSource = &ambient;
+
+    auto& media = b.Waiting("StreamingAssetsController")
+                      .AddComponent<AssetBundles::StreamingAssetsController>();
+    media.soundController = &sound;
+    media.mapController = &map;
+    media.audioClips = content.clips;
+    media.mapSprite = content.worldMap;
+
+    auto& ads = b.Waiting("AppodealAd").AddComponent<Ad::AppodealAd>();
+    ads.APPODEAL_APP_KEY_ANDROID = values.appodealAppKeyAndroid;
+    b.Waiting("AdController").AddComponent<Ad::AdController>();
+
+    b.Activate();
+
+    // The open world and the player's animal in it; the camera follows the player.
+    const WorldInfo info = BuildWorld(world, content.world);
+    const PlayerObjects player = BuildPlayer(world, info, &time, &game);
+    hud.player = player.player;
+    hudObject.SetActive(true);
+    if (content.wildlife) {
+        WildlifeSceneRefs refs;
+        refs.canvas = &hudPanel.transform();
+        refs.popup = &popups;
+        refs.game = &game;
+        refs.player = player.player.get();
+        refs.playerUpgrades = player.upgrades.get();
+        BuildWildlife(world, *content.wildlife, refs);
+    }
+    if (player.object) rig.target = &player.object->transform();
+    // Hills and trees between the camera and the player pull the camera in.
+    rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0);
+}
+
+}  // namespace Quillomb::Content

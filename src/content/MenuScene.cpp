@@ -1,0 +1,32 @@
+#include "content/GameDataObject.h"
+#include "content/SceneBuilder.h"
+#include "menu/Menu.h"
+#include "play/SceneLoader.h"
+
+namespace Quillomb::Content {
+
+void BuildMenu(World& world, const SceneContent& content) {
+    CreateGameDataObject(world, content.assets);
+    SceneBuilder b(world);
+    Transform& canvas = b.Canvas().transform();
+    GameObject& mainMenu = b.Ui(canvas, "MainMenu", kStretch);
+    b.Label(mainMenu.transform(), "Title", "Quillomb", kTop, {0, -120}, {800, 120}, 72);
+    auto& play = b.Button(mainMenu.transform(), "PlayButton", "Play", kCenter, {0, 40});
+    auto& openSettings =
+        b.Button(mainMenu.transform(), "SettingsButton", "Settings", kCenter, {0, -60});
+    GameObject& settingsPanel = b.Panel(canvas, "SettingsPanel", false);
+    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
+    auto& closeSettings =
+        b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    auto& loader = b.Loader(canvas);
+
+    auto& menu = b.Waiting("Menu").AddComponent<Menu::Menu>();
+    menu.playButton = &play;
+    menu.settingsObject = settingsPanel;
+    menu.settings = &openSettings;
+    menu.closeSettings = &closeSettings;
+    menu.loader = &loader;
+    b.Activate();
+}
+
+}  // namespace Quillomb::Content

@@ -1,0 +1,156 @@
+#pragma once
+// What the scene builders share: UI building helpers and the content both scenes are built from.
+// Each screen or subsystem of a scene has a builder file of its own (MenuScene.cpp,
+// GameScene.cpp, HudScreen.cpp, ...); they meet here.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/DataAssets.h"
+#include "content/Scenes.h"
+#include "content/Wildlife.h"
+#include "content/World.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+#include "engine/math/Math.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectables.h"
+#include "play/SceneLoader.h"
+
+namespace Quillomb::Content {
+
+using Engine::GameObject;
+using Engine::Transform;
+using Engine::Vector2;
+using Engine::World;
+
+struct Anchors {
+    Vector2 min{0.5f, 0.5f}, max{0.5f, 0.5f};
+};
+constexpr Anchors kStretch{{0, 0}, {1, 1}};
+constexpr Anchors kCenter{};
+constexpr Anchors kTop{{0.5f, 1}, {0.5f, 1}};
+constexpr Anchors kTopRight{{1, 1}, {1, 1}};
+
+// Objects a builder makes inactive so that their components see every reference set before
+// they wake; activated in order at the end.
+class SceneBuilder {
+  public:
+    explicit SceneBuilder(World& world) : world_(world) {}
+
+    World& world() { return world_; }
+
+    GameObject& Ui(Transform& parent, const std::string& name, Anchors anchors,
+                   Vector2 position = {}, Vector2 size = {}) {
+        GameObject& go = world_.CreateObject(name, &parent);
+        auto& rect = go.AddComponent<Engine::RectTransform>();
+        rect.anchorMin = anchors.min;
+        rect.anchorMax = anchors.max;
+        rect.anchoredPosition = position;
+        rect.sizeDelta = size;
+        return go;
+    }
+
+    Engine::Text& Label(Transform& parent, const std::string& name, const std::string& text,
+                        Anchors anchors, Vector2 position = {}, Vector2 size = {300, 40},
+                        int fontSize = 24) {
+        auto& label = Ui(parent, name, anchors, position, size).AddComponent<Engine::Text>();
+        label.text = text;
+        label.font = Texts().FontName();
+        label.fontSize = fontSize;
+        label.alignment = Engine::TextAnchor::MiddleCenter;
+        return label;
+    }
+
+    Engine::Button& Button(Transform& parent, const std::string& name, const std::string& textKey,
+                           Anchors anchors, Vector2 position, Vector2 size = {240, 60}) {
+        GameObject& go = Ui(parent, name, anchors, position, size);
+        auto& background = go.AddComponent<Engine::Image>();
+        background.color = Engine::Color(0.15f, 0.2f, 0.15f, 0.9f);
+        auto& button = go.AddComponent<Engine::Button>();
+        button.targetGraphic = &background;
+        auto& label = Label(go.transform(), "Text", Texts().Get(textKey), kStretch, {}, {});
+        label.raycastTarget = false;
+        return button;
+    }
+
+    /// A full-screen panel with a dimmed backdrop.
+    GameObject& Panel(Transform& parent, const std::string& name, bool active) {
+        GameObject& go = Ui(parent, name, kStretch);
+        go.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
+        go.SetActive(active);
+        return go;
+    }
+
+    GameObject& Canvas() {
+        GameObject& go = world_.CreateObject("Canvas");
+        auto& canvas = go.AddComponent<Engine::Canvas>();
+        canvas.referenceResolution = {1920, 1080};
+        // Halfway between width and height: a portrait screen keeps readable texts.
+        canvas.matchWidthOrHeight = 0.5f;
+        go.AddComponent<Engine::RectTransform>();
+        return go;
+    }
+
+    /// The loading screen and its progress bar.
+    Data::Levels::SceneLoader& Loader(Transform& canvas) {
+        GameObject& screen = Panel(canvas, "LoadingScreen", false);
+        screen.GetComponent<Engine::Image>()->color = Engine::Color(0, 0, 0, 1);
+        Label(screen.transform(), "LoadingText", Texts().Get("Loading"), kCenter, {0, 60});
+        auto& bar = Ui(screen.transform(), "LoadingProgress", kCenter, {0, -20}, {600, 24})
+                        .AddComponent<Engine::Image>();
+        bar.type = Engine::Image::Type::Filled;
+        bar.fillMethod = Engine::Image::FillMethod::Horizontal;
+        bar.SetFillAmount(0);
+        auto& loader = Waiting("SceneLoader").AddComponent<Data::Levels::SceneLoader>();
+        loader.loading = screen;
+        loader.loadingProgress = &bar;
+        return loader;
+    }
+
+    /// A root object kept inactive until Activate().
+    GameObject& Waiting(const std::string& name) {
+        GameObject& go = world_.CreateObject(name);
+        go.SetActive(false);
+        waiting_.emplace_back(go);
+        return go;
+    }
+
+    void Activate() {
+        for (auto& go : waiting_)
+            if (go) go->SetActive(true);
+        waiting_.clear();
+    }
+
+    Engine::TextService& Texts() { return world_.Service<Engine::TextService>(); }
+
+  private:
+    World& world_;
+    std::vector<Engine::Ref<GameObject>> waiting_;
+};
+
+/// What the scene builders share for the World's life.
+struct SceneContent {
+    DataAssets assets;
+    SceneValues values;
+    WorldConfig world;
+    std::shared_ptr<WildlifeContent> wildlife;
+    std::vector<Engine::AudioClipPtr> clips;
+    Engine::SpritePtr worldMap;
+    Engine::Ref<GameObject> popupTemplate;
+    Engine::Ref<GameObject> popupXpTemplate;
+};
+
+/// The "menu" scene.
+void BuildMenu(Engine::World& world, const SceneContent& content);
+/// The "game" scene.
+void BuildGame(Engine::World& world, const SceneContent& content);
+
+}  // namespace Quillomb::Content
