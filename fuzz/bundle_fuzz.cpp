@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.kind == Engine::BundleEntryKind::Texture) {
             auto texture = bundle.LoadTexture(e.name);
             if (texture && (texture->width() < 1 || texture->width() > Engine::kMaxTextureSize ||
-                            texture->height() < 1 ||
-                            texture->height() > Engine::kMaxTextureSize))
+                            texture->height() < 1 || texture->height() > Engine::kMaxTextureSize))
                 std::abort();
         }
     return 0;

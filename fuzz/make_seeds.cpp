@@ -76,7 +76,8 @@ void Bundles(const fs::path& dir) {
         return out;
     };
     using Kind = Engine::BundleEntryKind;
-    const Bytes sounds = bundle({{"coin", Kind::AudioClip, mono}, {"hit", Kind::AudioClip, stereo}});
+    const Bytes sounds =
+        bundle({{"coin", Kind::AudioClip, mono}, {"hit", Kind::AudioClip, stereo}});
     const Bytes sprites = bundle({{"worldmap", Kind::Texture, png}});
     const Bytes mixed = bundle({{"coin", Kind::AudioClip, mono},
                                 {"worldmap", Kind::Texture, png},
@@ -182,8 +183,8 @@ void Saves(const fs::path& dir) {
         auto skills = std::make_unique<Skills::SkillSaveData>();
         for (int i = 0; i < characters; ++i)
             skills->characters.push_back(std::make_shared<SkillData::CharacterSkills>(
-                i == 0 ? name : "Baby", 1, 2, 3, 4, 5 + i, 60, static_cast<SkillData::CharType>(i % 3),
-                static_cast<SkillData::Gender>(i % 2)));
+                i == 0 ? name : "Baby", 1, 2, 3, 4, 5 + i, 60,
+                static_cast<SkillData::CharType>(i % 3), static_cast<SkillData::Gender>(i % 2)));
         out.push_back(std::move(skills));
         return out;
     };
