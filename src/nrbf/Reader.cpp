@@ -553,9 +553,11 @@ class StreamReader {
                 if (length < 0)
                     Fail(lengthOffset, "negative array length " + std::to_string(length));
                 array->lengths.push_back(length);
-                // Capped so that the product cannot overflow; the real bound follows below.
-                count = std::min<std::size_t>(count * static_cast<std::size_t>(length),
-                                              std::size_t{1} << 40);
+                // Capped so that the product cannot overflow (a zero length still makes it
+                // zero); the real bound follows below.
+                constexpr std::size_t cap = std::size_t{1} << 40;
+                const auto n = static_cast<std::size_t>(length);
+                count = n == 0 ? 0 : count > cap / n ? cap : count * n;
             }
             bool offsetShape = array->shape == ArrayShape::SingleOffset ||
                                array->shape == ArrayShape::JaggedOffset ||

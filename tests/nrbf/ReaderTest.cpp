@@ -199,6 +199,9 @@ std::vector<BadStream> BadStreams() {
     add("huge rank product",
         StreamBytes{}.header().u8(7).i32(1).u8(2).i32(2).i32(0x10000).i32(0x10000).u8(2).u8(10), 27,
         "longer than the rest of the input");
+    StreamBytes past64;  // 2^16 x 2^24 x 2^24 elements: 2^64, which wraps to 0 in 64 bits
+    past64.header().u8(7).i32(1).u8(2).i32(3).i32(0x10000).i32(0x1000000).i32(0x1000000);
+    add("rank product past 64 bits", past64.u8(2).u8(10), 27, "longer than the rest of the input");
     add("negative length", StreamBytes{}.header().u8(16).i32(1).i32(-1), 22,
         "negative array length");
     add("string past end", StreamBytes{}.header().u8(6).i32(1).u8(0xff).u8(0x7f).u8('a'), 22,
