@@ -68,6 +68,30 @@ TEST_F(SpawnerTest, AtItsLimitASpawnerPlacesNothingUntilOneIsTakenBack) {
     EXPECT_EQ(s.spawnedObjects.size(), 2u);
 }
 
+// Allowed ground that the walkable surface does not cover (here a ledge the mesh was baked
+// without) would hold an animal in place for good: such a placement is taken back at once.
+TEST_F(SpawnerTest, ABotWhoseAgentFindsNoWalkableSurfaceThereIsTakenBack) {
+    auto& ledge = world.CreateObject("Ledge");
+    ledge.layer = kGround;
+    ledge.transform().SetPosition({15, 2, 0});
+    ledge.AddComponent<Engine::BoxCollider>().SetSize({30, 4, 60});
+    auto slow = Species(Quillomb::Content::AnimalKind::Coward);
+    slow.speed = 0.2f;
+    world.Service<Engine::ObjectPool>().Register(
+        Quillomb::Content::MakeAnimalTemplate(world, slow));
+    auto& s = MakeSpawner({"boar"}, 8);
+    int taken = 0;
+    for (int tick = 0; tick < 30; ++tick) {
+        Run(1);
+        for (const auto& b : s.spawnedObjects) {
+            EXPECT_TRUE(b->GetComponent<Engine::NavMeshAgent>()->isOnNavMesh());
+            EXPECT_LT(b->transform().position().y, 1);
+        }
+        taken = std::max(taken, static_cast<int>(s.spawnedObjects.size()));
+    }
+    EXPECT_EQ(taken, 8);  // the ground beside the ledge still fills the ring
+}
+
 TEST_F(SpawnerTest, TheRemovalDistanceKeepsTheBotOnItAndTakesFarOnesBackOnePerTickInOrder) {
     auto& s = MakeSpawner({}, 0);
     Bot& onEdge = Stone(s, {30, 0, 0});  // exactly spawnDestroyRadius away
