@@ -372,8 +372,25 @@ bool AutoPlayer::Wet(Vector3 at) const {
     return t && t->IsWater(at.x, at.z);
 }
 
+bool AutoPlayer::NearEdge(Vector3 at) const {
+    const Engine::Terrain* t = terrain_.get();
+    const auto& data = t ? t->data() : nullptr;
+    if (!data || data->columns < 2 || data->rows < 2) return false;
+    // The animals' walkable surface stops short of the ground's edge: a player up against it
+    // is out of their reach, and one driven there by a flight stays pinned.
+    constexpr float kMargin = 6;
+    const float maxX = data->origin.x + static_cast<float>(data->columns - 1) * data->cellSize.x;
+    const float maxZ = data->origin.z + static_cast<float>(data->rows - 1) * data->cellSize.y;
+    return at.x < data->origin.x + kMargin || at.x > maxX - kMargin ||
+           at.z < data->origin.z + kMargin || at.z > maxZ - kMargin;
+}
+
 Vector3 AutoPlayer::DryDirection(Vector3 from, Vector3 dir) {
-    auto dry = [&](Vector3 d) { return !Wet(from + d * 4) && !Wet(from + d * 9); };
+    auto dry = [&](Vector3 d) {
+        for (const float ahead : {4.0f, 9.0f})
+            if (Wet(from + d * ahead) || NearEdge(from + d * ahead)) return false;
+        return true;
+    };
     if (dry(dir)) return dir;
     for (float a : {30.0f, 60.0f, 90.0f, 120.0f, 150.0f}) {
         // Try the side that worked last time first, so that a shore is followed one way.

@@ -18,7 +18,8 @@
 //    health pack while hurt), then hunts the nearest animal it expects to beat (CanBeat),
 //    striking when it is in reach and in front; else roams towards random far points on dry
 //    ground;
-//  - steers around water on the way, and turns away from walls it is stuck against.
+//  - steers around water and along the edge of the ground on the way, and turns away from walls
+//    it is stuck against.
 // When the player is dead it clicks the game-over screen's restart button, or, when no
 // game-over screen comes up, loads "game" again itself. While an open window pauses the game
 // it closes the pause screen or the message window. Decisions draw on world.random() only, so
@@ -140,7 +141,10 @@ class AutoPlayer : public Engine::Behaviour {
     bool PickRoamTarget(Engine::Vector3 from);
     bool Avoiding(const Engine::Component& bot) const;
     void Avoid(Engine::Component& bot, float seconds);
-    /// `dir` turned, when needed, so that the ground a few metres ahead is dry.
+    /// Within a few metres of the edge of the ground.
+    bool NearEdge(Engine::Vector3 at) const;
+    /// `dir` turned, when needed, so that the ground a few metres ahead is dry and not at the
+    /// edge.
     Engine::Vector3 DryDirection(Engine::Vector3 from, Engine::Vector3 dir);
     bool Wet(Engine::Vector3 at) const;
     float GroundAt(Engine::Vector3 at) const;

@@ -7,6 +7,8 @@ namespace Quillomb::Game {
 
 void AnimalBot::OnEnable() {
     ResetOnEnable();
+    // A life may have ended mid-strike, when the routine that ends Attacking was stopped.
+    currentState = State::Idle;
 }
 
 void AnimalBot::Start() {

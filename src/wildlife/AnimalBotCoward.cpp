@@ -7,6 +7,8 @@ namespace Quillomb::Game {
 void AnimalBotCoward::OnEnable() {
     ResetOnEnable();
     currentCowardice = false;
+    // A life may have ended mid-dash, when the routine that ends RunningAway was stopped.
+    currentState = State::Idle;
 }
 
 void AnimalBotCoward::Start() {

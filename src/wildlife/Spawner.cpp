@@ -75,8 +75,11 @@ void Spawner::PlaceBot(const std::string& name) {
     NewBotSpawned(*bot);
     if (!placed) return;  // a Spawned handler took it out of the world
     go->transform().SetPosition(*position);
-    if (auto* agent = go->GetComponent<Engine::NavMeshAgent>()) agent->Warp(*position);
     bot->spawner = this;
+    // Allowed ground the walkable surface does not reach (a shore, a steep bank) would hold the
+    // animal in place for good: it goes straight back, and a later tick places again.
+    if (auto* agent = go->GetComponent<Engine::NavMeshAgent>())
+        if (!agent->Warp(*position)) TakeBack(*bot);
 }
 
 void Spawner::TakeBack(Bot& obj) {

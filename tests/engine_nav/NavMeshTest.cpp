@@ -144,6 +144,28 @@ TEST_F(NavTest, AnAgentWalksRoundWaterNotThroughIt) {
     EXPECT_GT(walked, 60.0f);  // round the end of the strip at x = 10
 }
 
+// A wanderer asks for a new destination once little of the way is left: the way to a destination
+// it cannot reach comes to an end as well, on the near bank.
+TEST_F(NavTest, AnUnreachableDestinationIsWalkedToTheNearBankAndEndsThere) {
+    // The strip of water runs across the whole square: a river.
+    for (int r = 0; r < Ground::kSize; ++r)
+        for (int c = 0; c < Ground::kSize; ++c)
+            if (std::fabs(r - 30.0f) < 3) ground.heights[r * Ground::kSize + c] = -2;
+    ASSERT_TRUE(Bake());
+    NavMeshAgent& a = Agent({0, 0, -15}, 1);
+    a.SetSpeed(6);
+    ASSERT_TRUE(a.SetDestination({0, 0, 12}));
+    EXPECT_GT(a.destination().z, 3);
+    world.Run(500, kFrame);  // 10 s
+    const Vector3 end = a.transform().position();
+    EXPECT_LT(end.z, -2.5f);  // on the near bank
+    EXPECT_GT(end.z, -6);
+    EXPECT_LT(a.remainingDistance(), 1);
+    ASSERT_TRUE(a.SetDestination({-20, 0, -20}));
+    world.Run(50, kFrame);
+    EXPECT_GT(a.velocity().magnitude(), 1);
+}
+
 TEST_F(NavTest, AnAgentInTheWaterIsNotOnTheMeshUntilWarpedAshore) {
     ASSERT_TRUE(Bake());
     NavMeshAgent& a = Agent({15, -2, 15});

@@ -188,5 +188,42 @@ TEST_F(AnimalBotTest, APeacefulAnimalWandersUntilHitThenFightsAndComesBackCalm) 
     EXPECT_EQ(bot.currentState, AnimalBotPeasful::State::Move);
 }
 
+// The pool takes an animal back in the middle of a strike (or a dash): its next life, hit before
+// it has made a single decision, still fights (or flees) like a fresh one.
+TEST_F(AnimalBotTest, AnAnimalTakenBackMidActionStartsItsNextLifeAfresh) {
+    const auto busy = [](Engine::GameObject& go) {
+        if (auto* c = go.GetComponent<AnimalBotCoward>())
+            return c->currentState == AnimalBotCoward::State::RunningAway;
+        return go.GetComponent<AnimalBot>()->currentState == AnimalBot::State::Attacking;
+    };
+    for (const AnimalKind kind : {AnimalKind::Hostile, AnimalKind::Peaceful, AnimalKind::Coward}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto species = Species(kind);
+        species.name += std::to_string(static_cast<int>(kind));
+        species.health = 1000;
+        player->transform().SetPosition({0, 0, 0});
+        auto& go = Place(species, {2, 0, 0});
+        auto& bot = *go.GetComponent<Quillomb::Game::AnimalBotCommon>();
+        world.Step(kFrame);
+        // The peaceful and the coward need a hit before they act at all.
+        if (kind != AnimalKind::Hostile) bot.GetHit(player, 1);
+        for (int i = 0; i < static_cast<int>(10 / kFrame) && !busy(go); ++i)
+            world.Step(kFrame);
+        ASSERT_TRUE(busy(go));
+        spawner->ReturnInPull(bot);
+
+        const Vector3 at = player->transform().position() + Vector3{2, 0, 0};
+        ASSERT_EQ(&Place(species, at), &go);
+        bot.GetHit(player, 1);  // before its first decision
+        const std::size_t hits = player->hitTimes.size();
+        Run(10);
+        if (kind == AnimalKind::Coward)
+            EXPECT_GT((go.transform().position() - at).magnitude(), 15);
+        else
+            EXPECT_GE(player->hitTimes.size() - hits, 4u);
+        spawner->ReturnInPull(bot);
+    }
+}
+
 }  // namespace
 }  // namespace WildTest

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "WildWorld.h"
 #include "wildlife/LevelDependentSpawner.h"
 
@@ -66,6 +68,70 @@ TEST_F(SpawnerTest, AtItsLimitASpawnerPlacesNothingUntilOneIsTakenBack) {
     EXPECT_EQ(s.spawnedObjects.size(), 1u);
     Run(1);
     EXPECT_EQ(s.spawnedObjects.size(), 2u);
+}
+
+// Allowed ground that the walkable surface does not cover (here a ledge the mesh was baked
+// without) would hold an animal in place for good: such a placement is taken back at once.
+TEST_F(SpawnerTest, ABotWhoseAgentFindsNoWalkableSurfaceThereIsTakenBack) {
+    auto& ledge = world.CreateObject("Ledge");
+    ledge.layer = kGround;
+    ledge.transform().SetPosition({15, 2, 0});
+    ledge.AddComponent<Engine::BoxCollider>().SetSize({30, 4, 60});
+    auto slow = Species(Quillomb::Content::AnimalKind::Coward);
+    slow.speed = 0.2f;
+    world.Service<Engine::ObjectPool>().Register(
+        Quillomb::Content::MakeAnimalTemplate(world, slow));
+    auto& s = MakeSpawner({"boar"}, 8);
+    int taken = 0;
+    for (int tick = 0; tick < 30; ++tick) {
+        Run(1);
+        for (const auto& b : s.spawnedObjects) {
+            EXPECT_TRUE(b->GetComponent<Engine::NavMeshAgent>()->isOnNavMesh());
+            EXPECT_LT(b->transform().position().y, 1);
+        }
+        taken = std::max(taken, static_cast<int>(s.spawnedObjects.size()));
+    }
+    EXPECT_EQ(taken, 8);  // the ground beside the ledge still fills the ring
+}
+
+// Ten minutes of wandering on two banks of a river: every animal keeps walking, none stays
+// stuck at the water with a wander target on the far bank.
+TEST_F(SpawnerTest, OverALongRunAcrossARiverThePopulationKeepsWandering) {
+    constexpr int kCells = 81;
+    std::vector<float> heights(kCells * kCells, 0.0f);
+    for (int r = 0; r < kCells; ++r)
+        if (std::abs(r - 40) <= 2)
+            for (int c = 0; c < kCells; ++c)
+                heights[r * kCells + c] = -2;  // |z| < 6
+    Engine::NavMeshGeometry geometry;
+    geometry.AddHeightField({-80, 0, -80}, kCells, kCells, heights, {2, 2});
+    Engine::NavMeshBuildSettings nav;
+    nav.cellSize = 0.5f;
+    nav.tileSize = 64;
+    nav.waterLevel = -0.5f;
+    ASSERT_TRUE(world.Service<Engine::NavMesh>().Bake(geometry, nav));
+    auto species = Species(Quillomb::Content::AnimalKind::Peaceful);
+    species.speed = 3;
+    species.stoppingDistance = 1;  // a way cut short by the river ends within it
+    world.Service<Engine::ObjectPool>().Register(
+        Quillomb::Content::MakeAnimalTemplate(world, species));
+    auto& s = MakeSpawner({"boar"}, 10);
+    s.spawnMaxRadius = 25;
+    s.spawnDestroyRadiusSquare = 1000 * 1000;  // none is taken back by distance
+    std::map<const Bot*, std::pair<Vector3, double>> lastMoved;
+    double longestStill = 0;
+    for (int second = 0; second < 600; ++second) {
+        Run(1);
+        const double now = world.time().time();
+        for (const auto& b : s.spawnedObjects) {
+            const Vector3 p = b->transform().position();
+            auto [it, added] = lastMoved.try_emplace(b.get(), p, now);
+            if ((p - it->second.first).magnitude() > 0.5f) it->second = {p, now};
+            longestStill = std::max(longestStill, now - it->second.second);
+        }
+    }
+    EXPECT_EQ(s.spawnedObjects.size(), 10u);
+    EXPECT_LT(longestStill, 30);
 }
 
 TEST_F(SpawnerTest, TheRemovalDistanceKeepsTheBotOnItAndTakesFarOnesBackOnePerTickInOrder) {

@@ -590,6 +590,7 @@ bool NavMesh::SetDestination(NavMeshAgent& a, Vector3 target) {
     a.arrived_ = false;
     if (Vector3::Distance(a.position_, a.target_) <= a.stoppingDistance()) {
         // Already there: no need to start walking only to stop again.
+        a.pathEnd_ = a.target_;
         a.arrived_ = true;
         Stop(a);
         return true;
@@ -626,7 +627,10 @@ float NavMesh::RemainingDistance(const NavMeshAgent& a) const {
     if (!a.onMesh_ || !a.hasTarget_ || !crowd_ || a.index_ < 0) return 0;
     const dtCrowdAgent* ag = crowd_->getAgent(a.index_);
     const Vector3 pos = V(ag->npos);
-    if (a.arrived_ || a.stopped_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+    // A destination that cannot be reached is walked to the path's end nearest to it; once
+    // there, what is left is measured to that end, as it was along the way.
+    if (a.arrived_) return Vector3::Distance(pos, a.pathEnd_);
+    if (a.stopped_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID)
         return Vector3::Distance(pos, a.target_);
     auto pathLength = [&](const float* corners, int n) {
         float sum = 0;
@@ -717,6 +721,7 @@ void NavMesh::Update(float dt) {
         if (a->hasTarget_ && !a->arrived_ && !a->stopped_ &&
             ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
             RemainingDistance(*a) <= std::max(a->stoppingDistance(), 0.05f)) {
+            a->pathEnd_ = V(ag->corridor.getTarget());
             a->arrived_ = true;
             Stop(*a);
         }

@@ -55,7 +55,8 @@ class NavMeshAgent : public Component {
     bool SetDestination(Vector3 target);
     /// The destination on the mesh, or the agent's position when it has none.
     Vector3 destination() const;
-    /// Metres left along the path to the destination; 0 without one.
+    /// Metres left along the path to the destination; 0 without one. A destination that cannot
+    /// be reached is walked to the reachable point nearest to it, and measured to that point.
     float remainingDistance() const;
     /// Current velocity, world space, metres per second.
     Vector3 velocity() const;
@@ -86,7 +87,8 @@ class NavMeshAgent : public Component {
     int index_ = -1;
     bool onMesh_ = false, hasTarget_ = false, arrived_ = false;
     unsigned int targetRef_ = 0;
-    Vector3 target_, position_, written_;
+    // The destination on the mesh, and where the walk to it ended (its nearest reachable point).
+    Vector3 target_, pathEnd_, position_, written_;
 };
 
 }  // namespace Engine
