@@ -207,13 +207,13 @@ Target ParseTarget(LineParser& p) {
 
 std::vector<Engine::Key> ParseKeys(LineParser& p) {
     const int column = p.Column();
-    const std::string spec = p.Word("a key");
+    const std::string combo = p.Word("a key");
     std::vector<Engine::Key> keys;
     std::size_t start = 0;
-    while (start <= spec.size()) {
-        const std::size_t plus = spec.find('+', start);
+    while (start <= combo.size()) {
+        const std::size_t plus = combo.find('+', start);
         const std::string name =
-            spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+            combo.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
         const auto key = KeyByName(name);
         if (!key)
             throw Failure{column + static_cast<int>(start),

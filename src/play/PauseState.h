@@ -28,6 +28,9 @@ class PauseState : public Engine::Behaviour {
 
   protected:
     void Awake() override;
+    /// Escape (the desktop's back key) opens the pause screen during play and closes it again
+    /// (its settings panel first).
+    void Update() override;
 
   private:
     void OpenPause();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/storage/AtomicFile.h"
@@ -47,9 +48,42 @@ void SaveData::Awake() {
     Load();
 }
 
-void SaveData::OnApplicationQuit() {
+bool SaveData::IsHubs() const {
     GameData* hub = GameData::Instance();
-    if (!hub || &hub->gameObject() != &gameObject()) return;
+    return hub && &hub->gameObject() == &gameObject();
+}
+
+void SaveData::OnEnable() {
+    if (focusWired_) return;
+    focusToken_ = world().Service<Engine::Application>().FocusChanged.Add(
+        [this](bool focused) { OnFocusChanged(focused); });
+    focusWired_ = true;
+}
+
+void SaveData::OnDisable() {
+    if (!focusWired_) return;
+    world().Service<Engine::Application>().FocusChanged.Remove(focusToken_);
+    focusWired_ = false;
+}
+
+void SaveData::OnFocusChanged(bool focused) {
+    // The system may end a program it has sent away without a word.
+    if (!focused && IsHubs()) {
+        Save();
+        sinceSave_ = 0;
+    }
+}
+
+void SaveData::Update() {
+    if (autosaveSeconds <= 0 || !IsHubs()) return;
+    sinceSave_ += world().time().deltaTime();
+    if (sinceSave_ < autosaveSeconds) return;
+    sinceSave_ = 0;
+    Save();
+}
+
+void SaveData::OnApplicationQuit() {
+    if (!IsHubs()) return;
     Save();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Writes and reads the save file "/brask.dat" in the persistent data folder. Sits on the
 // persistent game-data object beside GameData: loads when created, saves when the application
-// quits, and saves whenever another part of the game asks.
+// quits, and saves whenever another part of the game asks. So that a crash or a killed window
+// loses little, it also saves when the window loses the focus (or is minimised, or sent to the
+// background) and every `autosaveSeconds` of play.
 
 #include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "progression/SaveFile.h"
 
 namespace Quillomb::Data {
@@ -38,11 +41,20 @@ class SaveData : public Engine::Behaviour {
     /// The data folder followed by savePath.
     std::string FullPath() const;
 
+    /// Game seconds of play between two saves of their own (0: none).
+    float autosaveSeconds = 60;
+
   protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
     void OnApplicationQuit() override;
 
   private:
+    // Whether this is the hub's own SaveData (a later duplicate neither loads nor saves).
+    bool IsHubs() const;
+    void OnFocusChanged(bool focused);
     void LoadDefault();
     static SavableList GetISavableData();
     std::string Folder() const;
@@ -56,6 +68,9 @@ class SaveData : public Engine::Behaviour {
     bool unreadable_ = false;
     // The file on disk could not be read: saves must not replace it in this run.
     bool readFailed_ = false;
+    float sinceSave_ = 0;
+    Engine::EventToken focusToken_{};
+    bool focusWired_ = false;
 };
 
 }  // namespace Quillomb::Data

@@ -88,6 +88,35 @@ TEST_F(InputTest, PressAndReleaseBetweenTwoFramesIsNotLost) {
     EXPECT_TRUE(input.GetKeyUp(Key::J));
 }
 
+// Two quick presses of a key, each between two frames: the second is seen as a press of its own.
+TEST_F(InputTest, AReleaseAndANewPressBetweenTwoFramesAreBothSeen) {
+    input.KeyDown(Key::Escape);
+    input.KeyUp(Key::Escape);
+    Step();
+    EXPECT_TRUE(input.GetKeyDown(Key::Escape));
+    input.KeyDown(Key::Escape);
+    input.KeyUp(Key::Escape);
+    Step();
+    EXPECT_TRUE(input.GetKeyUp(Key::Escape));
+    EXPECT_FALSE(input.GetKey(Key::Escape));
+    Step();
+    EXPECT_TRUE(input.GetKeyDown(Key::Escape)) << "the second press was lost";
+    Step();
+    EXPECT_TRUE(input.GetKeyUp(Key::Escape));
+    // A held key let go and pressed again between two frames: up, then down again, then held.
+    input.KeyDown(Key::W);
+    Step();
+    input.KeyUp(Key::W);
+    input.KeyDown(Key::W);
+    Step();
+    EXPECT_TRUE(input.GetKeyUp(Key::W));
+    Step();
+    EXPECT_TRUE(input.GetKeyDown(Key::W));
+    Step();
+    EXPECT_TRUE(input.GetKey(Key::W));
+    EXPECT_FALSE(input.GetKeyDown(Key::W));
+}
+
 TEST_F(InputTest, KeyMappingOfTheVirtualButtons) {
     struct Case {
         Key key;

@@ -22,6 +22,7 @@
 #include "Fixture.h"
 #include "SaveTool.h"
 #include "content/GameDataObject.h"
+#include "engine/app/Application.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
@@ -658,3 +659,29 @@ TEST_F(SaveDataTest, ToolRejectsWhatDoesNotFitWithOneLineAndWritesNothing) {
 }
 
 }  // namespace
+
+// A crash or a killed window loses at most a minute of play, and nothing from before the window
+// lost the focus.
+TEST_F(SaveDataTest, PlayIsSavedEveryMinuteAndWhenTheWindowLosesTheFocus) {
+    {
+        GameRun run(dir.string());
+        run.assets.moneyData->SetMoney(5);
+        run.world.Run(59 * 10, 0.1);
+        EXPECT_FALSE(fs::exists(file())) << "saved before a minute of play";
+        run.world.Run(15, 0.1);
+        ASSERT_TRUE(fs::exists(file()));
+        run.assets.moneyData->SetMoney(7);
+        run.world.Service<Engine::Application>().SetFocus(false);
+        // No quit: the process ends here as a killed one would, with what is on disk.
+    }
+    {
+        GameRun after(dir.string());
+        EXPECT_EQ(after.assets.moneyData->Money(), 7);
+    }
+    // Paused play is not play: no saves of its own while the time stands still.
+    fs::remove(file());
+    GameRun paused(dir.string());
+    paused.world.time().SetTimeScale(0);
+    paused.world.Run(2 * 60 * 10, 0.1);
+    EXPECT_FALSE(fs::exists(file()));
+}

@@ -63,6 +63,12 @@ void Application::SetPlatform(RuntimePlatform platform) {
     mobile_ = platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhone;
 }
 
+void Application::SetFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    FocusChanged.Raise(focused);
+}
+
 void Application::SetScreenSize(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);

@@ -11,6 +11,8 @@
 //  - OpenURL hands an http or https address to the system opener ("xdg-open") as one argument
 //    of a directly started process: no shell ever sees it. Anything else is refused and logged.
 //  - Quit() sets isQuitRequested() and raises QuitRequested, once; later calls do nothing.
+//  - hasFocus(): the window's focus, set by the window; FocusChanged tells of each change (the
+//    moment to save before the system may end a program in the background).
 
 #include <functional>
 #include <string>
@@ -58,6 +60,15 @@ class Application {
     /// The default launcher: posix_spawnp, the child reaped in the background.
     static bool Spawn(const std::vector<std::string>& argv, std::string* error);
 
+    /// Whether the window has the input focus and is shown (true until the window says otherwise).
+    bool hasFocus() const { return focused_; }
+    /// Set by the window when it gains or loses the focus, is minimised or restored, or the
+    /// system sends the application to the background; raises FocusChanged when the value
+    /// changes.
+    void SetFocus(bool focused);
+    /// Raised with the new value of hasFocus().
+    Event<bool> FocusChanged;
+
     /// Asks the application to quit: sets the flag and raises QuitRequested, the first time only.
     void Quit();
     bool isQuitRequested() const { return quitRequested_; }
@@ -75,6 +86,7 @@ class Application {
     int width_ = 1920;
     int height_ = 1080;
     bool quitRequested_ = false;
+    bool focused_ = true;
     Launcher launcher_;
 };
 

@@ -10,7 +10,9 @@
 // everything per frame; every Get* call reads that snapshot, so values are the same for the whole
 // frame, and what is fed after the hook ran shows from the next frame on. Down and up flags are
 // true in exactly one frame. A press and release that both happen between two samples still
-// counts: the button is held (and down) in the next frame and up in the frame after.
+// counts: the button is held (and down) in the next frame and up in the frame after. A release
+// and a new press between two samples of a held button are not lost either: the button is up in
+// the next frame and down again in the frame after.
 //
 // Sources, all combinable:
 //  (a) keyboard and mouse, fed by the window: KeyDown/KeyUp, MouseMove, MouseButton, and touches
@@ -187,21 +189,38 @@ class Input {
     void AddButton(std::string_view button);
 
   private:
-    // A digital channel fed by events: held now, and whether it went down since the last sample
-    // (so that a press and release between two samples is not lost).
+    // A digital channel fed by events: held now, and what happened since the last sample, so
+    // that no press is lost: a press and release between two samples shows as one frame held,
+    // and a release and a new press between two samples while held show as one frame up, then
+    // the new press.
     struct Latch {
         bool held = false;
         bool pressedSinceSample = false;
+        bool releasedSinceSample = false;
+        // A press that began after the channel was last sampled held and then let go.
+        bool pressedAfterRelease = false;
+        bool lastTaken = false;
         void Press() {
+            if (lastTaken && !held) pressedAfterRelease = true;
             held = true;
             pressedSinceSample = true;
         }
-        void Release() { held = false; }
+        void Release() {
+            held = false;
+            releasedSinceSample = true;
+        }
         // The channel's state for the frame being sampled.
         bool Take() {
-            bool v = held || pressedSinceSample;
-            pressedSinceSample = false;
-            return v;
+            if (lastTaken && (releasedSinceSample || pressedAfterRelease)) {
+                // Show the release first; a press that followed it waits for the next sample.
+                pressedSinceSample = pressedAfterRelease;
+                releasedSinceSample = pressedAfterRelease = false;
+                lastTaken = false;
+                return false;
+            }
+            lastTaken = held || pressedSinceSample;
+            pressedSinceSample = releasedSinceSample = pressedAfterRelease = false;
+            return lastTaken;
         }
     };
     struct Digital {

@@ -281,6 +281,18 @@ bool Window::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.closed = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.UpdateScreenSize();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAllKeys();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    m.world.Service<Application>().SetFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    m.world.Service<Application>().SetFocus(true);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                m.world.Service<Application>().SetFocus(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                m.world.Service<Application>().SetFocus(true);
                 break;
             case SDL_KEYDOWN: {
                 if (e.key.repeat) break;
