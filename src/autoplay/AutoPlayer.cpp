@@ -553,7 +553,7 @@ void AutoPlayer::Play(Game::GameState& hub, Game::Player& player, Engine::Animal
     const Engine::Transform& body = player.transform();
     const Vector3 at = body.position();
     clickIn_ -= dt;
-    UseFood(hub, player);
+    if (useFood) UseFood(hub, player);
 
     // Being stuck: little ground covered while it wanted to go forward.
     checkIn_ -= dt;

@@ -93,6 +93,9 @@ class AutoPlayer : public Engine::Behaviour {
     float deadTimeout = 5;
     /// Real seconds a window may pause the game before it is closed.
     float modalDelay = 1;
+    /// Whether it eats or takes the carcasses it walks to (a walkthrough leaves that to its
+    /// script: the player then stands at the carcass with its buttons showing).
+    bool useFood = true;
 
     // Tally since the component started.
     /// Kill reports (GameState.BotKill) by the killed bot's name.

@@ -180,6 +180,8 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         world_.DontDestroyOnLoad(go);
         auto& bot = go.AddComponent<AutoPlayer>();
         if (step.reckless) bot.fightMargin = 1e6f;
+        // What to do with a carcass is the script's to say.
+        bot.useFood = false;
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;

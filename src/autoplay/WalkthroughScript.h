@@ -27,6 +27,8 @@
 //                                      UI's buttons) until CONDITION holds, then takes them back
 //                                      with every key and button released; fails after N game
 //                                      seconds (300). A reckless player fights whatever it meets.
+//                                      It walks up to carcasses but leaves their food buttons
+//                                      to the script.
 //
 // Keys: w a s d up down left right space shift rshift ctrl rctrl j f escape return backspace.
 // Conditions:

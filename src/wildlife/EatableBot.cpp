@@ -46,8 +46,18 @@ void EatableBot::OnTriggerEnter(Engine::Collider& other) {
 void EatableBot::OnTriggerExit(Engine::Collider& other) {
     if (!IsPlayers(other)) return;
     playerInTrigger = false;
-    if (dead)
-        if (FoodController* food = Food()) food->FoodLost(*this);
+    if (!dead) return;
+    if (leaveGraceSeconds > 0)
+        StartRoutine(WithdrawAfterGrace());
+    else if (FoodController* food = Food())
+        food->FoodLost(*this);
+}
+
+Engine::Routine EatableBot::WithdrawAfterGrace() {
+    co_await Engine::WaitForSeconds{leaveGraceSeconds};
+    // Back inside meanwhile: the carcass stays offered.
+    if (playerInTrigger || !dead) co_return;
+    if (FoodController* food = Food()) food->FoodLost(*this);
 }
 
 void EatableBot::OnEnable() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 namespace Quillomb::Game {
 
@@ -12,7 +13,7 @@ class AnimalBot;
 class AnimalBotCoward;
 class AnimalBotPeasful;
 
-class EatableBot : public Engine::Component {
+class EatableBot : public Engine::Behaviour {
   public:
     static constexpr const char* TAG = "Player";
 
@@ -24,6 +25,9 @@ class EatableBot : public Engine::Component {
     bool dead = false;
     /// The player's animal is inside the volume.
     bool playerInTrigger = false;
+    /// Game seconds a carcass stays offered after the player's animal left its volume, so that
+    /// a step off it does not take the food buttons away under the player's finger.
+    float leaveGraceSeconds = 1.5f;
 
     /// The animal entered its death state: offers the carcass when the player already stands in
     /// the volume.
@@ -38,6 +42,9 @@ class EatableBot : public Engine::Component {
   protected:
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    Engine::Routine WithdrawAfterGrace();
 };
 
 }  // namespace Quillomb::Game

@@ -73,8 +73,21 @@ TEST_F(FoodTest, TheButtonsFollowTheCarcassesWithinReach) {
     EXPECT_EQ(money->Food(), 1);  // no hunter chance
     EXPECT_TRUE(Shown());
 
+    // Stepping off keeps the offer for a moment, so the button is still there under the finger;
+    // coming back within it keeps the offer, staying away withdraws it.
+    const Engine::Vector3 on = player->transform().position();
     player->transform().SetPosition({-50, 0, -50});
     world.Step(kFrame);
+    EXPECT_TRUE(Shown());
+    Run(1.0);
+    player->transform().SetPosition(on);
+    world.Step(kFrame);
+    Run(1.0);
+    EXPECT_TRUE(Shown()) << "withdrawn although the player came back";
+    player->transform().SetPosition({-50, 0, -50});
+    Run(1.25);
+    EXPECT_TRUE(Shown());
+    Run(0.5);
     EXPECT_FALSE(Shown());
     EXPECT_TRUE(food->eatables.empty());
 
