@@ -114,7 +114,9 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
     out << "quillomb " << QUILLOMB_VERSION << ": " << window.glDescription() << " on "
         << window.videoDriver() << "\n";
     world.scenes().LoadScene(scene);
-    const int status = window.Run();
+    int status = window.Run();
+    // The window closed or the game quit before the script was through.
+    if (driver && !driver->finished()) status = driver->ReportUnfinished();
     world.Service<Engine::Settings>().Save();
     if (status == 0 && options.screenshot)
         out << "screenshot written to " << *options.screenshot << "\n";

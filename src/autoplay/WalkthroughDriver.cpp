@@ -98,10 +98,20 @@ std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
     }
     out_ << scriptName_ << ": walkthrough passed (" << steps_.size() << " steps, " << frame_
          << " frames)\n";
+    ended_ = true;
     return 0;
 }
 
+int WalkthroughDriver::ReportUnfinished() {
+    StopAutoplay();
+    if (index_ < steps_.size())
+        out_ << scriptName_ << ":" << steps_[index_].line << ": " << steps_[index_].source
+             << "\n  the game ended before this step was done\n";
+    return 1;
+}
+
 int WalkthroughDriver::Fail(Engine::Window& window, const Step& step, const std::string& seen) {
+    ended_ = true;
     out_ << scriptName_ << ":" << step.line << ": " << step.source << "\n  " << seen << "\n";
     const std::string shot = OutputPath(scriptName_ + "-line" + std::to_string(step.line) + ".png");
     std::string error;

@@ -47,6 +47,12 @@ class WalkthroughDriver : public Engine::WindowDriver {
 
     std::optional<int> AfterFrame(Engine::Window& window) override;
 
+    /// True once every step held (or one failed): false when the game ended first (its window
+    /// closed, or it quit), which the caller reports with ReportUnfinished().
+    bool finished() const { return ended_; }
+    /// Prints which step the game ended on; returns the exit status for it (1).
+    int ReportUnfinished();
+
   private:
     enum class Outcome { Wait, Done, DoneAfterEvents, Failed };
     struct Check {
@@ -72,6 +78,7 @@ class WalkthroughDriver : public Engine::WindowDriver {
     std::ostream& out_;
     PlayTally tally_;
     std::size_t index_ = 0;
+    bool ended_ = false;
     int frame_ = 0;
     // The current step's progress.
     bool started_ = false;

@@ -35,6 +35,7 @@ void HudWidgets::WireHud(Game::HUDController& hud) const {
     hud.xpBottomImageRectTransform = xpFill;
     hud.foodText = food;
     hud.coinsText = coins;
+    hud.levelText = level;
     hud.healthImage = healthBar;
     hud.energyImage = energyBar;
 }
@@ -85,6 +86,13 @@ HudWidgets BuildHudWidgets(SceneBuilder& b, Transform& hud) {
     w.xpFill = xpFill.GetComponent<Engine::RectTransform>();
     w.xpFill->anchorMax = {0, 1};
 
+    w.level = &b.Label(hud, "LevelText", "", {{0, 0}, {0, 0}}, {120, 46}, {200, 36}, 26);
+    w.level->alignment = Engine::TextAnchor::MiddleLeft;
+    w.level->raycastTarget = false;
+    auto& scoreLabel =
+        b.Label(hud, "ScoreLabel", b.Texts().Get("Score"), kTopRight, {-290, -120}, {120, 50}, 26);
+    scoreLabel.alignment = Engine::TextAnchor::MiddleRight;
+    scoreLabel.raycastTarget = false;
     w.totalScores = &b.Label(hud, "TotalScores", "0", kTopRight, {-150, -120}, {260, 50}, 36);
     w.comboHit = &b.Ui(hud, "ComboHit", kTopRight, {-150, -180}, {260, 56});
     w.comboHitImage = &w.comboHit->AddComponent<Engine::Image>();

@@ -24,6 +24,7 @@ struct HudWidgets {
     Engine::Text* coins = nullptr;
     Engine::Text* food = nullptr;
     Engine::Text* totalScores = nullptr;
+    Engine::Text* level = nullptr;
     GameObject* comboHit = nullptr;
     Engine::Image* comboHitImage = nullptr;
     Engine::Text* comboText = nullptr;

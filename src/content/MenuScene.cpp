@@ -14,6 +14,7 @@ void BuildMenu(World& world, const SceneContent& content) {
     auto& play = b.Button(mainMenu.transform(), "PlayButton", "Play", kCenter, {0, 40});
     auto& openSettings =
         b.Button(mainMenu.transform(), "SettingsButton", "Settings", kCenter, {0, -60});
+    auto& quit = b.Button(mainMenu.transform(), "QuitButton", "Quit", kCenter, {0, -160});
     GameObject& settingsPanel = b.Panel(canvas, "SettingsPanel", false);
     b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
     auto& closeSettings =
@@ -26,6 +27,7 @@ void BuildMenu(World& world, const SceneContent& content) {
     menu.settings = &openSettings;
     menu.closeSettings = &closeSettings;
     menu.loader = &loader;
+    menu.quitButton = &quit;
     b.Activate();
 }
 

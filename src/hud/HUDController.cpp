@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
 #include "play/GameState.h"
 #include "play/GameTime.h"
 #include "player/Player.h"
@@ -127,6 +129,9 @@ void HUDController::RefreshEnergy() {
 
 void HUDController::RefreshXp() {
     auto skill = PlayerSkill();
+    if (skill && levelText)
+        levelText->text = world().Service<Engine::TextService>().Get("Level") + " " +
+                          std::to_string(skill->Level());
     if (!skill || !xpBottomImageRectTransform) return;
     const std::int32_t need = skill->NeedXpForLevelUp();
     const float fraction =

@@ -41,6 +41,8 @@ class HUDController : public Engine::Behaviour {
     Engine::Ref<Engine::Text> levelTimerText;
     Engine::Ref<Engine::Text> foodText;
     Engine::Ref<Engine::Text> coinsText;
+    /// The player's level beside the XP bar ("Level" in the current language and the number).
+    Engine::Ref<Engine::Text> levelText;
     Engine::Ref<Engine::Image> healthImage;
     Engine::Ref<Engine::Image> energyImage;
     Engine::Ref<Player> player;

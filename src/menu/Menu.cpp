@@ -1,5 +1,6 @@
 #include "menu/Menu.h"
 
+#include "engine/app/Application.h"
 #include "play/SceneLoader.h"
 
 namespace Quillomb::Menu {
@@ -20,6 +21,15 @@ void Menu::Start() {
         closeSettings->onClick.AddListener([self] {
             if (self && self->settingsObject) self->settingsObject->SetActive(false);
         });
+    if (Engine::Button* quit = quitButton.get()) {
+        auto& app = world().Service<Engine::Application>();
+        const bool desktop =
+            !app.isMobilePlatform() && app.platform() != Engine::RuntimePlatform::WebGL;
+        quit->gameObject().SetActive(desktop);
+        quit->onClick.AddListener([self] {
+            if (self) self->world().Service<Engine::Application>().Quit();
+        });
+    }
 }
 
 }  // namespace Quillomb::Menu

@@ -58,15 +58,16 @@ PlayRun Play(const fs::path& dir, const fs::path& script) {
 TEST(Walkthrough, AMissingTextFailsWithItsLineWhatWasSeenAndAScreenshot) {
     const fs::path dir = FreshFolder("walkthrough_missing_text");
     const fs::path script = WriteScript(dir, "missing.walk",
-                                        "# the menu has no quit button\n"
+                                        "# the menu has no credits\n"
                                         "wait until text \"Play\"\n"
-                                        "expect text \"Quit\"\n"
+                                        "expect text \"Credits\"\n"
                                         "click \"Play\"\n");
     const PlayRun r = Play(dir, script);
     if (r.err.find("cannot open") != std::string::npos) GTEST_SKIP() << r.err;
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find("missing.walk:3: expect text \"Quit\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("visible texts: \"Quillomb\" \"Play\" \"Settings\""), std::string::npos)
+    EXPECT_NE(r.out.find("missing.walk:3: expect text \"Credits\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("visible texts: \"Quillomb\" \"Play\" \"Settings\" \"Quit\""),
+              std::string::npos)
         << r.out;
     const fs::path shot = dir / "out" / "missing.walk-line3.png";
     ASSERT_TRUE(fs::exists(shot)) << r.out;
@@ -85,6 +86,20 @@ TEST(Walkthrough, AScriptThatDoesNotParseExitsWithTwoNamingLineAndColumn) {
     const PlayRun missing = Play(dir, dir / "nowhere.walk");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot read the walkthrough"), std::string::npos) << missing.err;
+}
+
+TEST(Walkthrough, AGameThatQuitsBeforeTheScriptIsThroughFailsOnTheStepItWasOn) {
+    const fs::path dir = FreshFolder("walkthrough_quit");
+    const fs::path script = WriteScript(dir, "quit.walk",
+                                        "wait until text \"Quit\"\n"
+                                        "click \"Quit\"\n"
+                                        "wait 60 frames\n");
+    const PlayRun r = Play(dir, script);
+    if (r.err.find("cannot open") != std::string::npos) GTEST_SKIP() << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("quit.walk:3: wait 60 frames\n  the game ended before this step was done"),
+              std::string::npos)
+        << r.out;
 }
 
 // A drag reaches the on-screen joystick as a person's touch does: through the window's events
