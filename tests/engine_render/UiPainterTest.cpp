@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace {
 
@@ -141,14 +142,22 @@ TEST_F(UiFixture, HigherSortingOrderIsDrawnLastAndScaleFollowsTheScreen) {
     EXPECT_FLOAT_EQ(list.vertices[6].position.x - list.vertices[4].position.x, 20);
 }
 
-TEST_F(UiFixture, ButtonsAreTintedWhenNotInteractable) {
-    GameObject& b = Element(canvas->transform(), {0, 0}, {100, 40}, {1, 1, 1, 1});
+TEST_F(UiFixture, ButtonsAreTintedWhenHoveredPressedOrNotInteractable) {
+    GameObject& b = Element(canvas->transform(), {0, 0}, {100, 40}, {0.5f, 0.5f, 0.5f, 1});
     auto& button = b.AddComponent<Button>();
     button.targetGraphic = b.GetComponent<Image>();
-    EXPECT_FLOAT_EQ(Paint().vertices[0].color.r, 1);
+    auto& events = world.Service<UIEventSystem>();
+    EXPECT_FLOAT_EQ(Paint().vertices[0].color.r, 0.5f);
+    events.PointerMove({400, 300}, {800, 600});
+    EXPECT_FLOAT_EQ(Paint().vertices[0].color.r, 0.6f) << "hovered: lighter";
+    events.PointerDown({400, 300}, {800, 600});
+    EXPECT_LT(Paint().vertices[0].color.r, 0.5f) << "pressed: darker";
+    events.PointerUp({400, 300}, {800, 600});
+    events.PointerMove({10, 10}, {800, 600});
+    EXPECT_FLOAT_EQ(Paint().vertices[0].color.r, 0.5f);
     button.interactable = false;
     const Color c = Paint().vertices[0].color;
-    EXPECT_LT(c.r, 1);
+    EXPECT_LT(c.r, 0.5f);
     EXPECT_LT(c.a, 1);
 }
 

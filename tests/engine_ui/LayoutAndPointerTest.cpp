@@ -232,6 +232,21 @@ TEST_F(UiTest, ButtonsClickThroughThePointerUnlessNotInteractable) {
     EXPECT_FALSE(button.isPressed());
 }
 
+TEST_F(UiTest, TheMouseHoversTheControlUnderItAndTouchesDoNot) {
+    auto& image = ImageAt("button", 0, 0, 100, 100);
+    auto& button = image.gameObject().AddComponent<Button>();
+    ImageAt("label", 10, 10, 50, 20, &image.transform());  // a child in front of it
+    events.PointerMove({20, 15}, kScreen);
+    EXPECT_EQ(events.hovered(), &button) << "hovering a child hovers its control";
+    events.PointerMove({500, 500}, kScreen);
+    EXPECT_EQ(events.hovered(), nullptr);
+    events.PointerMove({50, 50}, kScreen, 3);  // a finger
+    EXPECT_EQ(events.hovered(), nullptr);
+    events.PointerMove({50, 50}, kScreen);
+    events.PointerLeft();
+    EXPECT_EQ(events.hovered(), nullptr);
+}
+
 TEST_F(UiTest, AHandlerDestroyingItsObjectIsSafe) {
     std::vector<std::string> log;
     auto& a = ImageAt("a", 0, 0, 100, 100);

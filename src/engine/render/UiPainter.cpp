@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace Engine {
 
@@ -36,6 +37,7 @@ struct Painter {
     Rendering& rendering;
     UiDrawList& out;
     Affine2 toScreen;  // element local space to screen pixels
+    const Selectable* hovered = nullptr;
 
     UiVertex V(Vector2 local, Vector2 uv, Color color) const {
         return {toScreen.Apply(local), uv, color};
@@ -263,13 +265,18 @@ struct Painter {
         }
     }
 
-    static Color Tint(const Graphic& g, Color c) {
+    Color Tint(const Graphic& g, Color c) const {
         for (auto* s : g.gameObject().GetComponents<Selectable>()) {
             if (s->targetGraphic.get() != &g) continue;
             if (!s->IsInteractable()) return Mul(c, {0.78f, 0.78f, 0.78f, 0.5f});
             if (s->isPressed()) return Mul(c, {0.78f, 0.78f, 0.78f, 1});
+            if (s == hovered) return Lighter(c);
         }
         return c;
+    }
+    // A hovered control's colour: a fifth of the way toward white.
+    static Color Lighter(Color c) {
+        return {c.r + (1 - c.r) * 0.2f, c.g + (1 - c.g) * 0.2f, c.b + (1 - c.b) * 0.2f, c.a};
     }
 
     void Walk(GameObject& go, Vector2 canvasSize, float scaleFactor) {
@@ -380,7 +387,7 @@ void PaintUi(World& world, Rendering& rendering, Vector2 screenSize, UiDrawList&
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });
-    Painter p{world, rendering, out, {}};
+    Painter p{world, rendering, out, {}, world.Service<UIEventSystem>().hovered()};
     for (Canvas* c : roots)
         p.Walk(c->gameObject(), c->CanvasSize(screenSize), c->ScaleFactor(screenSize));
 }

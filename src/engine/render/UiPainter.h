@@ -15,7 +15,8 @@
 //    word wrap, explicit line breaks and its alignment; rich-text tags are not shown, and
 //    <color=#RRGGBB[AA]> or <color=name> colours what follows until </color>.
 // The target graphic of a Selectable is tinted: darker while pressed, greyed out when the
-// control is not interactable.
+// control is not interactable, a fifth of the way toward white while the mouse is over it
+// (UIEventSystem::hovered).
 
 #include <vector>
 

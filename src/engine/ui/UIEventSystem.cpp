@@ -131,6 +131,15 @@ void UIEventSystem::PointerDown(Vector2 screenPoint, Vector2 screenSize, int poi
 }
 
 void UIEventSystem::PointerMove(Vector2 screenPoint, Vector2 screenSize, int pointerId) {
+    if (pointerId == 0) {
+        hovered_.Reset();
+        GameObject* hit = Raycast(screenPoint, screenSize);
+        for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+            if (auto* s = t->gameObject().GetComponent<Selectable>()) {
+                hovered_ = s;
+                break;
+            }
+    }
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end() || !it->second.down) return;
     PointerState& s = it->second;

@@ -70,6 +70,12 @@ class UIEventSystem {
     /// Selects `s` (nullptr clears); a focused InputField losing the selection ends its edit.
     void SetSelected(Selectable* s);
 
+    /// The control under the mouse (pointer 0) where it last moved: the nearest Selectable from
+    /// the topmost hit upwards, or nullptr. Touches do not hover. Transient.
+    Selectable* hovered() const { return hovered_.get(); }
+    /// The mouse left the window: nothing is hovered.
+    void PointerLeft() { hovered_.Reset(); }
+
     /// True while pointer `pointerId` is down over an object that took the press.
     bool IsPointerPressingUI(int pointerId = 0) const;
 
@@ -91,6 +97,7 @@ class UIEventSystem {
     World& world_;
     std::unordered_map<int, PointerState> pointers_;
     Ref<Selectable> selected_;
+    Ref<Selectable> hovered_;
 };
 
 }  // namespace Engine

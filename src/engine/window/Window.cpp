@@ -281,6 +281,7 @@ bool Window::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.closed = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.UpdateScreenSize();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAllKeys();
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) ui.PointerLeft();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     m.world.Service<Application>().SetFocus(false);
