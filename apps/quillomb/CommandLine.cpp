@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quillomb [play] [--data-dir DIR] [--seed N] [--frames N [--screenshot FILE.png]]\n"
     "                [--walkthrough FILE [--output-dir DIR]]\n"
-    "       quillomb sim [--minutes M] [--seed N] [--data-dir DIR]\n"
+    "       quillomb sim [--minutes M] [--seed N] [--player expert|novice] [--data-dir DIR]\n"
     "       quillomb save dump [FILE]\n"
     "       quillomb save write [FILE]\n"
     "       quillomb --help | --version\n";
@@ -35,6 +35,8 @@ constexpr const char* kHelp =
     "                    $XDG_DATA_HOME/quillomb or ~/.local/share/quillomb)\n"
     "  --seed N          seed of the random generator\n"
     "  --minutes M       sim: minutes of game time to play (default 10)\n"
+    "  --player P        sim: expert (the default: knows where every animal is) or\n"
+    "                    novice (sees only what the camera shows, attacks what it sees)\n"
     "  --frames N        play: run N frames, then quit (works without a display)\n"
     "  --screenshot FILE play: with --frames, write the last frame to FILE as PNG\n"
     "  --scene NAME      play: start in scene NAME (menu or game) instead of menu\n"
@@ -130,6 +132,14 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             (flag == "--walkthrough" ? options.walkthrough : options.outputDir) = value;
+        } else if (IsFlag(arg, "--player")) {
+            std::string value;
+            if (!TakeValue(args, i, "--player", value, error)) return std::nullopt;
+            if (value != "expert" && value != "novice") {
+                error = "quillomb: --player is expert or novice, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.player = value;
         } else if (IsFlag(arg, "--minutes")) {
             std::string value;
             if (!TakeValue(args, i, "--minutes", value, error)) return std::nullopt;
@@ -207,6 +217,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         SimOptions sim;
         sim.minutes = options->minutes;
         sim.seed = options->seed.value_or(1);
+        sim.player = options->player;
         return RunSim(sim, folder, out, err);
     }
     return RunPlay(*options, folder, out, err);

@@ -17,6 +17,8 @@ struct Options {
     std::optional<unsigned> seed;
     /// sim: minutes of game time to play.
     double minutes = 10;
+    /// sim: how the scripted player plays ("expert" or "novice").
+    std::string player = "expert";
     /// play: frames to run before exiting (0: until the window is closed).
     int frames = 0;
     /// play: with frames, where the last frame is written as a PNG.

@@ -69,6 +69,10 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         err << "quillomb: sim needs --minutes above 0 and at most " << kMaxMinutes << "\n";
         return static_cast<int>(ExitCode::Usage);
     }
+    if (options.player != "expert" && options.player != "novice") {
+        err << "quillomb: sim --player is expert or novice, not '" << options.player << "'\n";
+        return static_cast<int>(ExitCode::Usage);
+    }
     if (!(options.frameTime > 0) || options.frameTime > 1) {
         err << "quillomb: sim needs a frame time above 0 and at most 1 second\n";
         return static_cast<int>(ExitCode::Usage);
@@ -101,6 +105,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     Engine::GameObject& botObject = world.CreateObject("AutoPlayer");
     world.DontDestroyOnLoad(botObject);
     auto& bot = botObject.AddComponent<Autoplay::AutoPlayer>();
+    if (options.player == "novice") bot.profile = Autoplay::AutoProfile::Novice;
     const Engine::Ref<Autoplay::AutoPlayer> botRef(&bot);
     world.scenes().LoadScene("game");
     const Start start = Read();
@@ -157,6 +162,9 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     const Autoplay::AutoPlayer* b = botRef.get();
     out << "quillomb sim: seed " << options.seed << ", " << Fixed(options.minutes, 2)
         << " minutes of game time, frames of " << Fixed(options.frameTime * 1000, 2) << " ms\n";
+    if (options.player == "novice")
+        out << "player:     novice (a first 5 minutes should cost at most 1 death and give at "
+               "least 5 kills)\n";
     out << "game time:  " << Fixed(gameSeconds, 1) << " s\n";
     out << "frames:     " << frames << "\n";
     if (b) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 #include "engine/storage/DataFolder.h"
 
@@ -16,6 +17,9 @@ struct SimOptions {
     std::uint32_t seed = 1;
     /// Real seconds per frame, fixed (above 0).
     double frameTime = 1.0 / 30;
+    /// How the scripted player plays: "expert" (knows every animal's place and strength) or
+    /// "novice" (plays like a new person, see Autoplay::AutoProfile).
+    std::string player = "expert";
 };
 
 /// Plays `options.minutes` of game time of the "game" scene with the player's data folder

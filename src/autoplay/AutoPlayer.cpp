@@ -15,6 +15,7 @@
 #include "engine/locomotion/Animal.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/random/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/ui/Selectables.h"
 #include "hud/GameMessage.h"
@@ -349,6 +350,15 @@ void AutoPlayer::UseFood(Game::GameState& hub, Game::Player& player) {
     decideIn_ = 0;
 }
 
+bool AutoPlayer::Sees(Vector3 p, Vector3 from) const {
+    if (profile != AutoProfile::Novice) return true;
+    if (FlatDistance(p, from) > sightRange) return false;
+    const Engine::Camera* camera = Engine::Camera::main(world());
+    if (!camera) return false;
+    const Vector3 v = camera->WorldToViewportPoint(p + Vector3{0, 0.5f, 0});
+    return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+}
+
 bool AutoPlayer::Avoiding(const Engine::Component& bot) const {
     const float now = world().time().time();
     for (const Avoided& a : avoided_)
@@ -448,14 +458,19 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
     const float now = world().time().time();
     const auto bots = world().FindObjectsOfType<Game::AnimalBotCommon>();
 
-    // Animals it cannot beat that would come after it.
+    const bool novice = profile == AutoProfile::Novice;
+    // Animals it cannot beat that would come after it; a novice only runs when badly hurt, from
+    // what it sees coming.
     threats_.clear();
     for (Game::AnimalBotCommon* bot : bots) {
         if (!Alive(*bot) || !Pursues(*bot)) continue;
         const Vector3 p = bot->transform().position();
         if (FlatDistance(p, at) > bot->pursueRangeDist + fleeMargin) continue;
-        if (!CanBeat(*bot, health, damage, animal.attackDuration, fightMargin))
+        if (novice) {
+            if (health < fleeHealthShare * player.MaxHealth() && Sees(p, at)) threats_.push_back(p);
+        } else if (!CanBeat(*bot, health, damage, animal.attackDuration, fightMargin)) {
             threats_.push_back(p);
+        }
     }
     if (!threats_.empty()) {
         activity_ = AutoActivity::Flee;
@@ -481,6 +496,7 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
     float best = feedRadius;
     for (Game::AnimalBotCommon* bot : bots) {
         if (Alive(*bot) || !bot->eatableBot || Avoiding(*bot)) continue;
+        if (!Sees(bot->transform().position(), at)) continue;
         const float d = FlatDistance(bot->transform().position(), at);
         if (d < best) {
             best = d;
@@ -501,8 +517,14 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
         const Vector3 p = bot->transform().position();
         const float d = FlatDistance(p, at);
         if (d > huntRadius || Wet(p)) continue;
-        if (!CanBeat(*bot, health, damage, animal.attackDuration, fightMargin)) continue;
-        float score = d * Preference(*bot) * StrikesFactor(*bot, damage);
+        if (novice) {
+            // Whatever it sees, nearest first.
+            if (!Sees(p, at)) continue;
+        } else if (!CanBeat(*bot, health, damage, animal.attackDuration, fightMargin)) {
+            continue;
+        }
+        float score = novice ? d : d * Preference(*bot) * StrikesFactor(*bot, damage);
+        if (seekFights && bot->damage > 0) score *= 0.1f;
         if (bot == was && before == AutoActivity::Hunt) score *= 0.6f;
         if (score < preyScore) {
             preyScore = score;
@@ -518,6 +540,7 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
         const Vector3 p = it->transform().position();
         // Items in water or up on a rock are left where they are.
         if (it->used || Avoiding(*it) || Wet(p) || p.y > GroundAt(p) + 1) return;
+        if (!Sees(p, at)) return;
         float score = FlatDistance(p, at) * factor;
         if (it == was && before == AutoActivity::Collect) score *= 0.6f;
         if (score < itemScore) {
@@ -527,7 +550,7 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
     };
     for (Game::CoinItem* coin : world().FindObjectsOfType<Game::CoinItem>())
         consider(coin, 1.0f);
-    if (health < player.MaxHealth())
+    if (health < player.MaxHealth() && !seekFights)
         for (Game::HealthPackItem* pack : world().FindObjectsOfType<Game::HealthPackItem>())
             consider(pack, 0.7f);
     if (item && (!prey || itemScore * 5 < preyScore)) {
@@ -590,7 +613,7 @@ void AutoPlayer::Play(Game::GameState& hub, Game::Player& player, Engine::Animal
     const bool lost = activity_ != AutoActivity::Roam && activity_ != AutoActivity::Flee &&
                       (!target_ || !target_->gameObject().activeInHierarchy());
     if (decideIn_ <= 0 || lost) {
-        decideIn_ = decisionInterval;
+        decideIn_ = profile == AutoProfile::Novice ? reactionSeconds : decisionInterval;
         Decide(player, animal);
     }
     // A chase or a walk that takes too long is given up for a while.

@@ -52,6 +52,12 @@ class SkillData;
 
 namespace Quillomb::Autoplay {
 
+/// How the scripted player plays. Expert: it knows where every animal, carcass and coin is and
+/// which fights it can win. Novice: it plays like a new person: it sees only what is in the
+/// camera's view within `sightRange`, takes `reactionSeconds` to react, attacks the nearest
+/// animal it sees whatever its kind, and flees only when its health is under `fleeHealthShare`.
+enum class AutoProfile { Expert, Novice };
+
 /// What the scripted player is doing.
 enum class AutoActivity { Waiting, Roam, Hunt, Feed, Collect, Flee, Dead };
 
@@ -93,6 +99,16 @@ class AutoPlayer : public Engine::Behaviour {
     float deadTimeout = 5;
     /// Real seconds a window may pause the game before it is closed.
     float modalDelay = 1;
+    AutoProfile profile = AutoProfile::Expert;
+    /// Goes after the animals that bite back, and leaves health packs where they are (a
+    /// walkthrough that wants the player dead).
+    bool seekFights = false;
+    /// Novice: metres it sees within the camera's view.
+    float sightRange = 60;
+    /// Novice: game seconds between seeing something and acting on it.
+    float reactionSeconds = 0.3f;
+    /// Novice: share of its maximum health below which it runs from what attacks it.
+    float fleeHealthShare = 0.25f;
     /// Whether it eats or takes the carcasses it walks to (a walkthrough leaves that to its
     /// script: the player then stands at the carcass with its buttons showing).
     bool useFood = true;
@@ -143,6 +159,8 @@ class AutoPlayer : public Engine::Behaviour {
     void Decide(Game::Player& player, Engine::Animal& animal);
     bool PickRoamTarget(Engine::Vector3 from);
     bool Avoiding(const Engine::Component& bot) const;
+    /// Whether the player would notice something at `p` (always for the expert).
+    bool Sees(Engine::Vector3 p, Engine::Vector3 from) const;
     void Avoid(Engine::Component& bot, float seconds);
     /// Within a few metres of the edge of the ground.
     bool NearEdge(Engine::Vector3 at) const;

@@ -189,7 +189,10 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         Engine::GameObject& go = world_.CreateObject("WalkthroughAutoPlayer");
         world_.DontDestroyOnLoad(go);
         auto& bot = go.AddComponent<AutoPlayer>();
-        if (step.reckless) bot.fightMargin = 1e6f;
+        if (step.reckless) {
+            bot.fightMargin = 1e6f;
+            bot.seekFights = true;
+        }
         // What to do with a carcass is the script's to say.
         bot.useFood = false;
         autoPlayer_ = &go;

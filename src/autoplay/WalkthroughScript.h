@@ -26,7 +26,8 @@
 //                                      (AutoPlayer: it plays through the Input service and the
 //                                      UI's buttons) until CONDITION holds, then takes them back
 //                                      with every key and button released; fails after N game
-//                                      seconds (300). A reckless player fights whatever it meets.
+//                                      seconds (300). A reckless player seeks fights and
+//                                      takes no health packs.
 //                                      It walks up to carcasses but leaves their food buttons
 //                                      to the script.
 //

@@ -254,8 +254,22 @@ WildlifeConfig LoadWildlifeConfig(const std::filesystem::path& contentDir) {
     return c;
 }
 
+// What the bar's fill says at a glance: red for an animal that attacks, amber for one that
+// fights back when hit, green for one that only runs.
+Engine::Color BarColor(AnimalKind kind) {
+    switch (kind) {
+        case AnimalKind::Hostile:
+            return {0.85f, 0.12f, 0.1f, 1};
+        case AnimalKind::Coward:
+            return {0.3f, 0.8f, 0.25f, 1};
+        default:
+            return {0.95f, 0.6f, 0.1f, 1};
+    }
+}
+
 // The bar over a bot: a dark backing (its renderer tells the bar when a camera sees it) and the
-// red fill on a pivot at its left end, which the bar scales by the bot's health.
+// fill in the colour of the bot's kind on a pivot at its left end, which the bar scales by the
+// bot's health. An animal that attacks also carries a red mark over its bar.
 void AddHealthBar(Engine::World& world, Engine::GameObject& bot, const SpeciesConfig& s) {
     const float width = std::clamp(s.look.body.x * 0.7f, 0.5f, 1.2f);
     const float height = width * 0.12f;
@@ -267,8 +281,15 @@ void AddHealthBar(Engine::World& world, Engine::GameObject& bot, const SpeciesCo
     Engine::GameObject& pivot = world.CreateObject("HealthBarPivot", &bar.transform());
     pivot.transform().SetLocalPosition({-width / 2, 0, 0});
     Engine::MeshBuilder fill;
-    fill.Box({width / 2, 0, 0}, {width, height, 0.03f}, Engine::Color{0.85f, 0.12f, 0.1f, 1});
+    fill.Box({width / 2, 0, 0}, {width, height, 0.03f}, BarColor(s.kind));
     pivot.AddComponent<Engine::MeshRenderer>().mesh = fill.Build("HealthBarFill");
+    if (s.kind == AnimalKind::Hostile) {
+        Engine::GameObject& mark = world.CreateObject("HostileMark", &bar.transform());
+        mark.transform().SetLocalPosition({0, height * 2.6f, 0});
+        mark.transform().SetLocalRotation(Engine::Quaternion::Euler(0, 0, 45));
+        mark.AddComponent<Engine::MeshRenderer>().mesh = Engine::Shapes::Box(
+            {height * 1.6f, height * 1.6f, 0.03f}, Engine::Color{0.9f, 0.1f, 0.08f, 1});
+    }
     bar.AddComponent<Game::HealthBar>().pivotTransform = &pivot.transform();
 }
 

@@ -192,3 +192,17 @@ TEST(AutoPlayerTest, ItFightsOnlyWhatItExpectsToBeat) {
 }
 
 }  // namespace
+
+// The balance of a new player's first minutes, judged by a player that plays like a person: it
+// sees only what the camera shows, attacks the nearest animal it sees, and runs only when badly
+// hurt. Over three seeds each first five minutes costs at most one death and gives five kills.
+TEST(AutoPlayerTest, ANovicesFirstFiveMinutesAreFair) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Play play(seed);
+        play.bot().profile = Autoplay::AutoProfile::Novice;
+        play.Seconds(5 * 60);
+        EXPECT_LE(play.bot().deaths, 1);
+        EXPECT_GE(play.bot().TotalKills(), 5);
+    }
+}
