@@ -5,12 +5,19 @@
 // stored files are read, Start() builds the World and hands the frame loop to the page. The
 // game lives on the heap from then on (the page keeps calling into it after main returned).
 //
-// Functions for the page (window.quillomb in shell.html wraps them):
-//   quillomb_query(name)  a walkthrough value ("coins", "distance", "paused", ...; see the
-//                         README's Walkthroughs), NaN when it has none now; "scene" gives 1 for
-//                         the game scene and 0 for another; "frames" the frames drawn.
-//   quillomb_page_hidden() the page is being hidden or left: saves, as the game does when it
-//                         quits, since a page gets no quit of its own.
+// A page gets no quit of its own and may be closed at any moment, so the game also saves (as it
+// does when it quits) whenever the page is hidden or left, and whenever play pauses.
+//
+// Functions for the page and the browser test (window.quillomb in shell.html wraps them); none
+// changes the game except autoplay, which acts only through the input service, like a person:
+//   quillomb_query(name)     a walkthrough value ("coins", "distance", "paused", ...; see the
+//                            README's Walkthroughs), NaN when it has none now; "scene" is 1 in
+//                            the game scene and 0 elsewhere; "frames" the frames stepped.
+//   quillomb_text_x/y(text)  where the visible text `text` is drawn, CSS pixels from the
+//                            canvas's upper left (the topmost one); NaN when it is not shown.
+//   quillomb_autoplay(on)    hands the controls to the scripted player of `quillomb sim`, or
+//                            takes them back, as the walkthroughs' autoplay step does.
+//   quillomb_page_hidden()   the page is being hidden or left: saves.
 
 #include <emscripten.h>
 
@@ -21,7 +28,9 @@
 #include <string>
 
 #include "SceneLook.h"
+#include "autoplay/AutoPlayer.h"
 #include "autoplay/GameQuery.h"
+#include "autoplay/ScreenReader.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -50,7 +59,8 @@ struct WebGame {
     std::unique_ptr<App::SceneLook> look;
     std::unique_ptr<Engine::Window> window;
     Autoplay::PlayTally tally;
-    int tallyHook = 0;
+    Engine::Ref<Engine::GameObject> autoPlayer;
+    bool wasPlaying = false;
 };
 // The game is never torn down: a page ends without unwinding.
 
@@ -60,6 +70,29 @@ void Fail(const std::string& message) {
     std::cerr << "quillomb: " << message << "\n";
     EM_ASM({ if (Module.quillombFailed) Module.quillombFailed(UTF8ToString($0)); },
            message.c_str());
+}
+
+void SaveNow() {
+    if (!game) return;
+    if (Data::GameData* data = Data::GameData::Instance())
+        if (Data::SaveData* save = data->saveData.get()) save->Save();
+    game->world.Service<Engine::Settings>().Save();
+}
+
+// The topmost visible text `text`, in screen pixels; false when none is shown.
+bool FindText(const char* text, Engine::Vector2& center) {
+    if (!game || !text) return false;
+    Engine::World& world = game->world;
+    const auto& app = world.Service<Engine::Application>();
+    const Engine::Vector2 screen{static_cast<float>(app.screenWidth()),
+                                 static_cast<float>(app.screenHeight())};
+    bool found = false;
+    for (const Autoplay::VisibleText& t : Autoplay::VisibleTexts(world, screen))
+        if (t.text == text) {
+            center = t.center;
+            found = true;
+        }
+    return found;
 }
 
 void Start() {
@@ -91,8 +124,13 @@ void Start() {
 
     g->look = std::make_unique<App::SceneLook>(world);
     WebGame* self = g.get();
-    g->tallyHook =
-        world.AddFrameHook(Engine::FramePhase::Render, [self] { self->tally.Follow(); });
+    world.AddFrameHook(Engine::FramePhase::Render, [self] {
+        self->tally.Follow();
+        const bool playing = self->world.scenes().activeSceneName() == "game" &&
+                             self->world.time().timeScale() > 0;
+        if (self->wasPlaying && !playing) SaveNow();
+        self->wasPlaying = playing;
+    });
     Engine::WindowOptions options;
     // The canvas fills the page (see shell.html); the window follows its size from then on.
     options.width = EM_ASM_INT({ return window.innerWidth; });
@@ -120,11 +158,38 @@ EMSCRIPTEN_KEEPALIVE double quillomb_query(const char* name) {
     return value ? *value : NAN;
 }
 
-EMSCRIPTEN_KEEPALIVE void quillomb_page_hidden() {
+EMSCRIPTEN_KEEPALIVE double quillomb_text_x(const char* text) {
+    Engine::Vector2 c;
+    if (!FindText(text, c)) return NAN;
+    return game->window->ScreenToWindowPoint(c).x;
+}
+
+EMSCRIPTEN_KEEPALIVE double quillomb_text_y(const char* text) {
+    Engine::Vector2 c;
+    if (!FindText(text, c)) return NAN;
+    return game->window->ScreenToWindowPoint(c).y;
+}
+
+EMSCRIPTEN_KEEPALIVE void quillomb_autoplay(int on) {
     if (!game) return;
-    if (Data::GameData* data = Data::GameData::Instance())
-        if (Data::SaveData* save = data->saveData.get()) save->Save();
-    game->world.Service<Engine::Settings>().Save();
+    Engine::World& world = game->world;
+    if (on && !game->autoPlayer) {
+        Engine::GameObject& go = world.CreateObject("PageAutoPlayer");
+        world.DontDestroyOnLoad(go);
+        go.AddComponent<Autoplay::AutoPlayer>();
+        game->autoPlayer = &go;
+    } else if (!on) {
+        if (Engine::GameObject* go = game->autoPlayer.get()) {
+            world.Destroy(*go);
+            // Whatever it held is let go, as a person's hands leave the keys.
+            world.Service<Engine::Input>().ClearScript();
+        }
+        game->autoPlayer.Reset();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void quillomb_page_hidden() {
+    SaveNow();
 }
 
 }  // extern "C"
