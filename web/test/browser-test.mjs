@@ -179,8 +179,9 @@ async function phone(browser, url) {
   const play2 = await waitFor(page, () => window.quillomb?.findText('Play'), null, 20000);
   if (play2) await page.touchscreen.tap(play2.x, play2.y);
   await waitFor(page, () => window.quillomb.query('scene') === 1 && window.quillomb.findText('Pause'), null, 30000);
-  const kept = await waitFor(page, () => window.quillomb.query('coins'), null, 5000);
-  check('phone: a reload finds the coins kept', kept !== null && kept >= coins && coins > coins0, `${kept} coins after the reload`);
+  await sleep(500);
+  const kept = await query(page, 'coins');
+  check('phone: a reload finds the coins kept', kept >= coins && coins > coins0, `${kept} coins after the reload`);
 
   // Turned to landscape: the canvas follows.
   await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true });
