@@ -66,10 +66,21 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
+// clang-format off
+EM_JS(int, IsTouchScreen, (), {
+    return (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) ? 1 : 0;
+});
+EM_JS(int, PageWidth, (), { return window.innerWidth; });
+EM_JS(int, PageHeight, (), { return window.innerHeight; });
+EM_JS(void, TellPageStarted, (), { if (Module.quillombStarted) Module.quillombStarted(); });
+EM_JS(void, TellPageFailed, (const char* message), {
+    if (Module.quillombFailed) Module.quillombFailed(UTF8ToString(message));
+});
+// clang-format on
+
 void Fail(const std::string& message) {
     std::cerr << "quillomb: " << message << "\n";
-    EM_ASM({ if (Module.quillombFailed) Module.quillombFailed(UTF8ToString($0)); },
-           message.c_str());
+    TellPageFailed(message.c_str());
 }
 
 void SaveNow() {
@@ -102,9 +113,7 @@ void Start() {
     auto& app = world.Service<Engine::Application>();
     app.SetPlatform(Engine::RuntimePlatform::WebGL);
     // A phone's or tablet's browser: touch steering, as on the mobile platforms.
-    app.SetMobilePlatform(EM_ASM_INT({
-        return (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) ? 1 : 0;
-    }) != 0);
+    app.SetMobilePlatform(IsTouchScreen() != 0);
 
     const Engine::DataFolder folder;
     std::string error;
@@ -126,22 +135,22 @@ void Start() {
     WebGame* self = g.get();
     world.AddFrameHook(Engine::FramePhase::Render, [self] {
         self->tally.Follow();
-        const bool playing = self->world.scenes().activeSceneName() == "game" &&
-                             self->world.time().timeScale() > 0;
+        const bool playing =
+            self->world.scenes().activeSceneName() == "game" && self->world.time().timeScale() > 0;
         if (self->wasPlaying && !playing) SaveNow();
         self->wasPlaying = playing;
     });
     Engine::WindowOptions options;
     // The canvas fills the page (see shell.html); the window follows its size from then on.
-    options.width = EM_ASM_INT({ return window.innerWidth; });
-    options.height = EM_ASM_INT({ return window.innerHeight; });
+    options.width = PageWidth();
+    options.height = PageHeight();
     g->window = std::make_unique<Engine::Window>(world);
     if (!g->window->Open(options, error)) return Fail(error);
     std::cout << "quillomb " << QUILLOMB_VERSION << ": " << g->window->glDescription() << "\n";
     world.scenes().LoadScene("menu");
     game = g.release();
     game->window->Run();
-    EM_ASM({ if (Module.quillombStarted) Module.quillombStarted(); });
+    TellPageStarted();
 }
 
 }  // namespace

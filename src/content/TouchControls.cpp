@@ -36,8 +36,8 @@ GameObject& BuildTouchControls(SceneBuilder& b, Transform& canvas) {
     GameObject& area = b.Ui(root.transform(), "JoystickTouchArea", kJoystickArea);
     // Invisible, but it takes the touches.
     area.AddComponent<Engine::Image>().color = Engine::Color(1, 1, 1, 0);
-    GameObject& back = b.Ui(area.transform(), "JoystickBackground", kBottomLeft, {220, 220},
-                            {220, 220});
+    GameObject& back =
+        b.Ui(area.transform(), "JoystickBackground", kBottomLeft, {220, 220}, {220, 220});
     auto& backImage = back.AddComponent<Engine::Image>();
     backImage.color = Engine::Color(1, 1, 1, 0.18f);
     backImage.raycastTarget = false;
@@ -48,8 +48,8 @@ GameObject& BuildTouchControls(SceneBuilder& b, Transform& canvas) {
     auto& stick = knob.AddComponent<Engine::OnScreenJoystick>();
     // Full deflection a thumb's short move away, whatever the screen's pixel density.
     const auto& app = b.world().Service<Engine::Application>();
-    stick.radius = std::max(60.0f, 0.12f * static_cast<float>(std::min(app.screenWidth(),
-                                                                       app.screenHeight())));
+    stick.radius = std::max(
+        60.0f, 0.12f * static_cast<float>(std::min(app.screenWidth(), app.screenHeight())));
     auto& touchArea = area.AddComponent<Utils::JoystickTouchArea>();
     touchArea.joystick = &stick;
     touchArea.backJoystick = back;

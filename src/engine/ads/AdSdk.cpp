@@ -125,10 +125,10 @@ void AdSdk::OnTimer(void* self) {
         {
             std::lock_guard lock(sdk.mutex_);
             if (sdk.stopping_ || sdk.tasks_.empty()) return;
-            auto next =
-                std::min_element(sdk.tasks_.begin(), sdk.tasks_.end(), [](const Task& a, const Task& b) {
-                    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-                });
+            auto next = std::min_element(sdk.tasks_.begin(), sdk.tasks_.end(),
+                                         [](const Task& a, const Task& b) {
+                                             return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+                                         });
             if (next->due > Clock::now()) {
                 sdk.ArmTimer();
                 return;
