@@ -6,6 +6,7 @@
 #include "PlayCommand.h"
 #include "SaveTool.h"
 #include "SimCommand.h"
+#include "engine/core/NumberText.h"
 #include "engine/storage/DataFolder.h"
 
 namespace Quillomb::App {
@@ -144,7 +145,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             std::string value;
             if (!TakeValue(args, i, "--minutes", value, error)) return std::nullopt;
             double minutes = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), minutes);
+            auto [end, ec] = Engine::FromChars(value.data(), value.data() + value.size(), minutes);
             if (ec != std::errc() || end != value.data() + value.size() || !(minutes > 0) ||
                 minutes > 1440) {
                 error = "quillomb: --minutes needs a number above 0 and at most 1440, not '" +

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/NumberText.h"
+
 namespace Quillomb::Autoplay {
 
 namespace {
@@ -76,7 +78,8 @@ std::vector<Token> Lex(std::string_view line, std::string& source) {
                 ++j;
             const std::string_view word = line.substr(i, j - i);
             double number = 0;
-            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), number);
+            const auto [end, ec] =
+                Engine::FromChars(word.data(), word.data() + word.size(), number);
             const bool numeric = ec == std::errc() && end != word.data() && std::isfinite(number);
             if (numeric && end == word.data() + word.size()) {
                 out.push_back({Token::Kind::Number, std::string(word), number, column});

@@ -12,6 +12,7 @@
 #include "content/HudScreen.h"
 #include "content/Player.h"
 #include "content/SceneBuilder.h"
+#include "content/TouchControls.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
 #include "engine/assets/Assets.h"
@@ -63,6 +64,7 @@ void BuildGame(World& world, const SceneContent& content) {
 
     // The canvas and its screens.
     Transform& canvas = b.Canvas().transform();
+    BuildTouchControls(b, canvas);
     GameObject& hudPanel = b.Ui(canvas, "HUD", kStretch);
     auto& timerText =
         b.Label(hudPanel.transform(), "LevelTimerText", "", kTop, {0, -50}, {200, 60}, 40);

@@ -553,9 +553,10 @@ class StreamReader {
                 if (length < 0)
                     Fail(lengthOffset, "negative array length " + std::to_string(length));
                 array->lengths.push_back(length);
-                // Capped so that the product cannot overflow (a zero length still makes it
-                // zero); the real bound follows below.
-                constexpr std::size_t cap = std::size_t{1} << 40;
+                // Capped (at 2^40, or 2^30 where size_t has 32 bits) so that the product cannot
+                // overflow (a zero length still makes it zero); the real bound follows below.
+                constexpr std::size_t cap = static_cast<std::size_t>(
+                    std::uint64_t{1} << (sizeof(std::size_t) >= 8 ? 40 : 30));
                 const auto n = static_cast<std::size_t>(length);
                 count = n == 0 ? 0 : count > cap / n ? cap : count * n;
             }

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -25,7 +26,7 @@ const Engine::Color kDamageColor(1, 0, 0, 1);
 
 std::string FloatText(float value) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    auto r = Engine::ToChars(buf, buf + sizeof buf, value);
     return std::string(buf, r.ptr);
 }
 

@@ -1,5 +1,9 @@
 #include "engine/ads/AdSdk.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#endif
+
 #include <algorithm>
 
 #include "engine/core/World.h"
@@ -39,7 +43,9 @@ const char* ConsentStatusName(ConsentStatus status) {
 AdSdk::AdSdk(World& world) : AdSdk(AdSdkConfigFromSettings(world)) {}
 
 AdSdk::AdSdk(AdSdkConfig config) : config_(std::move(config)) {
+#ifndef __EMSCRIPTEN__
     worker_ = std::thread([this] { Worker(); });
+#endif
 }
 
 AdSdk::~AdSdk() {
@@ -77,6 +83,10 @@ void AdSdk::Shutdown() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+#ifdef __EMSCRIPTEN__
+    if (timer_) emscripten_clear_timeout(timer_);
+    timer_ = 0;
+#endif
 }
 
 void AdSdk::Post(double delaySeconds, std::function<void()> run) {
@@ -86,7 +96,51 @@ void AdSdk::Post(double delaySeconds, std::function<void()> run) {
                                         std::chrono::duration<double>(std::max(0.0, delaySeconds)));
     tasks_.push_back(Task{due, seq_++, std::move(run)});
     wake_.notify_all();
+#ifdef __EMSCRIPTEN__
+    ArmTimer();
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// A page without cross-origin isolation has no threads: the callbacks run from a browser timer
+// instead, on the main thread but always after the call that caused them has returned.
+void AdSdk::ArmTimer() {
+    // Called with mutex_ held.
+    if (timer_) emscripten_clear_timeout(timer_);
+    timer_ = 0;
+    if (stopping_ || tasks_.empty()) return;
+    Clock::time_point next = tasks_.front().due;
+    for (const Task& t : tasks_)
+        next = std::min(next, t.due);
+    const double ms =
+        std::max(0.0, std::chrono::duration<double, std::milli>(next - Clock::now()).count());
+    timer_ = emscripten_set_timeout(&AdSdk::OnTimer, ms, this);
+}
+
+void AdSdk::OnTimer(void* self) {
+    auto& sdk = *static_cast<AdSdk*>(self);
+    sdk.timer_ = 0;
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(sdk.mutex_);
+            if (sdk.stopping_ || sdk.tasks_.empty()) return;
+            auto next = std::min_element(sdk.tasks_.begin(), sdk.tasks_.end(),
+                                         [](const Task& a, const Task& b) {
+                                             return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+                                         });
+            if (next->due > Clock::now()) {
+                sdk.ArmTimer();
+                return;
+            }
+            task = std::move(*next);
+            sdk.tasks_.erase(next);
+        }
+        std::lock_guard delivery(sdk.delivery_);
+        if (sdk.delivering_) task.run();
+    }
+}
+#endif
 
 void AdSdk::Worker() {
     for (;;) {

@@ -9,7 +9,9 @@
 // wait for a callback in progress to finish, so once they return the old listener is never
 // called again: a listener object must be unset before it is destroyed. Shutdown() (run by the
 // destructor, that is when the World ends) joins the worker; nothing is delivered after it.
-// The SDK never logs from its worker (the World's log is main-thread only).
+// The SDK never logs from its worker (the World's log is main-thread only). The browser build
+// has no threads: there the callbacks run from a browser timer on the main thread, still never
+// inside the call that caused them.
 //
 // Modes (AdSdkConfig::mode):
 //   AlwaysLoaded   each ad type loads after loadDelaySeconds; a shown ad reports shown, then
@@ -173,6 +175,11 @@ class AdSdk {
     };
     void Post(double delaySeconds, std::function<void()> run);
     void Worker();
+#ifdef __EMSCRIPTEN__
+    void ArmTimer();
+    static void OnTimer(void* self);
+    int timer_ = 0;  // the browser timer of the next due task (0: none)
+#endif
     void ScheduleLoad(AdType type, double delay);
     void Finish(AdType type);
     bool CanShowLocked(AdType type, std::string_view placement) const;

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace Engine {
@@ -100,6 +104,16 @@ bool Application::Spawn(const std::vector<std::string>& argv, std::string* error
         if (error) *error = "no program given";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs: the opener's address goes to a new browser tab instead, which
+    // gets no handle back to this page.
+    if (argv.size() != 2 || argv[0] != kOpener) {
+        if (error) *error = argv[0] + ": programs cannot be started in a browser";
+        return false;
+    }
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, argv[1].c_str());
+    return true;
+#endif
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const auto& a : argv)

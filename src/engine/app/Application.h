@@ -10,6 +10,7 @@
 //    Landscape when width > height, else Portrait.
 //  - OpenURL hands an http or https address to the system opener ("xdg-open") as one argument
 //    of a directly started process: no shell ever sees it. Anything else is refused and logged.
+//    In the browser build the address opens in a new tab (window.open with noopener).
 //  - Quit() sets isQuitRequested() and raises QuitRequested, once; later calls do nothing.
 //  - hasFocus(): the window's focus, set by the window; FocusChanged tells of each change (the
 //    moment to save before the system may end a program in the background).

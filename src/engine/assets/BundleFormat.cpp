@@ -119,7 +119,7 @@ bool WriteBundle(const std::vector<BundleInput>& inputs, std::vector<std::uint8_
             error = "duplicate entry '" + in.name + "'";
             return false;
         }
-        if (in.data.size() >= (std::size_t{1} << 32)) {
+        if (static_cast<std::uint64_t>(in.data.size()) >= (std::uint64_t{1} << 32)) {
             error = "entry '" + in.name + "' is too large";
             return false;
         }

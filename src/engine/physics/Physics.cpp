@@ -22,7 +22,7 @@ Placement WorldPlacement(const Transform& t) {
     p.position = t.localPosition();
     p.rotation = t.localRotation();
     p.scale = t.localScale();
-    std::uintptr_t h = 1469598103934665603ull;
+    std::uint64_t h = 1469598103934665603ull;
     for (const Transform* a = t.parent(); a; a = a->parent()) {
         p.position =
             a->localPosition() + a->localRotation() * Vector3::Scale(a->localScale(), p.position);
@@ -30,7 +30,7 @@ Placement WorldPlacement(const Transform& t) {
         p.scale = Vector3::Scale(a->localScale(), p.scale);
         h = (h ^ reinterpret_cast<std::uintptr_t>(a)) * 1099511628211ull;
     }
-    p.chain = h;
+    p.chain = static_cast<std::uintptr_t>(h);
     return p;
 }
 

@@ -1,5 +1,9 @@
 #include "engine/storage/AtomicFile.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/storage/BrowserStorage.h"
+#endif
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -220,6 +224,10 @@ bool WriteFileAtomically(const std::string& requested, std::span<const std::uint
     if (Step(FileStep::Rename, path, [&] { return ::rename(temporary.c_str(), path.c_str()); }) !=
         0)
         return fail("rename failed", errno);
+#ifdef __EMSCRIPTEN__
+    // The browser's folder is in memory: the write lasts once it has reached IndexedDB.
+    SyncBrowserStorage();
+#endif
 
     // The rename is only durable once the folder's entry is flushed.
     std::string folder = FolderOf(path);

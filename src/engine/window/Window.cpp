@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -93,6 +97,10 @@ struct Window::Impl {
         fpsTime = 0;
     }
     std::chrono::steady_clock::time_point fpsStart;
+#ifdef __EMSCRIPTEN__
+    std::chrono::steady_clock::time_point browserLast;
+    long browserFrames = 0;
+#endif
 };
 
 namespace {
@@ -368,9 +376,48 @@ void Window::Frame(double realSeconds) {
     m.CountFrame();
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// One frame of the browser's loop: the page calls it once per animation frame.
+void BrowserFrame(void* arg) {
+    auto& window = *static_cast<Window*>(arg);
+    window.BrowserStep();
+}
+
+}  // namespace
+
+void Window::BrowserStep() {
+    Impl& m = *impl_;
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    double dt = m.browserFrames == 0 ? 1.0 / 60.0
+                                     : std::chrono::duration<double>(now - m.browserLast).count();
+    m.browserLast = now;
+    ++m.browserFrames;
+    if (m.options.fixedFrameSeconds > 0) dt = m.options.fixedFrameSeconds;
+    if (!PumpEvents()) {
+        m.world.Quit();
+        emscripten_cancel_main_loop();
+        return;
+    }
+    Frame(std::min(dt, 0.25));
+    if (m.world.quitRequested() || m.world.Service<Application>().isQuitRequested()) {
+        if (!m.world.quitRequested()) m.world.Quit();
+        emscripten_cancel_main_loop();
+    }
+    // The browser shows the frame when this returns: no swap.
+}
+#endif
+
 int Window::Run() {
     Impl& m = *impl_;
     if (!m.window) return 1;
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop and must get control back after every frame.
+    emscripten_set_main_loop_arg(BrowserFrame, this, 0, 0);
+    return 0;
+#endif
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const bool counted = m.options.frames > 0;

@@ -85,8 +85,14 @@ class Window {
     /// Steps one frame of `realSeconds` and shows it.
     void Frame(double realSeconds);
     /// The main loop (see the header comment). Returns the exit status: 0, or 1 when the
-    /// screenshot could not be written (logged).
+    /// screenshot could not be written (logged). In the browser build it hands the loop to the
+    /// page (one frame per animation frame, wall-clock time) and returns 0 at once: the Window
+    /// and its World must then live on after the caller returns.
     int Run();
+#ifdef __EMSCRIPTEN__
+    /// One frame of the browser's loop (Run calls it through the page).
+    void BrowserStep();
+#endif
     /// Writes the last drawn frame as a PNG; false with `error`.
     bool SaveScreenshot(const std::string& path, std::string& error);
 
