@@ -81,6 +81,13 @@ class Transform {
     /// the world placement. Lets services skip recomputing placements of what did not move.
     std::uint64_t hierarchyRevision() const;
 
+    /// Adds `delta` to the watchers of this transform and of each of its parents. While a
+    /// transform or one below it is watched, its changes are listed for
+    /// World::TakeMovedTransforms (the physics world watches the objects of its colliders).
+    void AddWatch(int delta);
+    /// Watchers of this transform and of the transforms below it.
+    int watchCount() const { return watchers_; }
+
     // Hierarchy.
     Transform* parent() const { return parent_; }
     /// Reparents; with worldPositionStays the world position, rotation and scale are kept.
@@ -112,6 +119,8 @@ class Transform {
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     std::uint64_t revision_ = 0;
+    int watchers_ = 0;
+    bool listedMoved_ = false;  // in the World's list of moved transforms
 };
 
 }  // namespace Engine

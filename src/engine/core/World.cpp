@@ -222,7 +222,16 @@ void World::FlushDestroyed() {
             }
         }
     }
+    std::erase_if(moved_, [](Transform* t) { return !t->gameObject().IsAlive(); });
     std::erase_if(objects_, [](const auto& o) { return !o->IsAlive(); });
+}
+
+std::vector<Transform*> World::TakeMovedTransforms() {
+    std::vector<Transform*> out;
+    out.swap(moved_);
+    for (Transform* t : out)
+        t->listedMoved_ = false;
+    return out;
 }
 
 void World::DestroyAllForSceneChange() {

@@ -221,6 +221,10 @@ class World {
     }
     /// A new value of the World's transform change counter (see Transform::revision).
     std::uint64_t NextTransformRevision() { return ++transformRevision_; }
+    /// The watched transforms (Transform::AddWatch) changed since the last call, each once, and
+    /// empties the list. Transient pointers; their children changed with them.
+    std::vector<Transform*> TakeMovedTransforms();
+    void ListMoved(Transform& t) { moved_.push_back(&t); }
     /// Every live, non-template component in creation order. Transient.
     const std::vector<Component*>& AllComponents() const { return components_; }
     /// Keeps the tag index up to date; called by Tag when an object's tag changes.
@@ -307,6 +311,7 @@ class World {
     std::unordered_map<std::type_index, std::size_t> serviceIndex_;
 
     std::uint64_t transformRevision_ = 0;
+    std::vector<Transform*> moved_;
     bool inFrame_ = false;
     bool quitRequested_ = false;
     World* previous_ = nullptr;

@@ -60,6 +60,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     BodyRef ref;
     bool inWorld = false, shapeDirty = true, filterDirty = true, placed = false;
+    bool listedDirty = false;  // in Physics::dirty_
     int version = 0;
     Vector3 shapeScale;
     Placement last;
