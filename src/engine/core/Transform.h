@@ -87,6 +87,10 @@ class Transform {
     void AddWatch(int delta);
     /// Watchers of this transform and of the transforms below it.
     int watchCount() const { return watchers_; }
+    /// A pointer the watching service keeps here to find its own data for this transform in
+    /// O(1) (the physics world: its colliders on this object). Not owned; nullptr by default.
+    void* watchData() const { return watchData_; }
+    void SetWatchData(void* data) { watchData_ = data; }
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -120,6 +124,7 @@ class Transform {
     Vector3 localScale_ = Vector3::one();
     std::uint64_t revision_ = 0;
     int watchers_ = 0;
+    void* watchData_ = nullptr;
     bool listedMoved_ = false;  // in the World's list of moved transforms
 };
 

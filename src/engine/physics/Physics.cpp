@@ -180,7 +180,10 @@ void Physics::Register(Collider& c) {
     s.index = colliders_.size();
     colliders_.push_back(&c);
     c.transform().AddWatch(1);
-    byObject_[&c.gameObject()].push_back(&c);
+    auto& list = byObject_[&c.gameObject()];
+    if (!list) list = std::make_unique<std::vector<Collider*>>();
+    list->push_back(&c);
+    c.transform().SetWatchData(list.get());
     MarkDirty(c);
 }
 
@@ -216,8 +219,11 @@ void Physics::Unregister(Collider& c) {
     colliders_.pop_back();
     c.transform().AddWatch(-1);
     if (auto it = byObject_.find(&c.gameObject()); it != byObject_.end()) {
-        std::erase(it->second, &c);
-        if (it->second.empty()) byObject_.erase(it);
+        std::erase(*it->second, &c);
+        if (it->second->empty()) {
+            c.transform().SetWatchData(nullptr);
+            byObject_.erase(it);
+        }
     }
     if (s.listedDirty) {
         s.listedDirty = false;
@@ -359,8 +365,8 @@ void Physics::SyncMovedColliders() {
 
 void Physics::SyncSubtree(Transform& t) {
     if (t.watchCount() <= 0 || !t.gameObject().IsAlive()) return;
-    if (auto it = byObject_.find(&t.gameObject()); it != byObject_.end())
-        for (Collider* c : it->second)
+    if (auto* list = static_cast<std::vector<Collider*>*>(t.watchData()))
+        for (Collider* c : *list)
             SyncCollider(*c);
     for (Transform* child : t.children())
         SyncSubtree(*child);
@@ -695,10 +701,13 @@ void Physics::CollectTriggers() {
     for (auto& entry : contacts_) {
         while (j < touching_.size() && touching_[j].key < entry.first)
             ++j;
-        if (j < touching_.size() && touching_[j].key == entry.first)
+        if (j < touching_.size() && touching_[j].key == entry.first) {
             kept.push_back(std::move(entry));
-        else
+        } else {
+            --entry.second->rawA->state()->contacts;
+            --entry.second->rawB->state()->contacts;
             pending_.push_back(Pending{false, std::move(entry.second)});
+        }
     }
     std::vector<std::pair<PairKey, std::shared_ptr<detail::ContactState>>> merged;
     merged.reserve(touching_.size());
@@ -717,6 +726,8 @@ void Physics::CollectTriggers() {
         c->rawB = t.b;
         c->idA = t.key.a;
         c->idB = t.key.b;
+        ++t.a->state()->contacts;
+        ++t.b->state()->contacts;
         merged.emplace_back(t.key, c);
         pending_.push_back(Pending{true, std::move(c)});
     }
@@ -768,10 +779,13 @@ void Physics::Deliver() {
 }
 
 void Physics::EndContactsOf(Collider& collider) {
+    if (collider.state()->contacts == 0) return;
     const std::uint64_t id = collider.state()->id;
     std::vector<std::shared_ptr<detail::ContactState>> ended;
     std::erase_if(contacts_, [&](auto& entry) {
         if (entry.first.a != id && entry.first.b != id) return false;
+        --entry.second->rawA->state()->contacts;
+        --entry.second->rawB->state()->contacts;
         ended.push_back(std::move(entry.second));
         return true;
     });

@@ -177,7 +177,8 @@ class Physics {
     };
     std::vector<Touching> touching_;  // scratch of CollectTriggers
     std::vector<Collider*> dirty_;    // colliders to place anew at the next sync
-    std::unordered_map<const GameObject*, std::vector<Collider*>> byObject_;
+    // The registered colliders of each object; the object's transform points at its list.
+    std::unordered_map<const GameObject*, std::unique_ptr<std::vector<Collider*>>> byObject_;
     bool fullSync_ = true;
     std::vector<Pending> pending_;
     std::uint64_t nextId_ = 1;
