@@ -1,6 +1,7 @@
 // A full game frame of the wildlife in the default world: every animal deciding, the agents
 // moving in the crowd, the spawners and the item controller ticking, trigger contacts, with 100,
-// 1,000 and 10,000 animals of the shipped species spread over the map.
+// 1,000 and 10,000 animals of the shipped species spread over the map; and the cost of setting
+// those animals up (taking them from the pools, their Starts and first paths).
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,18 @@ struct Scene {
     Engine::World world{3};
     Quillomb::Content::WorldInfo info;
 
+    Quillomb::Content::WildlifeConfig config;
+    std::shared_ptr<Quillomb::Content::WildlifeContent> content;
+    Quillomb::Game::BotController* spawner = nullptr;
+
     explicit Scene(int animals) {
+        Build(animals);
+        Spawn(animals);
+    }
+    Scene() = default;
+
+    // The world, the player and the spawners, without the crowd.
+    void Build(int animals) {
         info =
             Quillomb::Content::BuildWorld(world, Quillomb::Content::LoadWorldConfig(ContentDir()));
         world.CreateObject("GameState").AddComponent<Quillomb::Game::GameState>();
@@ -44,18 +56,22 @@ struct Scene {
         // The player's vitals on a controller that stands still; invincible, so it stays.
         player.AddComponent<Engine::Animal>();
         player.AddComponent<Quillomb::Game::Player>().SetInvincible(true);
-        auto config = Quillomb::Content::LoadWildlifeConfig(ContentDir());
-        auto content = Quillomb::Content::MakeWildlifeContent(world, config);
+        config = Quillomb::Content::LoadWildlifeConfig(ContentDir());
+        content = Quillomb::Content::MakeWildlifeContent(world, config);
         auto built = Quillomb::Content::BuildWildlife(world, *content, {});
         // One more spawner that holds the crowd: at its limit, it only counts and measures.
         auto& holder = world.CreateObject("Crowd");
         holder.SetActive(false);
-        auto& spawner = holder.AddComponent<Quillomb::Game::BotController>();
-        spawner.botNames = {config.species[0].name};
-        spawner.maxObjectCount = animals;
-        spawner.spawnTime = 0.5f;
-        spawner.spawnDestroyRadius = 100000;
+        spawner = &holder.AddComponent<Quillomb::Game::BotController>();
+        spawner->botNames = {config.species[0].name};
+        spawner->maxObjectCount = animals;
+        spawner->spawnTime = 0.5f;
+        spawner->spawnDestroyRadius = 100000;
         holder.SetActive(true);
+    }
+
+    // The crowd spread over the map, then `frames` frames: its Starts and first paths.
+    void Spawn(int animals, int frames = 30) {
         auto& pool = world.Service<Engine::ObjectPool>();
         Engine::Random random(17);
         const auto& d = *info.data;
@@ -69,13 +85,13 @@ struct Scene {
             Vector3 at{x, info.HeightAt(x, z), z};
             Engine::GameObject* go = pool.Acquire(species.name, at, {});
             auto* bot = go->GetComponent<Quillomb::Game::Bot>();
-            bot->spawner = &spawner;
-            spawner.spawnedObjects.emplace_back(bot);
+            bot->spawner = spawner;
+            spawner->spawnedObjects.emplace_back(bot);
             if (auto* agent = go->GetComponent<Engine::NavMeshAgent>()) agent->Warp(at);
             ++i;
         }
         // Warm up: Starts, first paths.
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < frames; ++i)
             world.Step(1.0 / 60);
     }
 };
@@ -88,5 +104,23 @@ void BM_WildlifeFrame(benchmark::State& state) {
     state.counters["animals"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_WildlifeFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Setting up the crowd: pools, Awake/OnEnable, and the first frame with every Start. Grows
+// linearly when nothing in a Start scans every object.
+void BM_SetupAnimals(benchmark::State& state) {
+    const int animals = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>();
+        scene->Build(animals);
+        state.ResumeTiming();
+        scene->Spawn(animals, 1);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["animals"] = static_cast<double>(animals);
+}
+BENCHMARK(BM_SetupAnimals)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

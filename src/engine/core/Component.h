@@ -21,6 +21,7 @@
 // One frame runs, in order: advance time, input, physics step and trigger callbacks, pending
 // Starts, Updates, due routines, tweens, LateUpdates, the destroy queue, scene loads, render.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,10 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base Update and LateUpdate tell the World that this component has none, so that the
+    // frame stops calling it; an override must not call them.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -89,6 +92,9 @@ class Component : public Object {
     bool started_ = false;
     bool live_ = false;  // the last callback was OnEnable
     bool startQueued_ = false;
+    bool noUpdate_ = false, noLateUpdate_ = false;  // the base callback ran: none to call
+    std::uint32_t bucket_ = 0;                       // the World's list of this exact type
+    std::uint64_t serial_ = 0;                       // creation order among live components
     using Cloner = Component* (*)(const Component&);
     Cloner cloner_ = nullptr;
 };

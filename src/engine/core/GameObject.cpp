@@ -9,6 +9,14 @@ GameObject::GameObject(World& world, std::string objectName)
 
 GameObject::~GameObject() = default;
 
+Tag& Tag::Set(std::string v) {
+    if (v == static_cast<const std::string&>(*this)) return *this;
+    std::string old = std::move(static_cast<std::string&>(*this));
+    std::string::operator=(std::move(v));
+    if (owner_) owner_->world().TagChanged(*owner_, old);
+    return *this;
+}
+
 bool GameObject::activeInHierarchy() const {
     if (!IsAlive() || template_) return false;
     for (const Transform* t = &transform_; t; t = t->parent())

@@ -5,6 +5,7 @@
 // World::Instantiate) and owned by it. A template object is never active and never found or
 // updated: it is the source that Instantiate and the object pool copy.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,11 +19,30 @@
 namespace Engine {
 
 class World;
+class GameObject;
+
+/// An object's tag: a string whose assignments keep the World's index of tags up to date, so
+/// that finding by tag does not scan every object. Change it by assignment.
+class Tag : public std::string {
+  public:
+    explicit Tag(GameObject& owner) : std::string("Untagged"), owner_(&owner) {}
+    /// A copy is a plain value that belongs to no object.
+    Tag(const Tag& other) : std::string(other) {}
+    Tag& operator=(const Tag& v) { return Set(v); }
+    Tag& operator=(const std::string& v) { return Set(v); }
+    Tag& operator=(std::string&& v) { return Set(std::move(v)); }
+    Tag& operator=(std::string_view v) { return Set(std::string(v)); }
+    Tag& operator=(const char* v) { return Set(std::string(v)); }
+
+  private:
+    Tag& Set(std::string v);
+    GameObject* owner_ = nullptr;
+};
 
 class GameObject : public Object {
   public:
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag{*this};
     /// 0..31
     int layer = 0;
 
@@ -128,6 +148,7 @@ class GameObject : public Object {
     bool hierarchyActive_ = false;  // state the last callbacks announced
     bool destroyQueued_ = false;
     int scene_ = 0;
+    std::uint64_t serial_ = 0;  // creation order
 };
 
 inline Transform& Component::transform() const {

@@ -29,6 +29,15 @@ void Transform::SetRotation(Quaternion q) {
 
 void Transform::Touch() {
     revision_ = owner_.world().NextTransformRevision();
+    if (watchers_ > 0 && !listedMoved_) {
+        listedMoved_ = true;
+        owner_.world().ListMoved(*this);
+    }
+}
+
+void Transform::AddWatch(int delta) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->watchers_ += delta;
 }
 
 std::uint64_t Transform::hierarchyRevision() const {
@@ -117,9 +126,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 pos = position();
     Quaternion rot = rotation();
     Vector3 scale = lossyScale();
+    if (watchers_ && parent_) parent_->AddWatch(-watchers_);
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    if (watchers_ && newParent) newParent->AddWatch(watchers_);
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);

@@ -82,6 +82,17 @@ class Transform {
     /// the world placement. Lets services skip recomputing placements of what did not move.
     std::uint64_t hierarchyRevision() const;
 
+    /// Adds `delta` to the watchers of this transform and of each of its parents. While a
+    /// transform or one below it is watched, its changes are listed for
+    /// World::TakeMovedTransforms (the physics world watches the objects of its colliders).
+    void AddWatch(int delta);
+    /// Watchers of this transform and of the transforms below it.
+    int watchCount() const { return watchers_; }
+    /// A pointer the watching service keeps here to find its own data for this transform in
+    /// O(1) (the physics world: its colliders on this object). Not owned; nullptr by default.
+    void* watchData() const { return watchData_; }
+    void SetWatchData(void* data) { watchData_ = data; }
+
     // Hierarchy.
     Transform* parent() const { return parent_; }
     /// Reparents; with worldPositionStays the world position, rotation and scale are kept.
@@ -113,6 +124,9 @@ class Transform {
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     std::uint64_t revision_ = 0;
+    int watchers_ = 0;
+    void* watchData_ = nullptr;
+    bool listedMoved_ = false;  // in the World's list of moved transforms
 };
 
 }  // namespace Engine

@@ -50,6 +50,7 @@ void World::AddStaticReset(std::function<void()> reset) {
 GameObject& World::NewObject(std::string name, Transform* parent, bool isTemplate) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& go = *objects_.back();
+    go.serial_ = nextSerial_++;
     go.template_ = isTemplate || (parent && parent->gameObject().isTemplate());
     go.scene_ = parent ? parent->gameObject().scene_ : scenes_.activeSceneHandle();
     if (parent) {
@@ -196,16 +197,41 @@ void World::DontDestroyOnLoad(GameObject& object) {
 void World::FlushDestroyed() {
     if (!destroyPending_) return;
     destroyPending_ = false;
-    std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+    std::erase_if(components_, [this](Component* c) {
+        if (c->IsAlive()) return false;
+        buckets_[c->bucket_].dirty = true;
+        return true;
+    });
+    for (Bucket& b : buckets_)
+        if (b.dirty) {
+            b.dirty = false;
+            std::erase_if(b.items, [](Component* c) { return !c->IsAlive(); });
+        }
+    std::erase_if(updaters_, [](Component* c) { return !c->IsAlive(); });
+    std::erase_if(lateUpdaters_, [](Component* c) { return !c->IsAlive(); });
     std::erase_if(pendingStarts_, [](const Ref<Component>& r) { return !r; });
     for (auto& o : objects_) {
         if (o->IsAlive()) {
             std::erase_if(o->components_, [](const auto& c) { return !c->IsAlive(); });
-        } else if (Transform* p = o->transform_.parent_; p && p->owner_.IsAlive()) {
-            o->transform_.DetachFromParent();
+        } else {
+            if (Transform* p = o->transform_.parent_; p && p->owner_.IsAlive())
+                o->transform_.DetachFromParent();
+            if (!o->template_ && o->tag != "Untagged") {
+                auto it = tags_.find(o->tag);
+                if (it != tags_.end()) std::erase(it->second, o.get());
+            }
         }
     }
+    std::erase_if(moved_, [](Transform* t) { return !t->gameObject().IsAlive(); });
     std::erase_if(objects_, [](const auto& o) { return !o->IsAlive(); });
+}
+
+std::vector<Transform*> World::TakeMovedTransforms() {
+    std::vector<Transform*> out;
+    out.swap(moved_);
+    for (Transform* t : out)
+        t->listedMoved_ = false;
+    return out;
 }
 
 void World::DestroyAllForSceneChange() {
@@ -218,7 +244,50 @@ void World::DestroyAllForSceneChange() {
 // ---- lifecycle -----------------------------------------------------------------------------
 
 void World::RegisterComponent(Component& component) {
+    component.serial_ = nextSerial_++;
     components_.push_back(&component);
+    auto [it, added] = bucketIndex_.try_emplace(typeid(component),
+                                                static_cast<std::uint32_t>(buckets_.size()));
+    if (added) buckets_.emplace_back();
+    component.bucket_ = it->second;
+    buckets_[it->second].items.push_back(&component);
+    if (!component.noUpdate_) updaters_.push_back(&component);
+    if (!component.noLateUpdate_) lateUpdaters_.push_back(&component);
+}
+
+const World::TypeQuery& World::QueryOf(std::type_index type, Caster cast) const {
+    TypeQuery& q = queries_[type];
+    for (; q.seen < buckets_.size(); ++q.seen)
+        q.unresolved.push_back(static_cast<std::uint32_t>(q.seen));
+    if (q.unresolved.empty()) return q;
+    // A bucket's type is known from any of its components; one that is empty stays unresolved.
+    bool added = false;
+    std::erase_if(q.unresolved, [&](std::uint32_t b) {
+        const auto& items = buckets_[b].items;
+        if (items.empty()) return false;
+        const Component* sample = items.front();
+        if (const void* t = cast(sample)) {
+            q.matches.push_back(TypeMatch{
+                b, static_cast<const char*>(t) - reinterpret_cast<const char*>(sample)});
+            added = true;
+        }
+        return true;
+    });
+    if (added)
+        std::sort(q.matches.begin(), q.matches.end(),
+                  [](const TypeMatch& a, const TypeMatch& b) { return a.bucket < b.bucket; });
+    return q;
+}
+
+void World::TagChanged(GameObject& go, const std::string& oldTag) {
+    if (go.template_) return;
+    if (oldTag != "Untagged")
+        if (auto it = tags_.find(oldTag); it != tags_.end()) std::erase(it->second, &go);
+    if (go.tag == "Untagged") return;
+    auto& list = tags_[go.tag];
+    auto at = std::lower_bound(list.begin(), list.end(), go.serial_,
+                               [](const GameObject* o, std::uint64_t s) { return o->serial_ < s; });
+    list.insert(at, &go);
 }
 
 void World::Invoke(Component& component, void (Component::*fn)(), const char* what) {
@@ -289,15 +358,28 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates(bool late) {
-    const std::size_t count = components_.size();
+    std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+    bool& dirty = late ? lateUpdatersDirty_ : updatersDirty_;
+    // Components added during the pass are appended and wait for the next frame.
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c->IsAlive() && c->live_ && c->started_) {
-            if (late)
+            if (late) {
                 Invoke(*c, &Component::LateUpdate, "LateUpdate");
-            else
+                dirty |= c->noLateUpdate_;
+            } else {
                 Invoke(*c, &Component::Update, "Update");
+                dirty |= c->noUpdate_;
+            }
         }
+    }
+    if (dirty) {
+        dirty = false;
+        if (late)
+            std::erase_if(list, [](Component* c) { return c->noLateUpdate_; });
+        else
+            std::erase_if(list, [](Component* c) { return c->noUpdate_; });
     }
 }
 
@@ -370,15 +452,29 @@ bool World::Findable(const Component& c, bool includeInactive) const {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy()) return o.get();
+    if (tag == "Untagged") {
+        for (auto& o : objects_)
+            if (o->tag == tag && o->activeInHierarchy()) return o.get();
+        return nullptr;
+    }
+    auto it = tags_.find(std::string(tag));
+    if (it == tags_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    if (tag == "Untagged") {
+        for (auto& o : objects_)
+            if (o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+        return out;
+    }
+    auto it = tags_.find(std::string(tag));
+    if (it == tags_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 

@@ -12,6 +12,8 @@
 // at once and are released at the end of the frame; a scene load requested during a frame
 // happens at its end.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,20 +102,45 @@ class World {
     /// Moves a root object and its children into the set of objects that survive scene loads.
     void DontDestroyOnLoad(GameObject& object);
 
-    // Finding. Templates and destroyed objects are never found.
+    // Finding. Templates and destroyed objects are never found. The World keeps its components
+    // in one list per exact type, so finding costs the number of components of matching types,
+    // not a scan of every component.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (Findable(*c, includeInactive))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        const TypeQuery& q = QueryOf(typeid(T), &CastTo<T>);
+        T* best = nullptr;
+        std::uint64_t bestSerial = 0;
+        for (const TypeMatch& m : q.matches)
+            for (Component* c : buckets_[m.bucket].items) {
+                if (best && c->serial_ > bestSerial) break;
+                if (!Findable(*c, includeInactive)) continue;
+                best = Apply<T>(c, m.offset);
+                bestSerial = c->serial_;
+                break;
+            }
+        return best;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (Findable(*c, includeInactive))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        const TypeQuery& q = QueryOf(typeid(T), &CastTo<T>);
+        if (q.matches.size() == 1) {
+            const TypeMatch& m = q.matches.front();
+            for (Component* c : buckets_[m.bucket].items)
+                if (Findable(*c, includeInactive)) out.push_back(Apply<T>(c, m.offset));
+            return out;
+        }
+        // Several types derive from T: back into creation order.
+        std::vector<std::pair<std::uint64_t, T*>> found;
+        for (const TypeMatch& m : q.matches)
+            for (Component* c : buckets_[m.bucket].items)
+                if (Findable(*c, includeInactive))
+                    found.emplace_back(c->serial_, Apply<T>(c, m.offset));
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        out.reserve(found.size());
+        for (auto& f : found)
+            out.push_back(f.second);
         return out;
     }
     /// The first active object with this tag, or nullptr. Transient.
@@ -194,11 +221,45 @@ class World {
     }
     /// A new value of the World's transform change counter (see Transform::revision).
     std::uint64_t NextTransformRevision() { return ++transformRevision_; }
+    /// The watched transforms (Transform::AddWatch) changed since the last call, each once, and
+    /// empties the list. Transient pointers; their children changed with them.
+    std::vector<Transform*> TakeMovedTransforms();
+    void ListMoved(Transform& t) { moved_.push_back(&t); }
     /// Every live, non-template component in creation order. Transient.
     const std::vector<Component*>& AllComponents() const { return components_; }
+    /// Keeps the tag index up to date; called by Tag when an object's tag changes.
+    void TagChanged(GameObject& object, const std::string& oldTag);
 
   private:
     friend class SceneManager;
+    // Components of one exact type, in creation order; destroyed ones leave at the end of the
+    // frame.
+    struct Bucket {
+        std::vector<Component*> items;
+        bool dirty = false;
+    };
+    // A bucket whose type derives from a queried type, and the pointer offset from Component
+    // to that type (one layout per exact type).
+    struct TypeMatch {
+        std::uint32_t bucket;
+        std::ptrdiff_t offset;
+    };
+    struct TypeQuery {
+        std::vector<TypeMatch> matches;
+        std::vector<std::uint32_t> unresolved;  // buckets that were empty when last looked at
+        std::size_t seen = 0;                   // buckets looked at so far
+    };
+    using Caster = const void* (*)(const Component*);
+    template <class T>
+    static const void* CastTo(const Component* c) {
+        return dynamic_cast<const T*>(c);
+    }
+    template <class T>
+    static T* Apply(Component* c, std::ptrdiff_t offset) {
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+    const TypeQuery& QueryOf(std::type_index type, Caster cast) const;
+
     GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
     GameObject& InstantiateAt(const GameObject& original, Transform* parent,
                               const Vector3* position, const Quaternion* rotation);
@@ -221,6 +282,15 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    std::vector<Bucket> buckets_;
+    std::unordered_map<std::type_index, std::uint32_t> bucketIndex_;
+    mutable std::unordered_map<std::type_index, TypeQuery> queries_;
+    // Components that may have an Update / LateUpdate, in creation order.
+    std::vector<Component*> updaters_, lateUpdaters_;
+    bool updatersDirty_ = false, lateUpdatersDirty_ = false;
+    std::uint64_t nextSerial_ = 1;
+    // Objects by tag ("Untagged" is not indexed), in creation order.
+    std::unordered_map<std::string, std::vector<GameObject*>> tags_;
     std::vector<Ref<Component>> pendingStarts_;
     struct DelayedDestroy {
         Ref<GameObject> object;
@@ -241,6 +311,7 @@ class World {
     std::unordered_map<std::type_index, std::size_t> serviceIndex_;
 
     std::uint64_t transformRevision_ = 0;
+    std::vector<Transform*> moved_;
     bool inFrame_ = false;
     bool quitRequested_ = false;
     World* previous_ = nullptr;

@@ -52,11 +52,13 @@ void Collider::SetIsTrigger(bool value) {
     if (isTrigger_ == value) return;
     isTrigger_ = value;
     state_->filterDirty = true;
+    if (state_->registered && state_->physics) state_->physics->MarkDirty(*this);
 }
 
 void Collider::SetCenter(Vector3 value) {
     center_ = value;
     state_->placed = false;
+    if (state_->registered && state_->physics) state_->physics->MarkDirty(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -65,6 +67,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 void Collider::MarkShapeDirty() {
     state_->shapeDirty = true;
+    if (state_->registered && state_->physics) state_->physics->MarkDirty(*this);
 }
 
 void Collider::OnEnable() {

@@ -68,6 +68,9 @@ struct PhysicsWorld {
         // Static colliders get their bounds updated when they move (SyncTransforms), not every
         // step.
         world.setForceUpdateAllAabbs(false);
+        // A moved collider's new pairs are found once, tree against tree, in the next step,
+        // instead of a tree search for every move.
+        broadphase.m_deferedcollide = true;
     }
 };
 
@@ -152,6 +155,7 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
         c->state()->filterDirty = true;
     for (Rigidbody* r : bodies_)
         r->state()->flagsDirty = true;
+    fullSync_ = true;
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) const {
@@ -175,6 +179,19 @@ void Physics::Register(Collider& c) {
     s.filterDirty = true;
     s.index = colliders_.size();
     colliders_.push_back(&c);
+    c.transform().AddWatch(1);
+    auto& list = byObject_[&c.gameObject()];
+    if (!list) list = std::make_unique<std::vector<Collider*>>();
+    list->push_back(&c);
+    c.transform().SetWatchData(list.get());
+    MarkDirty(c);
+}
+
+void Physics::MarkDirty(Collider& c) {
+    auto& s = *c.state();
+    if (!s.registered || s.listedDirty) return;
+    s.listedDirty = true;
+    dirty_.push_back(&c);
 }
 
 void Physics::Unregister(Collider& c) {
@@ -200,6 +217,18 @@ void Physics::Unregister(Collider& c) {
     colliders_[s.index] = last;
     last->state()->index = s.index;
     colliders_.pop_back();
+    c.transform().AddWatch(-1);
+    if (auto it = byObject_.find(&c.gameObject()); it != byObject_.end()) {
+        std::erase(*it->second, &c);
+        if (it->second->empty()) {
+            c.transform().SetWatchData(nullptr);
+            byObject_.erase(it);
+        }
+    }
+    if (s.listedDirty) {
+        s.listedDirty = false;
+        std::erase(dirty_, &c);
+    }
     EndContactsOf(c);
 }
 
@@ -223,6 +252,7 @@ void Physics::Register(Rigidbody& b) {
     s.ref.group = &b;
     bodies_.push_back(&b);
     ++topology_;
+    fullSync_ = true;
 }
 
 void Physics::Unregister(Rigidbody& b) {
@@ -243,6 +273,7 @@ void Physics::Unregister(Rigidbody& b) {
     b.pendingVelocity_ = b.pendingAngular_ = {};
     std::erase(bodies_, &b);
     ++topology_;
+    fullSync_ = true;
 }
 
 void Physics::Register(Joint& j) {
@@ -294,18 +325,51 @@ void Physics::SyncTransforms() {
             if (s.main) {
                 s.main->state()->ownerBody = nullptr;
                 s.main->state()->filterDirty = true;
+                MarkDirty(*s.main);
             }
             s.main = main;
             s.mainVersion = -1;
-            if (main) main->state()->ownerBody = b;
+            if (main) {
+                main->state()->ownerBody = b;
+                MarkDirty(*main);
+            }
         }
     }
-    for (Collider* c : colliders_)
-        SyncCollider(*c);
+    SyncMovedColliders();
     for (Rigidbody* b : bodies_)
         SyncBody(*b);
     for (Joint* j : joints_)
         SyncJoint(*j);
+}
+
+void Physics::SyncMovedColliders() {
+    if (fullSync_) {
+        fullSync_ = false;
+        world_.TakeMovedTransforms();
+        for (Collider* c : dirty_)
+            c->state()->listedDirty = false;
+        dirty_.clear();
+        for (Collider* c : colliders_)
+            SyncCollider(*c);
+        return;
+    }
+    for (Transform* t : world_.TakeMovedTransforms())
+        SyncSubtree(*t);
+    // Syncing never adds to the list; a collider synced twice is placed once.
+    for (Collider* c : dirty_) {
+        c->state()->listedDirty = false;
+        SyncCollider(*c);
+    }
+    dirty_.clear();
+}
+
+void Physics::SyncSubtree(Transform& t) {
+    if (t.watchCount() <= 0 || !t.gameObject().IsAlive()) return;
+    if (auto* list = static_cast<std::vector<Collider*>*>(t.watchData()))
+        for (Collider* c : *list)
+            SyncCollider(*c);
+    for (Transform* child : t.children())
+        SyncSubtree(*child);
 }
 
 void Physics::SyncCollider(Collider& c) {
@@ -554,6 +618,9 @@ void Physics::FrameStep() {
     accumulator_ += world_.time().deltaTime();
     int steps = 0;
     while (accumulator_ >= fixed - 1e-6 && steps < 32) {
+        // Layers are plain fields of the objects: their changes are looked for once a step.
+        for (Collider* c : colliders_)
+            if (LayerOf(c->gameObject()) != c->state()->ref.layer) MarkDirty(*c);
         SyncTransforms();
         StepOnce(fixed);
         accumulator_ -= fixed;
@@ -566,6 +633,8 @@ void Physics::FrameStep() {
 
 void Physics::Simulate(float seconds) {
     if (!(seconds > 0)) return;
+    for (Collider* c : colliders_)
+        if (LayerOf(c->gameObject()) != c->state()->ref.layer) MarkDirty(*c);
     SyncTransforms();
     StepOnce(seconds);
     Deliver();
@@ -600,7 +669,7 @@ void Physics::WriteBackBodies() {
 // ---- triggers ------------------------------------------------------------------------------
 
 void Physics::CollectTriggers() {
-    std::map<PairKey, std::pair<Collider*, Collider*>> now;
+    touching_.clear();
     btDispatcher& d = bt_->dispatcher;
     const int n = d.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -617,29 +686,54 @@ void Physics::CollectTriggers() {
         Collider* b = rb->collider;
         if (!(ra->flags & detail::kTrigger)) std::swap(a, b);  // the trigger first
         std::uint64_t ia = a->state()->id, ib = b->state()->id;
-        now.emplace(PairKey{std::min(ia, ib), std::max(ia, ib)}, std::make_pair(a, b));
+        touching_.push_back(Touching{PairKey{std::min(ia, ib), std::max(ia, ib)}, a, b});
     }
+    // One entry per key, the first manifold's, as the pairs are sorted by key.
+    std::stable_sort(touching_.begin(), touching_.end(),
+                     [](const Touching& x, const Touching& y) { return x.key < y.key; });
+    touching_.erase(std::unique(touching_.begin(), touching_.end(),
+                                [](const Touching& x, const Touching& y) { return x.key == y.key; }),
+                    touching_.end());
     // Exits first, then enters, each in key order, so that the order never depends on memory.
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-        if (now.count(it->first)) {
-            ++it;
+    std::vector<std::pair<PairKey, std::shared_ptr<detail::ContactState>>> kept;
+    kept.reserve(contacts_.size());
+    std::size_t j = 0;
+    for (auto& entry : contacts_) {
+        while (j < touching_.size() && touching_[j].key < entry.first)
+            ++j;
+        if (j < touching_.size() && touching_[j].key == entry.first) {
+            kept.push_back(std::move(entry));
+        } else {
+            --entry.second->rawA->state()->contacts;
+            --entry.second->rawB->state()->contacts;
+            pending_.push_back(Pending{false, std::move(entry.second)});
+        }
+    }
+    std::vector<std::pair<PairKey, std::shared_ptr<detail::ContactState>>> merged;
+    merged.reserve(touching_.size());
+    std::size_t k = 0;
+    for (const Touching& t : touching_) {
+        while (k < kept.size() && kept[k].first < t.key)
+            merged.push_back(std::move(kept[k++]));
+        if (k < kept.size() && kept[k].first == t.key) {
+            merged.push_back(std::move(kept[k++]));
             continue;
         }
-        pending_.push_back(Pending{false, it->second});
-        it = contacts_.erase(it);
-    }
-    for (auto& [key, pair] : now) {
-        if (contacts_.count(key)) continue;
         auto c = std::make_shared<detail::ContactState>();
-        c->a = pair.first;
-        c->b = pair.second;
-        c->rawA = pair.first;
-        c->rawB = pair.second;
-        c->idA = key.a;
-        c->idB = key.b;
-        contacts_.emplace(key, c);
+        c->a = t.a;
+        c->b = t.b;
+        c->rawA = t.a;
+        c->rawB = t.b;
+        c->idA = t.key.a;
+        c->idB = t.key.b;
+        ++t.a->state()->contacts;
+        ++t.b->state()->contacts;
+        merged.emplace_back(t.key, c);
         pending_.push_back(Pending{true, std::move(c)});
     }
+    while (k < kept.size())
+        merged.push_back(std::move(kept[k++]));
+    contacts_ = std::move(merged);
 }
 
 namespace {
@@ -685,16 +779,16 @@ void Physics::Deliver() {
 }
 
 void Physics::EndContactsOf(Collider& collider) {
+    if (collider.state()->contacts == 0) return;
     const std::uint64_t id = collider.state()->id;
     std::vector<std::shared_ptr<detail::ContactState>> ended;
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-        if (it->first.a == id || it->first.b == id) {
-            ended.push_back(it->second);
-            it = contacts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(contacts_, [&](auto& entry) {
+        if (entry.first.a != id && entry.first.b != id) return false;
+        --entry.second->rawA->state()->contacts;
+        --entry.second->rawB->state()->contacts;
+        ended.push_back(std::move(entry.second));
+        return true;
+    });
     for (auto& c : ended) {
         if (!c->entered) {
             c->cancelled = true;  // its enter was never heard: no exit either
@@ -767,9 +861,22 @@ std::optional<RaycastHit> Physics::MakeHit(const void* object, Vector3 point, Ve
 
 std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                            int layerMask, QueryTriggerInteraction triggers) {
-    auto all = RaycastAll(origin, direction, maxDistance, layerMask, triggers);
-    if (all.empty()) return std::nullopt;
-    return all.front();
+    Vector3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0) || std::isnan(maxDistance))
+        return std::nullopt;
+    maxDistance = std::min(maxDistance, kMaxRayDistance);
+    SyncTransforms();
+    // Bullet shortens the ray to each nearer hit, so farther colliders are never tested.
+    RayCallback cb;
+    cb.mask = layerMask;
+    cb.triggers = WantsTriggers(triggers);
+    cb.all = false;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    bt_->world.rayTest(from, to, cb);
+    if (cb.hits.empty()) return std::nullopt;
+    const auto& h = cb.hits.front();
+    const float distance = h.fraction * maxDistance;
+    return MakeHit(h.object, origin + dir * distance, FromBt(h.normal), distance);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,

@@ -15,14 +15,17 @@
 //
 // Hand-moved objects: before every query and before every step the colliders and bodies take
 // their objects' present transforms (SyncTransforms), so a teleported or re-parented object is
-// hit at its new place in the same frame.
+// hit at its new place in the same frame. Only what changed since the last sync is looked at:
+// the physics world watches its colliders' transforms (Transform::AddWatch) and the colliders'
+// own setters. A change of an object's layer is seen at the next step (or when the object
+// next moves).
 //
 // Queries: layer masks are 32-bit (bit i = layer i). A collider whose object is inactive or that
 // is disabled is never hit.
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -127,6 +130,8 @@ class Physics {
     void Unregister(Rigidbody& b);
     void Register(Joint& j);
     void Unregister(Joint& j);
+    /// The collider's shape, centre or trigger flag changed: it is placed anew at the next sync.
+    void MarkDirty(Collider& c);
     World& world() { return world_; }
 
   private:
@@ -146,6 +151,8 @@ class Physics {
     void SyncBody(Rigidbody& b);
     void SyncCollider(Collider& c);
     void SyncJoint(Joint& j);
+    void SyncMovedColliders();
+    void SyncSubtree(Transform& t);
     void WriteBackBodies();
     void Readd(Collider& c);
     void RemoveJointConstraint(Joint& j);
@@ -161,7 +168,18 @@ class Physics {
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
-    std::map<PairKey, std::shared_ptr<detail::ContactState>> contacts_;
+    // Trigger contacts now touching, sorted by key.
+    std::vector<std::pair<PairKey, std::shared_ptr<detail::ContactState>>> contacts_;
+    struct Touching {
+        PairKey key;
+        Collider* a;
+        Collider* b;
+    };
+    std::vector<Touching> touching_;  // scratch of CollectTriggers
+    std::vector<Collider*> dirty_;    // colliders to place anew at the next sync
+    // The registered colliders of each object; the object's transform points at its list.
+    std::unordered_map<const GameObject*, std::unique_ptr<std::vector<Collider*>>> byObject_;
+    bool fullSync_ = true;
     std::vector<Pending> pending_;
     std::uint64_t nextId_ = 1;
     std::uint64_t topology_ = 1;  // bumped when bodies come or go: colliders re-find theirs

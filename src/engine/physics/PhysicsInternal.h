@@ -60,6 +60,8 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     BodyRef ref;
     bool inWorld = false, shapeDirty = true, filterDirty = true, placed = false;
+    bool listedDirty = false;  // in Physics::dirty_
+    int contacts = 0;          // trigger contacts in Physics::contacts_ that name it
     int version = 0;
     Vector3 shapeScale;
     Placement last;

@@ -46,6 +46,7 @@ constexpr GLenum GL_VERSION = 0x1F02, GL_RENDERER = 0x1F01;
     X(void, Viewport, GLint, GLint, GLsizei, GLsizei)                                    \
     X(void, ClearColor, GLfloat, GLfloat, GLfloat, GLfloat)                              \
     X(void, Clear, GLbitfield)                                                           \
+    X(void, Finish)                                                                      \
     X(void, Enable, GLenum)                                                              \
     X(void, Disable, GLenum)                                                             \
     X(void, BlendFunc, GLenum, GLenum)                                                   \
@@ -599,6 +600,10 @@ void GlBackend::DrawUi(const UiDrawList& list) {
 
 void GlBackend::EndFrame() {
     if (impl_->ok && impl_->frame % 60 == 0) impl_->Collect();
+}
+
+void GlBackend::Finish() {
+    if (impl_->ok) impl_->gl.Finish();
 }
 
 bool GlBackend::ReadScreen(std::vector<std::uint8_t>& out, int& width, int& height) {

@@ -38,6 +38,10 @@ class GlBackend : public RenderBackend {
     void ClearScreen(Color color) override;
     void DrawUi(const UiDrawList& list) override;
     void EndFrame() override;
+    /// Waits until the driver has carried out every command given so far (glFinish). Runs
+    /// that draw without waiting for the screen call it every few frames, so that a software
+    /// driver does not pile up frames in memory.
+    void Finish();
     bool ReadScreen(std::vector<std::uint8_t>& out, int& width, int& height) override;
 
   private:

@@ -108,6 +108,8 @@ namespace {
 // Side of the offscreen driver's drawing buffer, window points: the largest window a resize
 // can make without a display.
 constexpr int kOffscreenSide = 2048;
+// Frames a counted run draws between waits for the GL driver.
+constexpr int kFramesPerFinish = 4;
 
 struct KeyCode {
     SDL_Keycode sym;
@@ -458,6 +460,10 @@ int Window::Run() {
             return status;
         }
         SDL_GL_SwapWindow(m.window);
+        // Counted and scripted runs do not wait for the screen (no vsync): without a wait the
+        // driver queues frame after frame and memory grows.
+        if ((counted || m.options.driver) && m.backend && frame % kFramesPerFinish == 0)
+            m.backend->Finish();
     }
 }
 
