@@ -89,6 +89,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     ads.mode = Engine::AdSdkMode::NeverLoaded;
     world.Service<Engine::AdSdk>().Configure(ads);
     world.Service<Engine::Application>().SetDevelopmentBuild(false);
+    world.Service<Engine::Application>().SetHeadless(true);
     world.Service<Engine::Input>();
     try {
         const Content::DataAssets assets = Content::LoadDataAssets(content);

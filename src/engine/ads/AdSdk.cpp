@@ -217,6 +217,8 @@ bool AdSdk::Show(AdType type, std::string_view placement) {
     }
     loaded_ &= ~type;
     showing_ = true;
+    showingType_ = type;
+    const std::uint64_t show = ++show_;
     ++placementShows_[std::string(placement)];
     const double span = config_.showSeconds;
     Post(0, [this, type] {
@@ -228,16 +230,30 @@ bool AdSdk::Show(AdType type, std::string_view placement) {
             if (type == Interstitial && interstitial_) interstitial_->OnInterstitialClicked();
             if (type == RewardedVideo && rewarded_) rewarded_->OnRewardedVideoClicked();
         });
-    Post(span, [this, type] { Finish(type); });
+    Post(span, [this, type, show] { Finish(type, show); });
     return true;
 }
 
-void AdSdk::Finish(AdType type) {
+bool AdSdk::Close(AdType type) {
+    std::lock_guard lock(mutex_);
+    if (!showing_ || showingType_ != type) return false;
+    showing_ = false;
+    ++show_;
+    ScheduleLoad(type, config_.loadDelaySeconds);
+    Post(0, [this, type] {
+        if (type == Interstitial && interstitial_) interstitial_->OnInterstitialClosed();
+        if (type == RewardedVideo && rewarded_) rewarded_->OnRewardedVideoClosed(false);
+    });
+    return true;
+}
+
+void AdSdk::Finish(AdType type, std::uint64_t show) {
     // On the worker, under the delivery lock.
     double amount;
     std::string currency;
     {
         std::lock_guard lock(mutex_);
+        if (show != show_) return;
         showing_ = false;
         amount = config_.rewardAmount;
         currency = config_.rewardCurrency;

@@ -14,7 +14,8 @@
 // Modes (AdSdkConfig::mode):
 //   AlwaysLoaded   each ad type loads after loadDelaySeconds; a shown ad reports shown, then
 //                  after showSeconds closed (rewarded: finished with the reward, then closed),
-//                  and the next one loads after loadDelaySeconds.
+//                  and the next one loads after loadDelaySeconds. Close() ends it early:
+//                  closed (rewarded: closed without finished), and the next one loads.
 //   NeverLoaded    every load fails (failed to load); nothing is ever loaded.
 //   FailingToShow  ads load, but every show fails (failed to show); the ad stays loaded.
 // A show that is refused (not initialised, nothing loaded, another ad showing, a placement over
@@ -156,6 +157,10 @@ class AdSdk {
     bool Show(AdType type, std::string_view placement = "default");
     /// True while an ad is on screen.
     bool IsShowing() const;
+    /// The player closes the ad of that type on screen before its end: it reports closed
+    /// (a rewarded video: closed, not finished, no reward) and the next one loads. False when
+    /// no ad of that type is showing.
+    bool Close(AdType type);
 
     ConsentManager& consentManager() { return consent_; }
 
@@ -174,7 +179,7 @@ class AdSdk {
     void Post(double delaySeconds, std::function<void()> run);
     void Worker();
     void ScheduleLoad(AdType type, double delay);
-    void Finish(AdType type);
+    void Finish(AdType type, std::uint64_t show);
     bool CanShowLocked(AdType type, std::string_view placement) const;
 
     mutable std::mutex mutex_;  // config, state, queue
@@ -196,6 +201,9 @@ class AdSdk {
     int initialized_ = 0;  // AdType flags
     int loaded_ = 0;       // AdType flags
     bool showing_ = false;
+    AdType showingType_ = Interstitial;
+    // Counts shows; a finish of an earlier show (closed early) is dropped.
+    std::uint64_t show_ = 0;
     std::map<std::string, int, std::less<>> placementShows_;
     ConsentManager consent_{*this};
 };
