@@ -47,8 +47,14 @@ void FreePrizeManager::SetLastReward(Engine::WallClock::TimePoint value) {
 double FreePrizeManager::Elapsed(bool& reset) {
     // The clock is read before the stored time: an unreadable text gives 0 or slightly below.
     const auto now = Now();
+    auto& settings = world().Service<Engine::Settings>();
+    // A stored text that is no date reads as now; it is replaced by now, or it would read as
+    // now for ever and the prize would never come.
+    const bool unreadable =
+        settings.HasKey(kSettingKey) &&
+        !Engine::WallClock::ParseLocalText(settings.GetString(kSettingKey), now);
     const double elapsed = std::chrono::duration<double>(now - LastReward()).count();
-    reset = elapsed < 0;
+    reset = elapsed < 0 || unreadable;
     if (!reset) return elapsed;
     SetLastReward(now);
     return 0;
