@@ -330,3 +330,23 @@ TEST_F(AdSdkTest, ConsentIsAnsweredOnTheSdkThreadAndCanBeRevoked) {
 }
 
 }  // namespace
+
+TEST_F(AdSdkTest, ClosingARewardedVideoEarlyReportsNoFinishAndTheNextOneLoads) {
+    AdSdkConfig config = Fast();
+    config.showSeconds = 0.2;
+    AdSdk sdk(config);
+    Start(sdk);
+    ASSERT_TRUE(WaitFor([&] { return rec.Has("r.loaded"); }));
+    EXPECT_FALSE(sdk.Close(AdType::RewardedVideo));  // nothing showing
+    ASSERT_TRUE(sdk.Show(AdType::RewardedVideo));
+    EXPECT_FALSE(sdk.Close(AdType::Interstitial));  // not the one showing
+    ASSERT_TRUE(WaitFor([&] { return rec.Has("r.shown"); }));
+    ASSERT_TRUE(sdk.Close(AdType::RewardedVideo));
+    EXPECT_FALSE(sdk.IsShowing());
+    ASSERT_TRUE(WaitFor([&] { return rec.Count("r.loaded") == 2; }));
+    std::this_thread::sleep_for(300ms);  // past the end the video would have had
+    std::vector<std::string> reward;
+    for (const auto& e : rec.Events())
+        if (e[0] == 'r') reward.push_back(e);
+    EXPECT_EQ(reward, (std::vector<std::string>{"r.loaded", "r.shown", "r.closed", "r.loaded"}));
+}
