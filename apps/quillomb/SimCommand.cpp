@@ -9,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/ShopPlayer.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -84,10 +85,14 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     world.EmplaceService<Engine::Settings>(world.log(), folder.Path());
     const std::string content = Engine::ContentFolder();
     world.EmplaceService<Engine::TextService>(world.log(), content + "/locale");
-    // No ad breaks, and the same play in Debug and Release builds.
+    // No ad breaks, rewarded videos on the frame clock, and the same play in Debug and Release
+    // builds.
     Engine::AdSdkConfig ads;
-    ads.mode = Engine::AdSdkMode::NeverLoaded;
-    world.Service<Engine::AdSdk>().Configure(ads);
+    ads.mode = Engine::AdSdkMode::AlwaysLoaded;
+    ads.loadingTypes = Engine::RewardedVideo;
+    ads.steppedClock = true;
+    auto& sdk = world.Service<Engine::AdSdk>();
+    sdk.Configure(ads);
     world.Service<Engine::Application>().SetDevelopmentBuild(false);
     world.Service<Engine::Application>().SetHeadless(true);
     world.Service<Engine::Input>();
@@ -103,6 +108,8 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     world.DontDestroyOnLoad(botObject);
     auto& bot = botObject.AddComponent<Autoplay::AutoPlayer>();
     const Engine::Ref<Autoplay::AutoPlayer> botRef(&bot);
+    const Engine::Ref<Autoplay::ShopPlayer> shopperRef(
+        &botObject.AddComponent<Autoplay::ShopPlayer>());
     world.scenes().LoadScene("game");
     const Start start = Read();
     int startLevel = 0;
@@ -122,6 +129,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
             return static_cast<int>(ExitCode::Failure);
         }
         world.Step(options.frameTime);
+        sdk.Advance(options.frameTime);
         ++frames;
     }
     const double wallSeconds =
@@ -180,6 +188,12 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     if (b) {
         out << "carcasses:  " << b->eatClicks << " eaten, " << b->pickUpClicks << " taken\n";
         out << "deaths:     " << b->deaths << "\n";
+    }
+    if (const Autoplay::ShopPlayer* s = shopperRef.get()) {
+        out << "upgrades:   " << s->upgradesBought << " bought\n";
+        out << "prizes:     " << s->prizes << " (" << Signed(s->prizeCoins) << " coins)\n";
+        out << "videos:     " << s->videosWatched << " watched, " << s->offersTaken
+            << " bonus offers taken\n";
     }
     out << "log:        " << warnings << " warnings, " << errors << " errors\n";
     out << "state hash: " << Hex(hash) << "\n";

@@ -63,6 +63,7 @@ void AdSdk::Shutdown() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         wake_.notify_all();
+        idle_.notify_all();
         return;
     }
     {
@@ -76,13 +77,32 @@ void AdSdk::Shutdown() {
         tasks_.clear();
     }
     wake_.notify_all();
+    idle_.notify_all();
     if (worker_.joinable()) worker_.join();
+}
+
+AdSdk::Clock::time_point AdSdk::Now() const {
+    return config_.steppedClock ? Clock::time_point{} + stepped_ : Clock::now();
+}
+
+bool AdSdk::AnyDue() const {
+    const auto now = Now();
+    return std::any_of(tasks_.begin(), tasks_.end(), [now](const Task& t) { return t.due <= now; });
+}
+
+void AdSdk::Advance(double seconds) {
+    std::unique_lock lock(mutex_);
+    if (!config_.steppedClock) return;
+    stepped_ += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(std::max(0.0, seconds)));
+    wake_.notify_all();
+    idle_.wait(lock, [this] { return stopping_ || (!running_ && !AnyDue()); });
 }
 
 void AdSdk::Post(double delaySeconds, std::function<void()> run) {
     // Called with mutex_ held.
     if (stopping_) return;
-    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+    const auto due = Now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(std::max(0.0, delaySeconds)));
     tasks_.push_back(Task{due, seq_++, std::move(run)});
     wake_.notify_all();
@@ -100,19 +120,31 @@ void AdSdk::Worker() {
                         tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
                             return a.due != b.due ? a.due < b.due : a.seq < b.seq;
                         });
-                    if (next->due <= Clock::now()) {
+                    if (next->due <= Now()) {
                         task = std::move(*next);
                         tasks_.erase(next);
+                        running_ = true;
                         break;
                     }
-                    wake_.wait_until(lock, next->due);
+                    if (config_.steppedClock) {
+                        idle_.notify_all();
+                        wake_.wait(lock);
+                    } else {
+                        wake_.wait_until(lock, next->due);
+                    }
                 } else {
+                    idle_.notify_all();
                     wake_.wait(lock);
                 }
             }
         }
-        std::lock_guard delivery(delivery_);
-        if (delivering_) task.run();
+        {
+            std::lock_guard delivery(delivery_);
+            if (delivering_) task.run();
+        }
+        std::lock_guard lock(mutex_);
+        running_ = false;
+        idle_.notify_all();
     }
 }
 
@@ -164,7 +196,7 @@ void AdSdk::ScheduleLoad(AdType type, double delay) {
         bool ok;
         {
             std::lock_guard lock(mutex_);
-            ok = config_.mode != AdSdkMode::NeverLoaded;
+            ok = config_.mode != AdSdkMode::NeverLoaded && (config_.loadingTypes & type) != 0;
             if (ok) loaded_ |= type;
         }
         if (type == Interstitial && interstitial_) {

@@ -58,6 +58,12 @@ struct AdSdkConfig {
     std::map<std::string, int, std::less<>> placementLimits;
     double consentDelaySeconds = 0.2;                          // real seconds to answer a request
     ConsentStatus consentAnswer = ConsentStatus::NotRequired;  // what a request finds out
+    /// AdType flags of the types that load; the others fail to load as in NeverLoaded.
+    int loadingTypes = 1 | 2;
+    /// The SDK's seconds pass only through Advance (the headless runner's frame clock), and
+    /// Advance returns once every callback due by then was delivered: the same frames give the
+    /// same callbacks. Off: the wall clock.
+    bool steppedClock = false;
 };
 
 /// Stored setting that picks the SDK's behaviour: "always" (the default), "never" or "failing".
@@ -164,6 +170,11 @@ class AdSdk {
 
     ConsentManager& consentManager() { return consent_; }
 
+    /// With config steppedClock: moves the SDK's clock on by `seconds` and waits until every
+    /// callback due by then was delivered (on the SDK's thread). Nothing otherwise. Main thread;
+    /// never from a callback.
+    void Advance(double seconds);
+
     /// Stops the worker and drops every pending callback; idempotent. From a callback (on the
     /// SDK thread) it only stops delivery; the destructor then joins.
     void Shutdown();
@@ -177,6 +188,10 @@ class AdSdk {
         std::function<void()> run;  // runs under the delivery lock
     };
     void Post(double delaySeconds, std::function<void()> run);
+    // The SDK's clock (mutex_ held).
+    Clock::time_point Now() const;
+    // A task is due now (mutex_ held).
+    bool AnyDue() const;
     void Worker();
     void ScheduleLoad(AdType type, double delay);
     void Finish(AdType type, std::uint64_t show);
@@ -184,6 +199,10 @@ class AdSdk {
 
     mutable std::mutex mutex_;  // config, state, queue
     std::condition_variable wake_;
+    // Stepped clock: the time passed, and the worker's report that nothing due is left.
+    Clock::duration stepped_{};
+    bool running_ = false;
+    std::condition_variable idle_;
     std::vector<Task> tasks_;
     std::uint64_t seq_ = 0;
     bool stopping_ = false;
