@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <ostream>
 #include <set>
@@ -16,6 +17,7 @@
 #include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
 #include "engine/app/ContentFolder.h"
+#include "engine/app/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/input/Input.h"
@@ -95,6 +97,17 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     sdk.Configure(ads);
     world.Service<Engine::Application>().SetDevelopmentBuild(false);
     world.Service<Engine::Application>().SetHeadless(true);
+    // The wall clock runs with the frames from a fixed noon, so the hourly prize comes at the same
+    // frames in every run.
+    std::tm noon{};
+    noon.tm_year = 126;
+    noon.tm_mday = 1;
+    noon.tm_hour = 12;
+    const auto noonStart = Engine::WallClock::FromLocalFields(noon);
+    world.Service<Engine::WallClock>().SetSource([&world, noonStart] {
+        return noonStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                           std::chrono::duration<double>(world.time().unscaledTime()));
+    });
     world.Service<Engine::Input>();
     try {
         const Content::DataAssets assets = Content::LoadDataAssets(content);

@@ -95,8 +95,10 @@ void AdSdk::Advance(double seconds) {
     if (!config_.steppedClock) return;
     stepped_ += std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(std::max(0.0, seconds)));
+    advancing_ = true;
     wake_.notify_all();
     idle_.wait(lock, [this] { return stopping_ || (!running_ && !AnyDue()); });
+    advancing_ = false;
 }
 
 void AdSdk::Post(double delaySeconds, std::function<void()> run) {
@@ -115,7 +117,10 @@ void AdSdk::Worker() {
             std::unique_lock lock(mutex_);
             for (;;) {
                 if (stopping_) return;
-                if (!tasks_.empty()) {
+                if (config_.steppedClock && !advancing_) {
+                    // Stepped: deliveries happen inside Advance only.
+                    wake_.wait(lock);
+                } else if (!tasks_.empty()) {
                     auto next = std::min_element(
                         tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
                             return a.due != b.due ? a.due < b.due : a.seq < b.seq;

@@ -171,8 +171,9 @@ class AdSdk {
     ConsentManager& consentManager() { return consent_; }
 
     /// With config steppedClock: moves the SDK's clock on by `seconds` and waits until every
-    /// callback due by then was delivered (on the SDK's thread). Nothing otherwise. Main thread;
-    /// never from a callback.
+    /// callback due by then was delivered (on the SDK's thread); callbacks are delivered inside
+    /// Advance only, even those due at once. Nothing otherwise. Main thread; never from a
+    /// callback.
     void Advance(double seconds);
 
     /// Stops the worker and drops every pending callback; idempotent. From a callback (on the
@@ -201,6 +202,7 @@ class AdSdk {
     std::condition_variable wake_;
     // Stepped clock: the time passed, and the worker's report that nothing due is left.
     Clock::duration stepped_{};
+    bool advancing_ = false;
     bool running_ = false;
     std::condition_variable idle_;
     std::vector<Task> tasks_;
