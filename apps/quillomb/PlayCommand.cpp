@@ -114,8 +114,7 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
     out << "quillomb " << QUILLOMB_VERSION << ": " << window.glDescription() << " on "
         << window.videoDriver() << "\n";
     // Without a display there is nobody to see an opened address: it is logged instead.
-    if (window.videoDriver() == "offscreen")
-        world.Service<Engine::Application>().SetHeadless(true);
+    if (window.videoDriver() == "offscreen") world.Service<Engine::Application>().SetHeadless(true);
     world.scenes().LoadScene(scene);
     const int status = window.Run();
     world.Service<Engine::Settings>().Save();

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <ostream>
 #include <set>
 #include <string>
@@ -106,7 +106,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     const auto noonStart = Engine::WallClock::FromLocalFields(noon);
     world.Service<Engine::WallClock>().SetSource([&world, noonStart] {
         return noonStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                           std::chrono::duration<double>(world.time().unscaledTime()));
+                               std::chrono::duration<double>(world.time().unscaledTime()));
     });
     world.Service<Engine::Input>();
     try {

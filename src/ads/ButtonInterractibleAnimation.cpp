@@ -25,8 +25,11 @@ void ButtonInterractibleAnimation::StartAnimation() {
     const Engine::Ref<Engine::Transform> ref(&t);
     tweens.ScaleTo(t, 1.2f, 0.3f).SetUpdate(true).OnComplete([ref] {
         if (Engine::Transform* tr = ref.get())
-            tr->gameObject().world().Service<Engine::Tweens>().ScaleTo(*tr, 1.0f, 0.3f).SetUpdate(
-                true);
+            tr->gameObject()
+                .world()
+                .Service<Engine::Tweens>()
+                .ScaleTo(*tr, 1.0f, 0.3f)
+                .SetUpdate(true);
     });
 }
 

@@ -36,7 +36,8 @@ void SettingRevokeConsentOnMobile::Revoke() {
 }
 
 void SettingRevokeConsentOnMobile::RefreshStatus() {
-    const Engine::ConsentStatus current = world().Service<Engine::AdSdk>().consentManager().status();
+    const Engine::ConsentStatus current =
+        world().Service<Engine::AdSdk>().consentManager().status();
     if (status)
         status->text = world().Service<Engine::TextService>().Get("Settings_ConsentStatus") + " " +
                        Engine::ConsentStatusName(current);

@@ -60,7 +60,8 @@ Engine::Routine StatRewardController::SuggestPlayerBonus() {
                 b->gameObject().SetActive(false);
             }
         const bool energy = world().random().value() > 0.5f;
-        const Engine::Ref<Engine::Button> offer = energy ? rewardInfiniteEnergy : rewardInvincibility;
+        const Engine::Ref<Engine::Button> offer =
+            energy ? rewardInfiniteEnergy : rewardInvincibility;
         if (Engine::Button* b = offer.get()) {
             b->gameObject().SetActive(true);
             if (Engine::RectTransform* rect = RectOf(b)) {
@@ -85,9 +86,8 @@ Engine::Routine StatRewardController::SuggestPlayerBonus() {
 void StatRewardController::MoveButtonBack(Engine::Button& bonusToShow) {
     bonusToShow.interactable = false;
     if (Engine::RectTransform* rect = RectOf(&bonusToShow))
-        bonusToShow.world()
-            .Service<Engine::Tweens>()
-            .AnchorPosXTo(*rect, START_BUTTON_POSITION, TIME_TO_MOVE_BUTTON);
+        bonusToShow.world().Service<Engine::Tweens>().AnchorPosXTo(*rect, START_BUTTON_POSITION,
+                                                                   TIME_TO_MOVE_BUTTON);
 }
 
 void StatRewardController::Back(const Engine::Ref<Engine::Button>& button) {

@@ -18,9 +18,8 @@ GameObject& Timer(SceneBuilder& b, Transform& hud, const std::string& name,
     GameObject& timer = b.Ui(hud, name, kTop, position, {340, 56});
     timer.AddComponent<Engine::Image>().color = color;
     timer.GetComponent<Engine::Image>()->raycastTarget = false;
-    auto& caption =
-        b.Label(timer.transform(), "Caption", b.Texts().Get(captionKey), kCenter, {-50, 0},
-                {230, 50}, 26);
+    auto& caption = b.Label(timer.transform(), "Caption", b.Texts().Get(captionKey), kCenter,
+                            {-50, 0}, {230, 50}, 26);
     timeLabel = &b.Label(timer.transform(), "TimeText", "", kCenter, {115, 0}, {100, 50}, 30);
     caption.raycastTarget = false;
     timeLabel->raycastTarget = false;
@@ -49,9 +48,9 @@ RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, T
     offer.rewardInfiniteEnergy = &energetic;
     Engine::Text* invincibleTime = nullptr;
     Engine::Text* energyTime = nullptr;
-    offer.timerInvincibility = Timer(b, hud, "InvincibilityTimer", "BonusInvincibility",
-                                     {-200, -120}, Engine::Color(0.2f, 0.3f, 0.6f, 0.85f),
-                                     invincibleTime);
+    offer.timerInvincibility =
+        Timer(b, hud, "InvincibilityTimer", "BonusInvincibility", {-200, -120},
+              Engine::Color(0.2f, 0.3f, 0.6f, 0.85f), invincibleTime);
     offer.timerInfiniteEnergy = Timer(b, hud, "EnergyTimer", "BonusEnergy", {200, -120},
                                       Engine::Color(0.55f, 0.45f, 0.1f, 0.85f), energyTime);
     offer.timerInvincibilityText = invincibleTime;
@@ -78,8 +77,8 @@ RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, T
                             {0, 70}, {800, 40}, 22);
     auto& revoke =
         b.Button(settingsPanel, "RevokeConsentButton", "RevokeConsent", kCenter, {0, 0}, {360, 60});
-    auto& consent =
-        b.Waiting("SettingRevokeConsentOnMobile").AddComponent<Settings::SettingRevokeConsentOnMobile>();
+    auto& consent = b.Waiting("SettingRevokeConsentOnMobile")
+                        .AddComponent<Settings::SettingRevokeConsentOnMobile>();
     consent.revokeConsent = &revoke;
     consent.status = &status;
     consent.statusRestartApp = &restart;

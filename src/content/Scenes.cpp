@@ -134,8 +134,7 @@ SceneValues LoadSceneValues(const std::filesystem::path& contentDir) {
     v.soundSources = Count(sound, "sound", "sources", 1);
     v.ambientVolume = Number(sound, "sound", "ambientVolume");
     const json& rewards = Field(root, "", "rewards");
-    v.secondsBeforeRewardSuggestion =
-        Count(rewards, "rewards", "secondsBeforeRewardSuggestion", 1);
+    v.secondsBeforeRewardSuggestion = Count(rewards, "rewards", "secondsBeforeRewardSuggestion", 1);
     const json& prize = Field(root, "", "prize");
     v.minPrize = Count(prize, "prize", "minPrize", 0);
     v.maxPrize = Count(prize, "prize", "maxPrize", 1);

@@ -4,8 +4,8 @@
 
 #include "ads/ButtonInterractibleAnimation.h"
 #include "ads/RewardVideoButton.h"
-#include "play/GameTimeController.h"
 #include "engine/ui/StackLayout.h"
+#include "play/GameTimeController.h"
 #include "shop/FreePrizeManager.h"
 #include "shop/UpgradeController.h"
 #include "shop/UpgradeElement.h"
@@ -47,7 +47,8 @@ void MakeShopTemplates(World& world, SceneContent& content) {
     row.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.95f);
     auto& element = row.AddComponent<Menu::Upgrades::UpgradeElement>();
     Transform& r = row.transform();
-    element.avatar = &b.Ui(r, "Avatar", kLeftMiddle, {75, 0}, {100, 100}).AddComponent<Engine::Image>();
+    element.avatar =
+        &b.Ui(r, "Avatar", kLeftMiddle, {75, 0}, {100, 100}).AddComponent<Engine::Image>();
     element.avatar->raycastTarget = false;
     element.avatar->color = Engine::Color(0.85f, 0.7f, 0.35f, 1);
     element.nameText = &b.Label(r, "NameText", "", kLeftMiddle, {340, 25}, {320, 50}, 32);
@@ -61,8 +62,8 @@ void MakeShopTemplates(World& world, SceneContent& content) {
     element.indicatorPrefab = pip;
     element.priceText = &b.Label(r, "PriceText", "", kRightMiddle, {-330, 0}, {160, 50}, 32);
     element.buyButton = &b.Button(r, "BuyButton", "Buy", kRightMiddle, {-130, 0}, {200, 80});
-    for (Engine::Text* label : {element.nameText.get(), element.descriptionText.get(),
-                                element.priceText.get()})
+    for (Engine::Text* label :
+         {element.nameText.get(), element.descriptionText.get(), element.priceText.get()})
         label->raycastTarget = false;
     content.upgradeRowTemplate = row;
 }
@@ -101,8 +102,8 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
     shop.time = &time;
 
     // The prize button fills up over the hour; the prize window shows what was won.
-    auto& prizeButton = b.Button(hud, "FreePrizeButton", "FreePrize", kTopRight, {-110, -350},
-                                 {180, 90});
+    auto& prizeButton =
+        b.Button(hud, "FreePrizeButton", "FreePrize", kTopRight, {-110, -350}, {180, 90});
     Transform& p = prizeButton.transform();
     auto& background = Filled(b, p, "Progress", Engine::Color(0.25f, 0.45f, 0.2f, 0.9f));
     background.transform().SetSiblingIndex(0);
@@ -125,8 +126,7 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
     prizeText.color = Engine::Color(1, 0.85f, 0.1f, 1);
     auto& prizeClose = b.Button(box.transform(), "CloseButton", "Close", kCenter, {0, -130});
 
-    auto& prize =
-        b.Waiting("FreePrizeManager").AddComponent<Menu::FreePrize::FreePrizeManager>();
+    auto& prize = b.Waiting("FreePrizeManager").AddComponent<Menu::FreePrize::FreePrizeManager>();
     prize.minPrize = values.minPrize;
     prize.maxPrize = values.maxPrize;
     prize.imageBackground = &background;

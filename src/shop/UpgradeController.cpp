@@ -120,12 +120,10 @@ void UpgradeController::ChangeMoneyText() {
     tweens.Kill(*label);
     const Engine::Ref<Engine::Text> ref(label);
     const Engine::Color rest = moneyTextColor;
-    tweens.ColorTo(*label, Engine::Color(0, 1, 0, 1), 0.4f)
-        .SetUpdate(true)
-        .OnComplete([ref, rest] {
-            if (Engine::Text* t = ref.get())
-                t->world().Service<Engine::Tweens>().ColorTo(*t, rest, 0.2f).SetUpdate(true);
-        });
+    tweens.ColorTo(*label, Engine::Color(0, 1, 0, 1), 0.4f).SetUpdate(true).OnComplete([ref, rest] {
+        if (Engine::Text* t = ref.get())
+            t->world().Service<Engine::Tweens>().ColorTo(*t, rest, 0.2f).SetUpdate(true);
+    });
 }
 
 void UpgradeController::Buy(std::int32_t price) {

@@ -42,7 +42,8 @@ struct Opened {
     }
 };
 
-constexpr const char* kStore = "https%3A%2F%2Fplay.example.com%2Fstore%2Fapps%2Fdetails%3Fid%3Dcom.example.game";
+constexpr const char* kStore =
+    "https%3A%2F%2Fplay.example.com%2Fstore%2Fapps%2Fdetails%3Fid%3Dcom.example.game";
 
 TEST(ShareLinks, EveryQueryValueIsEncodedSoATitleWithAnAmpersandStaysOneValue) {
     Engine::World world;
@@ -54,17 +55,19 @@ TEST(ShareLinks, EveryQueryValueIsEncodedSoATitleWithAnAmpersandStaysOneValue) {
     } cases[] = {
         {"", "", std::string("https://vk.example/share.php?url=") + kStore},
         {"Wolf", "", std::string("https://vk.example/share.php?url=") + kStore + "&title=Wolf"},
-        {"Wolf & Fox", "", std::string("https://vk.example/share.php?url=") + kStore +
-                               "&title=Wolf%20%26%20Fox"},
-        {"", "Hunt=eat?#1", std::string("https://vk.example/share.php?url=") + kStore +
-                                "&description=Hunt%3Deat%3F%231"},
+        {"Wolf & Fox", "",
+         std::string("https://vk.example/share.php?url=") + kStore + "&title=Wolf%20%26%20Fox"},
+        {"", "Hunt=eat?#1",
+         std::string("https://vk.example/share.php?url=") + kStore +
+             "&description=Hunt%3Deat%3F%231"},
     };
     for (const auto& c : cases) {
         share.title = c.title;
         share.description = c.description;
         EXPECT_EQ(share.GetVkURL(), c.vk) << c.title << "|" << c.description;
     }
-    EXPECT_EQ(share.GetFacebookURL(), std::string("https://m.facebook.example/sharer.php?u=") + kStore);
+    EXPECT_EQ(share.GetFacebookURL(),
+              std::string("https://m.facebook.example/sharer.php?u=") + kStore);
     EXPECT_EQ(StoreLinks::EscapeQueryValue("a-b_c.d~e"), "a-b_c.d~e");
     EXPECT_EQ(StoreLinks::EscapeQueryValue("Läufer"), "L%C3%A4ufer");
 }
@@ -140,6 +143,41 @@ TEST(CyclingLabel, ShowsEachEntryInTurnAndStartsAgain) {
         shown += label.text;
     }
     EXPECT_EQ(shown, "abcab");
+}
+
+}  // namespace
+
+// The store and web-portal markers of other builds hold their values and do nothing here.
+#include "ads/ChangeImageForAMAZON.h"
+#include "ads/HiResScreenShot.h"
+#include "ads/SetInactiveForAMAZON.h"
+#include "ads/WEB_DisableGameobject.h"
+#include "ads/web/CrazyGamesAdController.h"
+#include "ads/web/GameDistRewardButton.h"
+#include "ads/web/GameDistributionController.h"
+#include "ads/web/PokiAd.h"
+#include "ads/web/PokiInitialization.h"
+#include "ads/web/PokiRewardButton.h"
+
+namespace {
+
+TEST(OtherBuildMarkers, LeaveTheirObjectsAsTheyAre) {
+    Engine::World world;
+    auto& go = world.CreateObject("Marked");
+    go.AddComponent<Quillomb::Utils::ChangeImageForAMAZON>().amazonVersionSprite = "amazon";
+    go.AddComponent<Quillomb::Utils::SetInactiveForAMAZON>();
+    go.AddComponent<Quillomb::Utils::WEB_DisableGameobject>();
+    EXPECT_EQ(go.AddComponent<Quillomb::Utils::HiResScreenShot>().resWidth, 1920);
+    go.AddComponent<Quillomb::Ad::Poki::PokiAd>();
+    go.AddComponent<Quillomb::Ad::Poki::PokiInitialization>();
+    go.AddComponent<Quillomb::Ad::Poki::PokiRewardButton>();
+    go.AddComponent<Quillomb::Ad::GameDist::GameDistRewardButton>();
+    go.AddComponent<Quillomb::Ad::GameDist::GameDistributionController>();
+    go.AddComponent<Quillomb::Ad::CrazyGamesAdController>().crazyGamesRewards.emplace_back(
+        &go.AddComponent<Quillomb::Ad::CrazyGamesReward>());
+    world.Run(10, 0.1);
+    EXPECT_TRUE(go.activeSelf());
+    EXPECT_TRUE(world.log().Entries().empty());
 }
 
 }  // namespace

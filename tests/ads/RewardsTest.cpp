@@ -61,10 +61,10 @@ struct RewardScene {
         auto& screenObject = world.CreateObject("VideoScreen");
         screen = &screenObject.AddComponent<RewardedVideoScreen>();
         screen->window = window;
-        screen->countdownText = &world.CreateObject("Countdown", &window.transform())
-                                     .AddComponent<Engine::Text>();
-        screen->closeButton = &world.CreateObject("Close", &window.transform())
-                                   .AddComponent<Engine::Button>();
+        screen->countdownText =
+            &world.CreateObject("Countdown", &window.transform()).AddComponent<Engine::Text>();
+        screen->closeButton =
+            &world.CreateObject("Close", &window.transform()).AddComponent<Engine::Button>();
         ad->videoScreen = screen;
         adObject.SetActive(true);
         controller = &world.CreateObject("AdController").AddComponent<AdController>();
@@ -150,7 +150,8 @@ TEST_F(Rewards, AVideoThatFailsToLoadOrToShowPaysNothing) {
             ASSERT_TRUE(button.button->interactable);
             button.button->Click();
         }
-        scene.controller->RequestEnergyReward(nullptr, [&] { ++failed; }, [&] { ++granted; });
+        scene.controller->RequestEnergyReward(
+            nullptr, [&] { ++failed; }, [&] { ++granted; });
         scene.StepFor(200ms);
         EXPECT_EQ(paid, 0);
         EXPECT_EQ(granted, 0);
@@ -162,7 +163,8 @@ TEST_F(Rewards, AVideoThatFailsToLoadOrToShowPaysNothing) {
 
 TEST_F(Rewards, ABonusRequestStartsThenSucceedsAndPacesTheNextOrFailsWhenClosedEarly) {
     Build(Engine::AdSdkMode::AlwaysLoaded);
-    ASSERT_TRUE(StepUntil([&] { return Loaded() && controller->IsButtonsWhichUseTimeoutAvailable(); }));
+    ASSERT_TRUE(
+        StepUntil([&] { return Loaded() && controller->IsButtonsWhichUseTimeoutAvailable(); }));
     std::string calls;
     controller->RequestInvincibilityReward([&] { calls += "start "; }, [&] { calls += "fail "; },
                                            [&] { calls += "success "; });
@@ -277,10 +279,10 @@ TEST_F(BonusOffer, ABonusRunsTwoMinutesOfGameTimeWithItsLabelAndEndsWithTheStatF
     for (bool invincibility : {true, false}) {
         SCOPED_TRACE(invincibility ? "invincibility" : "energy");
         auto& p = scene.player();
-        Engine::GameObject* timer = (invincibility ? offer->timerInvincibility
-                                                   : offer->timerInfiniteEnergy).get();
-        Engine::Text* label = (invincibility ? offer->timerInvincibilityText
-                                             : offer->timerInfiniteEnergyText).get();
+        Engine::GameObject* timer =
+            (invincibility ? offer->timerInvincibility : offer->timerInfiniteEnergy).get();
+        Engine::Text* label =
+            (invincibility ? offer->timerInvincibilityText : offer->timerInfiniteEnergyText).get();
         p.SetHealth(p.MaxHealth() / 2);
         p.SetEnergy(1);
         offer->gameObject().SetActive(true);
@@ -296,7 +298,10 @@ TEST_F(BonusOffer, ABonusRunsTwoMinutesOfGameTimeWithItsLabelAndEndsWithTheStatF
         scene.world.time().SetTimeScale(1);
         scene.Seconds(60.5);
         EXPECT_EQ(label->text, "1:00");
-        if (invincibility) p.SetHealth(3); else p.SetEnergy(3);
+        if (invincibility)
+            p.SetHealth(3);
+        else
+            p.SetEnergy(3);
         scene.Seconds(59);
         EXPECT_EQ(label->text, "0:01");
         EXPECT_TRUE(invincibility ? p.Invincible() : p.InfiniteEnergy());

@@ -93,7 +93,9 @@ struct ShopScene {
         world.Step(0.02);
     }
     UpgradeData& catalogue() { return *hub->upgradeData; }
-    UpgradeData::UpgradeInfo& Entry(const char* name) { return *catalogue().GetUpgradeByName(name); }
+    UpgradeData::UpgradeInfo& Entry(const char* name) {
+        return *catalogue().GetUpgradeByName(name);
+    }
     Quillomb::Data::MoneyData& money() { return *hub->moneyData; }
     int Saves() {
         int n = 0;

@@ -118,7 +118,8 @@ TEST_F(Shop, CoinsThatChangeWhileOpenRebuildTheRowsAndTheVideoPaysByTheEconomyLe
     EXPECT_FALSE(Buy("lifeUpgradeName").interactable);
     auto* reward = shop->reward.get();
     ASSERT_NE(reward, nullptr);
-    EXPECT_EQ(reward->gameObject().GetComponentInChildren<Engine::Text>()->text, "Watch a video: +80 coins");
+    EXPECT_EQ(reward->gameObject().GetComponentInChildren<Engine::Text>()->text,
+              "Watch a video: +80 coins");
     ASSERT_TRUE(reward->RewardAction);
     reward->RewardAction();
     EXPECT_EQ(money().Money(), 130);

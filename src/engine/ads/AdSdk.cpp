@@ -105,7 +105,7 @@ void AdSdk::Post(double delaySeconds, std::function<void()> run) {
     // Called with mutex_ held.
     if (stopping_) return;
     const auto due = Now() + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(std::max(0.0, delaySeconds)));
+                                 std::chrono::duration<double>(std::max(0.0, delaySeconds)));
     tasks_.push_back(Task{due, seq_++, std::move(run)});
     wake_.notify_all();
 }

@@ -74,7 +74,7 @@ std::string WallClock::ToLocalText(TimePoint time) {
 }
 
 std::optional<WallClock::TimePoint> WallClock::ParseLocalText(std::string_view text,
-                                                               TimePoint today) {
+                                                              TimePoint today) {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')
