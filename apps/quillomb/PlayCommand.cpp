@@ -113,6 +113,8 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
     }
     out << "quillomb " << QUILLOMB_VERSION << ": " << window.glDescription() << " on "
         << window.videoDriver() << "\n";
+    // Without a display there is nobody to see an opened address: it is logged instead.
+    if (window.videoDriver() == "offscreen") world.Service<Engine::Application>().SetHeadless(true);
     world.scenes().LoadScene(scene);
     int status = window.Run();
     // The window closed or the game quit before the script was through.

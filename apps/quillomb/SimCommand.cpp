@@ -3,18 +3,21 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "CommandLine.h"
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/ShopPlayer.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
 #include "engine/app/ContentFolder.h"
+#include "engine/app/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/input/Input.h"
@@ -88,11 +91,27 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     world.EmplaceService<Engine::Settings>(world.log(), folder.Path());
     const std::string content = Engine::ContentFolder();
     world.EmplaceService<Engine::TextService>(world.log(), content + "/locale");
-    // No ad breaks, and the same play in Debug and Release builds.
+    // No ad breaks, rewarded videos on the frame clock, and the same play in Debug and Release
+    // builds.
     Engine::AdSdkConfig ads;
-    ads.mode = Engine::AdSdkMode::NeverLoaded;
-    world.Service<Engine::AdSdk>().Configure(ads);
+    ads.mode = Engine::AdSdkMode::AlwaysLoaded;
+    ads.loadingTypes = Engine::RewardedVideo;
+    ads.steppedClock = true;
+    auto& sdk = world.Service<Engine::AdSdk>();
+    sdk.Configure(ads);
     world.Service<Engine::Application>().SetDevelopmentBuild(false);
+    world.Service<Engine::Application>().SetHeadless(true);
+    // The wall clock runs with the frames from a fixed noon, so the hourly prize comes at the same
+    // frames in every run.
+    std::tm noon{};
+    noon.tm_year = 126;
+    noon.tm_mday = 1;
+    noon.tm_hour = 12;
+    const auto noonStart = Engine::WallClock::FromLocalFields(noon);
+    world.Service<Engine::WallClock>().SetSource([&world, noonStart] {
+        return noonStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                               std::chrono::duration<double>(world.time().unscaledTime()));
+    });
     world.Service<Engine::Input>();
     try {
         const Content::DataAssets assets = Content::LoadDataAssets(content);
@@ -107,6 +126,8 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     auto& bot = botObject.AddComponent<Autoplay::AutoPlayer>();
     if (options.player == "novice") bot.profile = Autoplay::AutoProfile::Novice;
     const Engine::Ref<Autoplay::AutoPlayer> botRef(&bot);
+    const Engine::Ref<Autoplay::ShopPlayer> shopperRef(
+        &botObject.AddComponent<Autoplay::ShopPlayer>());
     world.scenes().LoadScene("game");
     const Start start = Read();
     int startLevel = 0;
@@ -126,6 +147,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
             return static_cast<int>(ExitCode::Failure);
         }
         world.Step(options.frameTime);
+        sdk.Advance(options.frameTime);
         ++frames;
     }
     const double wallSeconds =
@@ -187,6 +209,12 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     if (b) {
         out << "carcasses:  " << b->eatClicks << " eaten, " << b->pickUpClicks << " taken\n";
         out << "deaths:     " << b->deaths << "\n";
+    }
+    if (const Autoplay::ShopPlayer* s = shopperRef.get()) {
+        out << "upgrades:   " << s->upgradesBought << " bought\n";
+        out << "prizes:     " << s->prizes << " (" << Signed(s->prizeCoins) << " coins)\n";
+        out << "videos:     " << s->videosWatched << " watched, " << s->offersTaken
+            << " bonus offers taken\n";
     }
     out << "log:        " << warnings << " warnings, " << errors << " errors\n";
     out << "state hash: " << Hex(hash) << "\n";

@@ -1,5 +1,7 @@
 #include "ads/AppodealAd.h"
 
+#include "ads/AdController.h"
+
 #include "engine/storage/Settings.h"
 
 namespace Quillomb::Ad {
@@ -140,8 +142,45 @@ void AppodealAd::OnInitializationFinished(const std::vector<std::string>& errors
     });
 }
 
+void AppodealAd::OnRewardedVideoShown() {
+    Queue([](AppodealAd& ad) { ad.VideoStarted(); });
+}
+
 void AppodealAd::OnRewardedVideoFinished(double /*amount*/, const std::string& /*currency*/) {
-    Queue([](AppodealAd& ad) { ad.UserWatchedRewardedVideo.Raise(); });
+    Queue([](AppodealAd& ad) {
+        ad.UserWatchedRewardedVideo.Raise();
+        ad.VideoEnded(true);
+    });
+}
+
+void AppodealAd::OnRewardedVideoClosed(bool finished) {
+    // A finished video was reported by OnRewardedVideoFinished.
+    if (finished) return;
+    Queue([](AppodealAd& ad) { ad.VideoEnded(false); });
+}
+
+void AppodealAd::OnRewardedVideoShowFailed() {
+    Queue([](AppodealAd& ad) { ad.VideoEnded(false); });
+}
+
+void AppodealAd::CloseRewardedVideo() {
+    Sdk().Close(Engine::RewardedVideo);
+}
+
+void AppodealAd::VideoStarted() {
+    if (RewardedVideoScreen* screen = videoScreen.get()) {
+        const Engine::Ref<AppodealAd> self(this);
+        screen->Show(static_cast<float>(Sdk().config().showSeconds), [self] {
+            if (AppodealAd* ad = self.get()) ad->CloseRewardedVideo();
+        });
+    }
+    if (AdController* controller = AdController::Instance()) controller->OnRewardedVideoStarted();
+}
+
+void AppodealAd::VideoEnded(bool watched) {
+    if (RewardedVideoScreen* screen = videoScreen.get()) screen->Hide();
+    if (AdController* controller = AdController::Instance())
+        controller->OnRewardedVideoEnded(watched);
 }
 
 void AppodealAd::QueueAfterInterstitial() {

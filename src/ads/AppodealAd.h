@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/IAdNetwork.h"
+#include "ads/RewardedVideoScreen.h"
 #include "engine/ads/AdSdk.h"
 #include "utils/MainThreadDispatcher.h"
 #include "utils/Singleton.h"
@@ -34,6 +35,8 @@ class AppodealAd : public Utils::Singleton<AppodealAd>,
     std::function<void()> doAfterInterstitial;
     /// Raised on the main thread when the SDK reports updated consent information.
     Engine::Event<> ConsentChanged;
+    /// Where a rewarded video is shown (scene value; none in headless runs).
+    Engine::Ref<RewardedVideoScreen> videoScreen;
 
     AppodealAd() = default;
     /// A copy starts unstarted, with no follow-up and no SDK registration.
@@ -59,15 +62,17 @@ class AppodealAd : public Utils::Singleton<AppodealAd>,
     void ConsentInfoUpdated();
     /// The application key InitializeAd uses.
     std::string AppKey();
+    /// The player closes the rewarded video on screen before its end: no reward.
+    void CloseRewardedVideo();
 
     // SDK listeners: called on the SDK's thread.
     void OnInitializationFinished(const std::vector<std::string>& errors) override;
     void OnRewardedVideoLoaded(bool) override {}
     void OnRewardedVideoFailedToLoad() override {}
-    void OnRewardedVideoShowFailed() override {}
-    void OnRewardedVideoShown() override {}
+    void OnRewardedVideoShowFailed() override;
+    void OnRewardedVideoShown() override;
     void OnRewardedVideoFinished(double amount, const std::string& currency) override;
-    void OnRewardedVideoClosed(bool) override {}
+    void OnRewardedVideoClosed(bool finished) override;
     void OnRewardedVideoExpired() override {}
     void OnRewardedVideoClicked() override {}
     void OnInterstitialLoaded(bool) override {}
@@ -89,6 +94,9 @@ class AppodealAd : public Utils::Singleton<AppodealAd>,
     void QueueAfterInterstitial();
     // Main thread: runs the follow-up and forgets it, so it runs at most once.
     void RunAfterInterstitial();
+    // Main thread: the rewarded video started; it ended, watched or not.
+    void VideoStarted();
+    void VideoEnded(bool watched);
 
     std::shared_ptr<Utils::DispatchQueue> queue_;
     int consentHandler_ = 0;

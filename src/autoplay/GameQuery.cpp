@@ -67,6 +67,8 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
     if (name == "maxhealth") return player->MaxHealth();
     if (name == "energy") return player->Energy();
     if (name == "maxenergy") return player->MaxEnergy();
+    if (name == "invincible") return player->Invincible() ? 1 : 0;
+    if (name == "infiniteenergy") return player->InfiniteEnergy() ? 1 : 0;
     if (name == "distance") {
         if (!tally.start) return std::nullopt;
         const Engine::Vector3 d = player->transform().position() - *tally.start;

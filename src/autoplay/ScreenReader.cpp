@@ -88,22 +88,30 @@ Engine::GameObject* FindByPath(Engine::World& world, std::string_view path) {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     if (names.empty()) return nullptr;
-    Engine::GameObject* found = nullptr;
-    for (Engine::Transform* t : world.FindObjectsOfType<Engine::Transform>(true)) {
-        if (t->parent() || t->gameObject().name != names[0]) continue;
-        found = &t->gameObject();
-        break;
+    // Roots may share a name (a canvas kept across a scene load): the first along which the
+    // whole path exists.
+    std::vector<const Engine::GameObject*> tried;
+    for (Engine::Component* c : world.FindObjectsOfType<Engine::Component>(true)) {
+        Engine::Transform* t = &c->transform();
+        while (t->parent())
+            t = t->parent();
+        Engine::GameObject* found = &t->gameObject();
+        if (found->name != names[0] || !found->IsAlive() ||
+            std::find(tried.begin(), tried.end(), found) != tried.end())
+            continue;
+        tried.push_back(found);
+        for (std::size_t i = 1; found && i < names.size(); ++i) {
+            Engine::GameObject* next = nullptr;
+            for (Engine::Transform* child : found->transform().children())
+                if (child->gameObject().IsAlive() && child->gameObject().name == names[i]) {
+                    next = &child->gameObject();
+                    break;
+                }
+            found = next;
+        }
+        if (found) return found;
     }
-    for (std::size_t i = 1; found && i < names.size(); ++i) {
-        Engine::GameObject* next = nullptr;
-        for (Engine::Transform* child : found->transform().children())
-            if (child->gameObject().IsAlive() && child->gameObject().name == names[i]) {
-                next = &child->gameObject();
-                break;
-            }
-        found = next;
-    }
-    return found;
+    return nullptr;
 }
 
 bool ScreenCenter(const Engine::GameObject& object, Engine::Vector2 screenSize,

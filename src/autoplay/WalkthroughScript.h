@@ -44,7 +44,8 @@
 //                       maxhealth, energy, maxenergy, score, kills and deaths (since the
 //                       walkthrough began), paused (1 while time stands still, else 0),
 //                       distance (metres on the ground from where this play's animal started),
-//                       frame; OP is one of = != < <= > >=, NUMBER a number or another query
+//                       frame, invincible and infiniteenergy (1 while that bonus is on,
+//                       else 0); OP is one of = != < <= > >=, NUMBER a number or another query
 //                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.
 

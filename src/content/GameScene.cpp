@@ -7,11 +7,15 @@
 #include "ads/AdBreakScreen.h"
 #include "ads/AdController.h"
 #include "ads/AppodealAd.h"
+#include "ads/RewardedVideoScreen.h"
+#include "ads/StatRewardController.h"
 #include "content/ContentError.h"
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
 #include "content/Player.h"
+#include "content/RewardScreens.h"
 #include "content/SceneBuilder.h"
+#include "content/ShopScreen.h"
 #include "content/TouchControls.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
@@ -128,6 +132,9 @@ void BuildGame(World& world, const SceneContent& content) {
 
     // The controllers.
     auto& time = b.Waiting("GameTimeController").AddComponent<Game::GameTimeController>();
+    BuildShopScreen(b, content, canvas, hudPanel.transform(), time);
+    const RewardScreens rewards =
+        BuildRewardScreens(b, content, canvas, hudPanel.transform(), settingsPanel.transform());
     // The HUD wakes once the player exists, so that it follows the player's vitals from the start.
     GameObject& hudObject = world.CreateObject("HUDController");
     hudObject.SetActive(false);
@@ -214,7 +221,9 @@ void BuildGame(World& world, const SceneContent& content) {
 
     auto& ads = b.Waiting("AppodealAd").AddComponent<Ad::AppodealAd>();
     ads.APPODEAL_APP_KEY_ANDROID = values.appodealAppKeyAndroid;
-    b.Waiting("AdController").AddComponent<Ad::AdController>();
+    ads.videoScreen = rewards.video;
+    auto& adController = b.Waiting("AdController").AddComponent<Ad::AdController>();
+    if (rewards.offer) adController.rewardOffer = &rewards.offer->gameObject();
 
     b.Activate();
 
@@ -222,6 +231,7 @@ void BuildGame(World& world, const SceneContent& content) {
     const WorldInfo info = BuildWorld(world, content.world);
     const PlayerObjects player = BuildPlayer(world, info, &time, &game);
     hud.player = player.player;
+    if (rewards.offer) rewards.offer->player = player.player;
     hudObject.SetActive(true);
     if (content.wildlife) {
         WildlifeSceneRefs refs;

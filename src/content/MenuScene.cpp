@@ -1,4 +1,5 @@
 #include "content/GameDataObject.h"
+#include "content/LinkButtons.h"
 #include "content/SceneBuilder.h"
 #include "menu/Menu.h"
 #include "play/SceneLoader.h"
@@ -15,6 +16,7 @@ void BuildMenu(World& world, const SceneContent& content) {
     auto& openSettings =
         b.Button(mainMenu.transform(), "SettingsButton", "Settings", kCenter, {0, -60});
     auto& quit = b.Button(mainMenu.transform(), "QuitButton", "Quit", kCenter, {0, -160});
+    BuildLinkButtons(b, content, mainMenu.transform());
     GameObject& settingsPanel = b.Panel(canvas, "SettingsPanel", false);
     b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
     auto& closeSettings =

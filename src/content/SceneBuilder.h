@@ -146,6 +146,8 @@ struct SceneContent {
     Engine::SpritePtr worldMap;
     Engine::Ref<GameObject> popupTemplate;
     Engine::Ref<GameObject> popupXpTemplate;
+    Engine::Ref<GameObject> upgradeRowTemplate;
+    Engine::Ref<GameObject> upgradePipTemplate;
 };
 
 /// The "menu" scene.

@@ -7,6 +7,7 @@
 
 #include "content/ContentError.h"
 #include "content/SceneBuilder.h"
+#include "content/ShopScreen.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
 #include "engine/assets/Assets.h"
@@ -49,6 +50,23 @@ int Count(const json& node, const std::string& path, const std::string& key, int
     if (value < min || value > 1000)
         Fail(path + "." + key, "must be between " + std::to_string(min) + " and 1000");
     return static_cast<int>(value);
+}
+
+std::string Text(const json& node, const std::string& path, const std::string& key,
+                 bool mayBeEmpty = false) {
+    const json& v = Field(node, path, key);
+    if (!v.is_string() || (!mayBeEmpty && v.get<std::string>().empty()))
+        Fail(path + "." + key, mayBeEmpty ? "must be a text" : "must be a text that is not empty");
+    return v.get<std::string>();
+}
+
+// A secure web address with a host and without a trailing slash.
+std::string Address(const json& node, const std::string& path, const std::string& key) {
+    std::string v = Text(node, path, key);
+    if (v.rfind("https://", 0) != 0 || v.size() <= 8 || v.back() == '/' ||
+        v.find_first_of(" \t\r\n") != std::string::npos)
+        Fail(path + "." + key, "must be an https address with a host and no trailing slash");
+    return v;
 }
 
 void MakePopupTemplates(World& world, SceneContent& content) {
@@ -115,6 +133,22 @@ SceneValues LoadSceneValues(const std::filesystem::path& contentDir) {
     const json& sound = Field(root, "", "sound");
     v.soundSources = Count(sound, "sound", "sources", 1);
     v.ambientVolume = Number(sound, "sound", "ambientVolume");
+    const json& rewards = Field(root, "", "rewards");
+    v.secondsBeforeRewardSuggestion = Count(rewards, "rewards", "secondsBeforeRewardSuggestion", 1);
+    const json& prize = Field(root, "", "prize");
+    v.minPrize = Count(prize, "prize", "minPrize", 0);
+    v.maxPrize = Count(prize, "prize", "maxPrize", 1);
+    if (v.maxPrize <= v.minPrize) Fail("prize.maxPrize", "must be above prize.minPrize");
+    const json& links = Field(root, "", "links");
+    v.links.storeHost = Address(links, "links", "storeHost");
+    v.links.appId = Text(links, "links", "appId");
+    v.links.facebookHost = Address(links, "links", "facebookHost");
+    v.links.vkHost = Address(links, "links", "vkHost");
+    v.links.twitterPage = Address(links, "links", "twitterPage");
+    v.crossPromoAppId = Text(links, "links", "crossPromoAppId");
+    v.websiteUrl = Address(links, "links", "websiteUrl");
+    v.shareTitle = Text(links, "links", "shareTitle", true);
+    v.shareDescription = Text(links, "links", "shareDescription", true);
     return v;
 }
 
@@ -134,6 +168,7 @@ void RegisterScenes(World& world, const DataAssets& assets,
         bundle->Unload();
     }
     MakePopupTemplates(world, *content);
+    MakeShopTemplates(world, *content);
     world.scenes().RegisterScene("menu", [content](World& w) { BuildMenu(w, *content); });
     world.scenes().RegisterScene("game", [content](World& w) { BuildGame(w, *content); });
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "ads/StoreLinks.h"
 #include "content/DataAssets.h"
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
@@ -25,6 +26,19 @@ struct SceneValues {
     /// Number of one-shot audio sources (at least 1).
     int soundSources = 1;
     float ambientVolume = 1;
+    /// Real seconds before each bonus offer.
+    int secondsBeforeRewardSuggestion = 180;
+    /// The free prize's range of coins: minPrize included, maxPrize excluded.
+    int minPrize = 1;
+    int maxPrize = 2;
+    /// The outbound links' addresses (every one https).
+    Utils::StoreLinks links;
+    /// Another app's identifier for the cross-promotion button, and the fixed web address.
+    std::string crossPromoAppId;
+    std::string websiteUrl;
+    /// The share text of the VK button.
+    std::string shareTitle;
+    std::string shareDescription;
 };
 
 /// Reads "scenes.json" from `contentDir`. Throws ContentError naming the file and field.

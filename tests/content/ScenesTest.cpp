@@ -197,13 +197,21 @@ TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {
       "game": { "scoresMultilplier": 1.5, "comboCooldown": 3 },
       "popup": { "speed": 1, "prepared": 2 },
       "popupXp": { "speed": 1, "prepared": 2, "xpColor": [1, 0, 1, 1] },
-      "sound": { "sources": 4, "ambientVolume": 0.5 } })";
+      "sound": { "sources": 4, "ambientVolume": 0.5 },
+      "rewards": { "secondsBeforeRewardSuggestion": 30 },
+      "prize": { "minPrize": 5, "maxPrize": 9 },
+      "links": { "storeHost": "https://store.example", "appId": "a.b", "facebookHost": "https://fb.example",
+                 "vkHost": "https://vk.example", "twitterPage": "https://tw.example/m",
+                 "crossPromoAppId": "c.d", "websiteUrl": "https://site.example",
+                 "shareTitle": "", "shareDescription": "" } })";
     auto write = [&](const std::string& text) { std::ofstream(dir / "scenes.json") << text; };
     write(good);
     auto values = Content::LoadSceneValues(dir);
     EXPECT_FLOAT_EQ(values.scoresMultilplier, 1.5f);
     EXPECT_FLOAT_EQ(values.comboCooldown, 3);
     EXPECT_EQ(values.soundSources, 4);
+    EXPECT_EQ(values.secondsBeforeRewardSuggestion, 30);
+    EXPECT_EQ(values.links.StorePage(), "https://store.example/store/apps/details?id=a.b");
     struct Case {
         std::string from, to, field;
     } cases[] = {
@@ -212,6 +220,10 @@ TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {
         {R"([1, 0, 1, 1])", R"([1, 0, 1])", "popupXp.xpColor"},
         {R"("k")", R"("")", "ads.appodealAppKeyAndroid"},
         {R"("comboCooldown": 3)", R"("comboCooldown": 0)", "game.comboCooldown"},
+        {R"("https://vk.example")", R"("http://vk.example")", "links.vkHost"},
+        {R"("https://store.example")", R"("https://store.example/")", "links.storeHost"},
+        {R"("maxPrize": 9)", R"("maxPrize": 5)", "prize.maxPrize"},
+        {R"("appId": "a.b")", R"("appId": "")", "links.appId"},
     };
     for (const auto& c : cases) {
         std::string text = good;

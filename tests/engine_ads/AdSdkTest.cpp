@@ -330,3 +330,48 @@ TEST_F(AdSdkTest, ConsentIsAnsweredOnTheSdkThreadAndCanBeRevoked) {
 }
 
 }  // namespace
+
+TEST_F(AdSdkTest, ClosingARewardedVideoEarlyReportsNoFinishAndTheNextOneLoads) {
+    AdSdkConfig config = Fast();
+    config.showSeconds = 0.2;
+    AdSdk sdk(config);
+    Start(sdk);
+    ASSERT_TRUE(WaitFor([&] { return rec.Has("r.loaded"); }));
+    EXPECT_FALSE(sdk.Close(AdType::RewardedVideo));  // nothing showing
+    ASSERT_TRUE(sdk.Show(AdType::RewardedVideo));
+    EXPECT_FALSE(sdk.Close(AdType::Interstitial));  // not the one showing
+    ASSERT_TRUE(WaitFor([&] { return rec.Has("r.shown"); }));
+    ASSERT_TRUE(sdk.Close(AdType::RewardedVideo));
+    EXPECT_FALSE(sdk.IsShowing());
+    ASSERT_TRUE(WaitFor([&] { return rec.Count("r.loaded") == 2; }));
+    std::this_thread::sleep_for(300ms);  // past the end the video would have had
+    std::vector<std::string> reward;
+    for (const auto& e : rec.Events())
+        if (e[0] == 'r') reward.push_back(e);
+    EXPECT_EQ(reward, (std::vector<std::string>{"r.loaded", "r.shown", "r.closed", "r.loaded"}));
+}
+
+TEST_F(AdSdkTest, OnASteppedClockCallbacksComeOnlyWithAdvanceAndAllByItsReturn) {
+    AdSdkConfig config = Fast();
+    config.steppedClock = true;
+    config.loadingTypes = AdType::RewardedVideo;
+    config.loadDelaySeconds = 0.5;
+    config.showSeconds = 2;
+    AdSdk sdk(config);
+    Start(sdk);
+    std::this_thread::sleep_for(100ms);  // wall time moves nothing
+    EXPECT_EQ(rec.count.load(), 0);
+    sdk.Advance(0);
+    EXPECT_EQ(rec.Events(), (std::vector<std::string>{"init"}));
+    sdk.Advance(0.49);
+    EXPECT_FALSE(sdk.IsLoaded(AdType::RewardedVideo));
+    sdk.Advance(0.01);
+    EXPECT_TRUE(sdk.IsLoaded(AdType::RewardedVideo));
+    EXPECT_TRUE(rec.Has("i.loadFailed"));  // interstitials do not load
+    ASSERT_TRUE(sdk.Show(AdType::RewardedVideo));
+    sdk.Advance(1.9);
+    EXPECT_FALSE(rec.Has("r.finished:1 coins"));
+    sdk.Advance(0.1);
+    EXPECT_TRUE(rec.Has("r.finished:1 coins"));
+    EXPECT_TRUE(rec.Has("r.closed:watched"));
+}

@@ -44,6 +44,20 @@ TEST(Application, OpenURLHandsTheWholeAddressToTheOpenerAsOneArgument) {
     EXPECT_TRUE(log.Entries().empty());
 }
 
+TEST(Application, HeadlessRunsLogTheAddressInsteadOfStartingTheOpener) {
+    Log log;
+    Application app(log);
+    Captured captured;
+    app.SetLauncher(captured.Launcher());
+    app.SetHeadless(true);
+    EXPECT_TRUE(app.OpenURL("https://vk.example.com/share.php?url=a%26b"));
+    EXPECT_FALSE(app.OpenURL("file:///etc/passwd"));  // still refused
+    EXPECT_TRUE(captured.calls.empty());
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[0].text, "Opening address: https://vk.example.com/share.php?url=a%26b");
+    EXPECT_EQ(log.Entries()[1].level, Engine::LogLevel::Warning);
+}
+
 TEST(Application, OpenURLRefusesAnythingButHttpAddresses) {
     Log log;
     Application app(log);

@@ -69,6 +69,7 @@ void AdSdk::Shutdown() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         wake_.notify_all();
+        idle_.notify_all();
         return;
     }
     {
@@ -82,6 +83,7 @@ void AdSdk::Shutdown() {
         tasks_.clear();
     }
     wake_.notify_all();
+    idle_.notify_all();
     if (worker_.joinable()) worker_.join();
 #ifdef __EMSCRIPTEN__
     if (timer_) emscripten_clear_timeout(timer_);
@@ -89,11 +91,31 @@ void AdSdk::Shutdown() {
 #endif
 }
 
+AdSdk::Clock::time_point AdSdk::Now() const {
+    return config_.steppedClock ? Clock::time_point{} + stepped_ : Clock::now();
+}
+
+bool AdSdk::AnyDue() const {
+    const auto now = Now();
+    return std::any_of(tasks_.begin(), tasks_.end(), [now](const Task& t) { return t.due <= now; });
+}
+
+void AdSdk::Advance(double seconds) {
+    std::unique_lock lock(mutex_);
+    if (!config_.steppedClock) return;
+    stepped_ += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(std::max(0.0, seconds)));
+    advancing_ = true;
+    wake_.notify_all();
+    idle_.wait(lock, [this] { return stopping_ || (!running_ && !AnyDue()); });
+    advancing_ = false;
+}
+
 void AdSdk::Post(double delaySeconds, std::function<void()> run) {
     // Called with mutex_ held.
     if (stopping_) return;
-    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(std::max(0.0, delaySeconds)));
+    const auto due = Now() + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(std::max(0.0, delaySeconds)));
     tasks_.push_back(Task{due, seq_++, std::move(run)});
     wake_.notify_all();
 #ifdef __EMSCRIPTEN__
@@ -149,24 +171,39 @@ void AdSdk::Worker() {
             std::unique_lock lock(mutex_);
             for (;;) {
                 if (stopping_) return;
-                if (!tasks_.empty()) {
+                if (config_.steppedClock && !advancing_) {
+                    // Stepped: deliveries happen inside Advance only.
+                    wake_.wait(lock);
+                } else if (!tasks_.empty()) {
                     auto next = std::min_element(
                         tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
                             return a.due != b.due ? a.due < b.due : a.seq < b.seq;
                         });
-                    if (next->due <= Clock::now()) {
+                    if (next->due <= Now()) {
                         task = std::move(*next);
                         tasks_.erase(next);
+                        running_ = true;
                         break;
                     }
-                    wake_.wait_until(lock, next->due);
+                    if (config_.steppedClock) {
+                        idle_.notify_all();
+                        wake_.wait(lock);
+                    } else {
+                        wake_.wait_until(lock, next->due);
+                    }
                 } else {
+                    idle_.notify_all();
                     wake_.wait(lock);
                 }
             }
         }
-        std::lock_guard delivery(delivery_);
-        if (delivering_) task.run();
+        {
+            std::lock_guard delivery(delivery_);
+            if (delivering_) task.run();
+        }
+        std::lock_guard lock(mutex_);
+        running_ = false;
+        idle_.notify_all();
     }
 }
 
@@ -218,7 +255,7 @@ void AdSdk::ScheduleLoad(AdType type, double delay) {
         bool ok;
         {
             std::lock_guard lock(mutex_);
-            ok = config_.mode != AdSdkMode::NeverLoaded;
+            ok = config_.mode != AdSdkMode::NeverLoaded && (config_.loadingTypes & type) != 0;
             if (ok) loaded_ |= type;
         }
         if (type == Interstitial && interstitial_) {
@@ -271,6 +308,8 @@ bool AdSdk::Show(AdType type, std::string_view placement) {
     }
     loaded_ &= ~type;
     showing_ = true;
+    showingType_ = type;
+    const std::uint64_t show = ++show_;
     ++placementShows_[std::string(placement)];
     const double span = config_.showSeconds;
     Post(0, [this, type] {
@@ -282,16 +321,30 @@ bool AdSdk::Show(AdType type, std::string_view placement) {
             if (type == Interstitial && interstitial_) interstitial_->OnInterstitialClicked();
             if (type == RewardedVideo && rewarded_) rewarded_->OnRewardedVideoClicked();
         });
-    Post(span, [this, type] { Finish(type); });
+    Post(span, [this, type, show] { Finish(type, show); });
     return true;
 }
 
-void AdSdk::Finish(AdType type) {
+bool AdSdk::Close(AdType type) {
+    std::lock_guard lock(mutex_);
+    if (!showing_ || showingType_ != type) return false;
+    showing_ = false;
+    ++show_;
+    ScheduleLoad(type, config_.loadDelaySeconds);
+    Post(0, [this, type] {
+        if (type == Interstitial && interstitial_) interstitial_->OnInterstitialClosed();
+        if (type == RewardedVideo && rewarded_) rewarded_->OnRewardedVideoClosed(false);
+    });
+    return true;
+}
+
+void AdSdk::Finish(AdType type, std::uint64_t show) {
     // On the worker, under the delivery lock.
     double amount;
     std::string currency;
     {
         std::lock_guard lock(mutex_);
+        if (show != show_) return;
         showing_ = false;
         amount = config_.rewardAmount;
         currency = config_.rewardCurrency;

@@ -16,7 +16,8 @@
 // Modes (AdSdkConfig::mode):
 //   AlwaysLoaded   each ad type loads after loadDelaySeconds; a shown ad reports shown, then
 //                  after showSeconds closed (rewarded: finished with the reward, then closed),
-//                  and the next one loads after loadDelaySeconds.
+//                  and the next one loads after loadDelaySeconds. Close() ends it early:
+//                  closed (rewarded: closed without finished), and the next one loads.
 //   NeverLoaded    every load fails (failed to load); nothing is ever loaded.
 //   FailingToShow  ads load, but every show fails (failed to show); the ad stays loaded.
 // A show that is refused (not initialised, nothing loaded, another ad showing, a placement over
@@ -59,6 +60,12 @@ struct AdSdkConfig {
     std::map<std::string, int, std::less<>> placementLimits;
     double consentDelaySeconds = 0.2;                          // real seconds to answer a request
     ConsentStatus consentAnswer = ConsentStatus::NotRequired;  // what a request finds out
+    /// AdType flags of the types that load; the others fail to load as in NeverLoaded.
+    int loadingTypes = 1 | 2;
+    /// The SDK's seconds pass only through Advance (the headless runner's frame clock), and
+    /// Advance returns once every callback due by then was delivered: the same frames give the
+    /// same callbacks. Off: the wall clock.
+    bool steppedClock = false;
 };
 
 /// Stored setting that picks the SDK's behaviour: "always" (the default), "never" or "failing".
@@ -158,8 +165,18 @@ class AdSdk {
     bool Show(AdType type, std::string_view placement = "default");
     /// True while an ad is on screen.
     bool IsShowing() const;
+    /// The player closes the ad of that type on screen before its end: it reports closed
+    /// (a rewarded video: closed, not finished, no reward) and the next one loads. False when
+    /// no ad of that type is showing.
+    bool Close(AdType type);
 
     ConsentManager& consentManager() { return consent_; }
+
+    /// With config steppedClock: moves the SDK's clock on by `seconds` and waits until every
+    /// callback due by then was delivered (on the SDK's thread); callbacks are delivered inside
+    /// Advance only, even those due at once. Nothing otherwise. Main thread; never from a
+    /// callback.
+    void Advance(double seconds);
 
     /// Stops the worker and drops every pending callback; idempotent. From a callback (on the
     /// SDK thread) it only stops delivery; the destructor then joins.
@@ -174,6 +191,10 @@ class AdSdk {
         std::function<void()> run;  // runs under the delivery lock
     };
     void Post(double delaySeconds, std::function<void()> run);
+    // The SDK's clock (mutex_ held).
+    Clock::time_point Now() const;
+    // A task is due now (mutex_ held).
+    bool AnyDue() const;
     void Worker();
 #ifdef __EMSCRIPTEN__
     void ArmTimer();
@@ -181,11 +202,16 @@ class AdSdk {
     int timer_ = 0;  // the browser timer of the next due task (0: none)
 #endif
     void ScheduleLoad(AdType type, double delay);
-    void Finish(AdType type);
+    void Finish(AdType type, std::uint64_t show);
     bool CanShowLocked(AdType type, std::string_view placement) const;
 
     mutable std::mutex mutex_;  // config, state, queue
     std::condition_variable wake_;
+    // Stepped clock: the time passed, and the worker's report that nothing due is left.
+    Clock::duration stepped_{};
+    bool advancing_ = false;
+    bool running_ = false;
+    std::condition_variable idle_;
     std::vector<Task> tasks_;
     std::uint64_t seq_ = 0;
     bool stopping_ = false;
@@ -203,6 +229,9 @@ class AdSdk {
     int initialized_ = 0;  // AdType flags
     int loaded_ = 0;       // AdType flags
     bool showing_ = false;
+    AdType showingType_ = Interstitial;
+    // Counts shows; a finish of an earlier show (closed early) is dropped.
+    std::uint64_t show_ = 0;
     std::map<std::string, int, std::less<>> placementShows_;
     ConsentManager consent_{*this};
 };

@@ -88,6 +88,10 @@ bool Application::OpenURL(std::string_view url) {
         log_.Warning("Not opening \"" + Printable(url) + "\": " + refusal);
         return false;
     }
+    if (headless_) {
+        log_.Info("Opening address: " + Printable(url));
+        return true;
+    }
     std::vector<std::string> argv{std::string(kOpener), std::string(url)};
     std::string error;
     bool started = launcher_ ? launcher_(argv, &error) : Spawn(argv, &error);

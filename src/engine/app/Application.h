@@ -58,6 +58,10 @@ class Application {
     /// Replaces how the opener is started (tests capture the argument list instead). An empty
     /// function restores the default, which uses posix_spawnp.
     void SetLauncher(Launcher launcher);
+    /// Headless runs (sim, tests, offscreen windows) start no opener: OpenURL logs the address
+    /// it would open ("Opening address: URL") and returns true. Off by default.
+    void SetHeadless(bool headless) { headless_ = headless; }
+    bool isHeadless() const { return headless_; }
     /// The default launcher: posix_spawnp, the child reaped in the background.
     static bool Spawn(const std::vector<std::string>& argv, std::string* error);
 
@@ -88,6 +92,7 @@ class Application {
     int height_ = 1080;
     bool quitRequested_ = false;
     bool focused_ = true;
+    bool headless_ = false;
     Launcher launcher_;
 };
 

@@ -1,0 +1,55 @@
+#include "ads/RewardedVideoScreen.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/i18n/TextService.h"
+
+namespace Quillomb::Ad {
+
+void RewardedVideoScreen::Start() {
+    if (closeButton) closeButton->onClick.AddListener(this, &RewardedVideoScreen::CloseClicked);
+    if (!shown_ && window) window->SetActive(false);
+}
+
+void RewardedVideoScreen::OnDestroy() {
+    Hide();
+}
+
+void RewardedVideoScreen::Show(float seconds, std::function<void()> onClose) {
+    onClose_ = std::move(onClose);
+    if (!shown_) {
+        auto& time = world().time();
+        timeScale_ = time.timeScale();
+        time.SetTimeScale(0);
+        shown_ = true;
+    }
+    if (window) window->SetActive(true);
+    StopRoutine(countdown_);
+    countdown_ = StartRoutine(Countdown(seconds));
+}
+
+void RewardedVideoScreen::Hide() {
+    if (!shown_) return;
+    shown_ = false;
+    onClose_ = nullptr;
+    StopRoutine(countdown_);
+    if (window) window->SetActive(false);
+    world().time().SetTimeScale(timeScale_);
+}
+
+void RewardedVideoScreen::CloseClicked() {
+    if (auto onClose = onClose_) onClose();
+}
+
+Engine::Routine RewardedVideoScreen::Countdown(float seconds) {
+    const std::string playing = world().Service<Engine::TextService>().Get("RewardedVideoPlaying");
+    // The video ends when the network says so; the count stops at 0 until then.
+    for (int left = static_cast<int>(std::ceil(seconds)); left >= 0; --left) {
+        if (countdownText) countdownText->text = playing + " " + std::to_string(left);
+        if (left == 0) break;
+        co_await Engine::WaitForSecondsRealtime{1.0f};
+    }
+}
+
+}  // namespace Quillomb::Ad

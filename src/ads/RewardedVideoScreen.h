@@ -1,0 +1,43 @@
+#pragma once
+// The rewarded video as the player sees it in this build: a full-screen panel over the game
+// that counts down the video's seconds, with a close button that ends it early (and forfeits the
+// reward). It stops game time while it is shown and puts the time scale back as it found it.
+
+#include <functional>
+
+#include "engine/core/World.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectables.h"
+
+namespace Quillomb::Ad {
+
+class RewardedVideoScreen : public Engine::Behaviour {
+  public:
+    /// The screen's root.
+    Engine::Ref<Engine::GameObject> window;
+    /// Shows the localised "RewardedVideoPlaying" and the whole seconds left.
+    Engine::Ref<Engine::Text> countdownText;
+    Engine::Ref<Engine::Button> closeButton;
+
+    /// Shows the screen for a video of `seconds` real seconds; `onClose` runs when the player
+    /// presses the close button. Showing again restarts the countdown.
+    void Show(float seconds, std::function<void()> onClose);
+    /// Hides the screen and restores the time scale; nothing when it is not shown.
+    void Hide();
+    bool IsShown() const { return shown_; }
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    Engine::Routine Countdown(float seconds);
+    void CloseClicked();
+
+    std::function<void()> onClose_;
+    Engine::RoutineHandle countdown_;
+    bool shown_ = false;
+    float timeScale_ = 1;
+};
+
+}  // namespace Quillomb::Ad

@@ -1,0 +1,48 @@
+#include "ads/SettingRevokeConsentOnMobile.h"
+
+#include <string>
+
+#include "ads/AppodealAd.h"
+#include "engine/ads/AdSdk.h"
+#include "engine/i18n/TextService.h"
+
+namespace Quillomb::Settings {
+
+void SettingRevokeConsentOnMobile::Start() {
+    if (revokeConsent)
+        revokeConsent->onClick.AddListener(this, &SettingRevokeConsentOnMobile::Revoke);
+    if (statusRestartApp) statusRestartApp->gameObject().SetActive(false);
+    RefreshStatus();
+    if (Ad::AppodealAd* ad = Ad::AppodealAd::Instance()) {
+        ad->ConsentChanged.Add(this, &SettingRevokeConsentOnMobile::RefreshStatus);
+        subscribed_ = ad;
+    }
+    init = true;
+}
+
+void SettingRevokeConsentOnMobile::OnEnable() {
+    if (init) RefreshStatus();
+}
+
+void SettingRevokeConsentOnMobile::OnDestroy() {
+    if (auto* ad = dynamic_cast<Ad::AppodealAd*>(subscribed_.get()))
+        ad->ConsentChanged.Remove(this, &SettingRevokeConsentOnMobile::RefreshStatus);
+}
+
+void SettingRevokeConsentOnMobile::Revoke() {
+    world().Service<Engine::AdSdk>().consentManager().Revoke();
+    if (statusRestartApp) statusRestartApp->gameObject().SetActive(true);
+    RefreshStatus();
+}
+
+void SettingRevokeConsentOnMobile::RefreshStatus() {
+    const Engine::ConsentStatus current =
+        world().Service<Engine::AdSdk>().consentManager().status();
+    if (status)
+        status->text = world().Service<Engine::TextService>().Get("Settings_ConsentStatus") + " " +
+                       Engine::ConsentStatusName(current);
+    if (revokeConsent)
+        revokeConsent->gameObject().SetActive(current == Engine::ConsentStatus::Obtained);
+}
+
+}  // namespace Quillomb::Settings

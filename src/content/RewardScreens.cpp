@@ -1,0 +1,88 @@
+#include "content/RewardScreens.h"
+
+#include "ads/ButtonInterractibleAnimation.h"
+#include "ads/RewardedVideoScreen.h"
+#include "ads/SettingRevokeConsentOnMobile.h"
+#include "ads/StatRewardController.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+constexpr Anchors kLeftMiddle{{0, 0.5f}, {0, 0.5f}};
+
+// A HUD bonus timer: a caption and the time left, hidden until a bonus runs.
+GameObject& Timer(SceneBuilder& b, Transform& hud, const std::string& name,
+                  const std::string& captionKey, Vector2 position, Engine::Color color,
+                  Engine::Text*& timeLabel) {
+    GameObject& timer = b.Ui(hud, name, kTop, position, {340, 56});
+    timer.AddComponent<Engine::Image>().color = color;
+    timer.GetComponent<Engine::Image>()->raycastTarget = false;
+    auto& caption = b.Label(timer.transform(), "Caption", b.Texts().Get(captionKey), kCenter,
+                            {-50, 0}, {230, 50}, 26);
+    timeLabel = &b.Label(timer.transform(), "TimeText", "", kCenter, {115, 0}, {100, 50}, 30);
+    caption.raycastTarget = false;
+    timeLabel->raycastTarget = false;
+    timer.SetActive(false);
+    return timer;
+}
+
+}  // namespace
+
+RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, Transform& canvas,
+                                 Transform& hud, Transform& settingsPanel) {
+    RewardScreens out;
+    // The offer: two buttons that slide in from the left edge, and the bonus timers.
+    GameObject& offerObject = b.Ui(hud, "BonusOffer", kStretch);
+    auto& invincible = b.Button(offerObject.transform(), "InvincibilityOffer", "TakeInvincibility",
+                                kLeftMiddle, {-150, 60}, {260, 90});
+    auto& energetic = b.Button(offerObject.transform(), "EnergyOffer", "TakeEnergy", kLeftMiddle,
+                               {-150, 60}, {260, 90});
+    for (Engine::Button* button : {&invincible, &energetic}) {
+        button->interactable = false;
+        button->gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
+        button->gameObject().SetActive(false);
+    }
+    auto& offer = offerObject.AddComponent<Ad::StatRewardController>();
+    offer.rewardInvincibility = &invincible;
+    offer.rewardInfiniteEnergy = &energetic;
+    Engine::Text* invincibleTime = nullptr;
+    Engine::Text* energyTime = nullptr;
+    offer.timerInvincibility =
+        Timer(b, hud, "InvincibilityTimer", "BonusInvincibility", {-200, -120},
+              Engine::Color(0.2f, 0.3f, 0.6f, 0.85f), invincibleTime);
+    offer.timerInfiniteEnergy = Timer(b, hud, "EnergyTimer", "BonusEnergy", {200, -120},
+                                      Engine::Color(0.55f, 0.45f, 0.1f, 0.85f), energyTime);
+    offer.timerInvincibilityText = invincibleTime;
+    offer.timerInfiniteEnergyText = energyTime;
+    offer.secondsBeforeRewardSuggestion = content.values.secondsBeforeRewardSuggestion;
+    out.offer = &offer;
+
+    // The rewarded video: over everything else, closable.
+    GameObject& videoWindow = b.Panel(canvas, "RewardedVideoWindow", false);
+    videoWindow.GetComponent<Engine::Image>()->color = Engine::Color(0.02f, 0.02f, 0.05f, 1);
+    auto& countdown =
+        b.Label(videoWindow.transform(), "CountdownText", "", kCenter, {0, 40}, {900, 100}, 56);
+    auto& closeVideo = b.Button(videoWindow.transform(), "CloseVideoButton", "CloseVideo",
+                                kTopRight, {-130, -60}, {220, 70});
+    auto& video = b.Waiting("RewardedVideoScreen").AddComponent<Ad::RewardedVideoScreen>();
+    video.window = videoWindow;
+    video.countdownText = &countdown;
+    video.closeButton = &closeVideo;
+    out.video = &video;
+
+    // The consent row of the settings panel.
+    auto& status = b.Label(settingsPanel, "ConsentStatus", "", kCenter, {0, 120}, {800, 50}, 28);
+    auto& restart = b.Label(settingsPanel, "ConsentRestart", b.Texts().Get("RestartApp"), kCenter,
+                            {0, 70}, {800, 40}, 22);
+    auto& revoke =
+        b.Button(settingsPanel, "RevokeConsentButton", "RevokeConsent", kCenter, {0, 0}, {360, 60});
+    auto& consent = b.Waiting("SettingRevokeConsentOnMobile")
+                        .AddComponent<Settings::SettingRevokeConsentOnMobile>();
+    consent.revokeConsent = &revoke;
+    consent.status = &status;
+    consent.statusRestartApp = &restart;
+    return out;
+}
+
+}  // namespace Quillomb::Content
