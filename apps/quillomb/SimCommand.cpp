@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <map>
 #include <set>
 #include <string>
 
 #include "CommandLine.h"
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/QuestPlayer.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -102,6 +104,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     world.DontDestroyOnLoad(botObject);
     auto& bot = botObject.AddComponent<Autoplay::AutoPlayer>();
     const Engine::Ref<Autoplay::AutoPlayer> botRef(&bot);
+    const Engine::Ref<Autoplay::QuestPlayer> questRef(&botObject.AddComponent<Autoplay::QuestPlayer>());
     world.scenes().LoadScene("game");
     const Start start = Read();
     int startLevel = 0;
@@ -179,6 +182,21 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     if (b) {
         out << "carcasses:  " << b->eatClicks << " eaten, " << b->pickUpClicks << " taken\n";
         out << "deaths:     " << b->deaths << "\n";
+    }
+    if (const Autoplay::QuestPlayer* q = questRef.get()) {
+        auto byKind = [&out](const std::map<std::string, int>& counts) {
+            const char* sep = " (";
+            for (const auto& [kind, count] : counts) {
+                out << sep << kind << " " << count;
+                sep = ", ";
+            }
+            out << (counts.empty() ? "" : ")");
+        };
+        out << "quests:     " << q->TotalWon() << " won";
+        byKind(q->won);
+        out << ", " << q->TotalLost() << " lost";
+        byKind(q->lost);
+        out << "\n";
     }
     out << "log:        " << warnings << " warnings, " << errors << " errors\n";
     out << "state hash: " << Hex(hash) << "\n";

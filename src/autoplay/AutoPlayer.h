@@ -26,6 +26,7 @@
 // the same seed and frame time give the same play.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,6 +94,9 @@ class AutoPlayer : public Engine::Behaviour {
     float deadTimeout = 5;
     /// Real seconds a window may pause the game before it is closed.
     float modalDelay = 1;
+    /// Where a running quest wants the player to go (its next checkpoint, item or flag), or
+    /// null: walked to ahead of carcasses, prey and coins; only a flight comes first.
+    std::function<Engine::Component*()> errand;
 
     // Tally since the component started.
     /// Kill reports (GameState.BotKill) by the killed bot's name.

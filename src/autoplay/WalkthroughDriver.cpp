@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/QuestPlayer.h"
 #include "autoplay/ScreenReader.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
@@ -180,6 +181,7 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         world_.DontDestroyOnLoad(go);
         auto& bot = go.AddComponent<AutoPlayer>();
         if (step.reckless) bot.fightMargin = 1e6f;
+        go.AddComponent<QuestPlayer>();
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;

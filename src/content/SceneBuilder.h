@@ -31,6 +31,9 @@ using Engine::Transform;
 using Engine::Vector2;
 using Engine::World;
 
+struct QuestContentConfig;
+struct QuestTemplates;
+
 struct Anchors {
     Vector2 min{0.5f, 0.5f}, max{0.5f, 0.5f};
 };
@@ -146,6 +149,9 @@ struct SceneContent {
     Engine::SpritePtr worldMap;
     Engine::Ref<GameObject> popupTemplate;
     Engine::Ref<GameObject> popupXpTemplate;
+    std::shared_ptr<QuestContentConfig> quests;
+    /// Made by the first "game" build, kept for the World's life.
+    std::shared_ptr<QuestTemplates> questTemplates;
 };
 
 /// The "menu" scene.

@@ -94,6 +94,8 @@ void QuestBotFollower::SetState(State state) {
 }
 
 void QuestBotFollower::FindEnemy(Engine::Component& target) {
+    // The player's strike may touch the companion itself: that is no enemy.
+    if (&target.gameObject() == &gameObject()) return;
     enemy = &target;
     Game::IDamagable* e = Enemy();
     if (e && !e->IsDead())
