@@ -182,6 +182,7 @@ Engine::Component* QuestPlayer::Errand() {
         }
         return best;
     }
+    if (!seekGivers) return nullptr;
     if (now >= nextGiverAt_ && giverUntil_ <= now) {
         giverUntil_ = now + giverWalk;
         nextGiverAt_ = now + giverWalk + giverInterval;

@@ -36,6 +36,8 @@ class QuestPlayer : public Engine::Behaviour {
     float giverInterval = 30, giverWalk = 60;
     /// Accepts the offers; false cancels them.
     bool acceptQuests = true;
+    /// Walks to the givers now and then; false leaves them to chance.
+    bool seekGivers = true;
 
     /// Quests accepted, won and lost, by goal kind.
     std::map<std::string, int> taken, won, lost;

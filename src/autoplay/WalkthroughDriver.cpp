@@ -181,7 +181,10 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         world_.DontDestroyOnLoad(go);
         auto& bot = go.AddComponent<AutoPlayer>();
         if (step.reckless) bot.fightMargin = 1e6f;
-        go.AddComponent<QuestPlayer>();
+        // It plays a quest the script took and closes the reward windows, but takes none itself.
+        auto& quests = go.AddComponent<QuestPlayer>();
+        quests.acceptQuests = false;
+        quests.seekGivers = false;
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;

@@ -1,6 +1,8 @@
 #include "content/QuestContent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshShapes.h"
 #include "engine/render/Renderer.h"
+#include "engine/terrain/TerrainGenerator.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
@@ -135,18 +138,69 @@ int Layer(Engine::World& world, const char* name) {
     return layer < 0 ? 0 : layer;
 }
 
-// Ground under start + offset, moved to the nearest dry ground when under water.
-Vector3 Spot(const WorldInfo& info, Engine::Vector2 offset) {
-    const float x0 = info.startPoint.x + offset.x, z0 = info.startPoint.z + offset.y;
-    if (!info.IsWater(x0, z0)) return {x0, info.HeightAt(x0, z0), z0};
-    for (float r = 2; r <= 120; r += 2)
-        for (int i = 0; i < 24; ++i) {
-            const float a = static_cast<float>(i) * 6.2831853f / 24;
-            const float x = x0 + r * std::cos(a), z = z0 + r * std::sin(a);
-            if (!info.IsWater(x, z)) return {x, info.HeightAt(x, z), z};
+// The dry ground that can be walked to from the start point: grid points above the water
+// level joined by steps no steeper than an animal climbs. Spots are placed on it.
+class Reachable {
+  public:
+    explicit Reachable(const WorldInfo& info) : info_(info) {
+        const Engine::TerrainData* t = info.data.get();
+        if (!t || t->columns < 2 || t->rows < 2) return;
+        data_ = t;
+        reached_.assign(static_cast<std::size_t>(t->columns) * t->rows, 0);
+        const auto [c0, r0] = Cell(info.startPoint.x, info.startPoint.z);
+        std::vector<int> open{r0 * t->columns + c0};
+        reached_[static_cast<std::size_t>(open.back())] = 1;
+        const float maxStep = 0.7f * t->cellSize.x;
+        while (!open.empty()) {
+            const int i = open.back();
+            open.pop_back();
+            const int c = i % t->columns, r = i / t->columns;
+            const float h = t->HeightAtGrid(c, r);
+            const int dc[] = {1, -1, 0, 0}, dr[] = {0, 0, 1, -1};
+            for (int k = 0; k < 4; ++k) {
+                const int nc = c + dc[k], nr = r + dr[k];
+                if (nc < 1 || nr < 1 || nc >= t->columns - 1 || nr >= t->rows - 1) continue;
+                const int n = nr * t->columns + nc;
+                if (reached_[static_cast<std::size_t>(n)]) continue;
+                const float nh = t->HeightAtGrid(nc, nr);
+                // Off the shore by a margin, and no cliff between.
+                if (nh < t->waterLevel() + 0.5f || std::abs(nh - h) > maxStep) continue;
+                reached_[static_cast<std::size_t>(n)] = 1;
+                open.push_back(n);
+            }
         }
-    return {x0, info.HeightAt(x0, z0), z0};
-}
+    }
+
+    /// The reachable ground nearest to start + offset (the ground there when nothing is known).
+    Vector3 At(Engine::Vector2 offset) const {
+        const float x0 = info_.startPoint.x + offset.x, z0 = info_.startPoint.z + offset.y;
+        if (!data_) return {x0, info_.HeightAt(x0, z0), z0};
+        const auto [c0, r0] = Cell(x0, z0);
+        for (int ring = 0; ring < 200; ++ring)
+            for (int dr = -ring; dr <= ring; ++dr)
+                for (int dc = -ring; dc <= ring; ++dc) {
+                    if (std::max(std::abs(dc), std::abs(dr)) != ring) continue;
+                    const int c = c0 + dc, r = r0 + dr;
+                    if (c < 0 || r < 0 || c >= data_->columns || r >= data_->rows) continue;
+                    if (!reached_[static_cast<std::size_t>(r * data_->columns + c)]) continue;
+                    const float x = data_->origin.x + static_cast<float>(c) * data_->cellSize.x;
+                    const float z = data_->origin.z + static_cast<float>(r) * data_->cellSize.y;
+                    return {x, info_.HeightAt(x, z), z};
+                }
+        return {x0, info_.HeightAt(x0, z0), z0};
+    }
+
+  private:
+    std::pair<int, int> Cell(float x, float z) const {
+        const int c = static_cast<int>(std::lround((x - data_->origin.x) / data_->cellSize.x));
+        const int r = static_cast<int>(std::lround((z - data_->origin.z) / data_->cellSize.y));
+        return {std::clamp(c, 0, data_->columns - 1), std::clamp(r, 0, data_->rows - 1)};
+    }
+
+    const WorldInfo& info_;
+    const Engine::TerrainData* data_ = nullptr;
+    std::vector<char> reached_;
+};
 
 void Mesh(Engine::World& world, Transform& parent, const std::string& name, Engine::MeshPtr mesh,
           Vector3 at = {}) {
@@ -201,7 +255,7 @@ Engine::NavMeshAgent& Agent(GameObject& go, float speed) {
 }
 
 // The templates of one piece, appended to `out`.
-void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
+void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
                const WildlifeContent* wildlife, const std::string& prefix,
                std::vector<Engine::Ref<GameObject>>& out) {
     const int triggers = Layer(world, "triggers");
@@ -215,7 +269,7 @@ void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
                 GameObject& go =
                     world.CreateTemplate(prefix + (knock ? "Stone" : "Item") + std::to_string(++n));
                 go.layer = items;
-                go.transform().SetPosition(Spot(info, at));
+                go.transform().SetPosition(ground.At(at));
                 Trigger(go, knock ? 1.0f : 1.3f);
                 if (knock)
                     Mesh(world, go.transform(), "Look", Engine::Shapes::Box({0.8f, 0.6f, 0.8f}, p.color));
@@ -251,7 +305,7 @@ void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
         case Piece::Type::Finish: {
             GameObject& go = world.CreateTemplate(prefix + (p.type == Piece::Type::Point ? "Point" : "Finish"));
             go.layer = triggers;
-            go.transform().SetPosition(Spot(info, p.at.front()));
+            go.transform().SetPosition(ground.At(p.at.front()));
             Trigger(go, p.radius, 1);
             Mesh(world, go.transform(), "Look",
                  Engine::Shapes::Box({0.4f, 6, 0.4f}, Engine::Color(1, 0.8f, 0.1f, 1)));
@@ -269,7 +323,7 @@ void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
         case Piece::Type::ItemButton: {
             GameObject& go = world.CreateTemplate(prefix + "PlantArea");
             go.layer = triggers;
-            go.transform().SetPosition(Spot(info, p.at.front()));
+            go.transform().SetPosition(ground.At(p.at.front()));
             Trigger(go, p.radius, 1);
             Mesh(world, go.transform(), "Look",
                  Engine::Shapes::Ellipsoid({p.radius, 0.05f, p.radius}, Engine::Color(0.45f, 0.3f, 0.15f, 1)));
@@ -289,7 +343,7 @@ void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
         case Piece::Type::Energy: {
             GameObject& go = world.CreateTemplate(prefix + "Energy");
             go.layer = triggers;
-            go.transform().SetPosition(Spot(info, p.at.front()));
+            go.transform().SetPosition(ground.At(p.at.front()));
             Trigger(go, 1.3f);
             Mesh(world, go.transform(), "Look", Engine::Shapes::Sphere(0.45f, Engine::Color(0, 1, 1, 1)),
                  {0, 0.6f, 0});
@@ -299,7 +353,7 @@ void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
         }
         case Piece::Type::Animal: {
             GameObject& go = world.CreateTemplate(prefix + "Animal");
-            go.transform().SetPosition(Spot(info, p.at.front()));
+            go.transform().SetPosition(ground.At(p.at.front()));
             go.AddComponent<Data::Levels::QuestAnimalPlacer>().animalTemplate =
                 AnimalTemplate(wildlife, p.species);
             out.emplace_back(go);
@@ -308,7 +362,7 @@ void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
         case Piece::Type::Companion: {
             GameObject& go = world.CreateTemplate(prefix + "Companion");
             go.layer = Layer(world, "animals");
-            go.transform().SetPosition(Spot(info, p.at.front()));
+            go.transform().SetPosition(ground.At(p.at.front()));
             Agent(go, p.speed);
             Look(go, Species(wildlife, p.species));
             go.AddComponent<Data::Levels::QuestBotFollower>();
@@ -317,17 +371,17 @@ void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
         }
         case Piece::Type::Race: {
             GameObject& root = world.CreateTemplate(prefix + "Race");
-            root.transform().SetPosition(Spot(info, p.start));
+            root.transform().SetPosition(ground.At(p.start));
             auto& race = root.AddComponent<Data::Levels::RaceQuest>();
             GameObject& start = world.CreateObject("PlayerStart", &root.transform());
-            start.transform().SetPosition(Spot(info, p.start));
+            start.transform().SetPosition(ground.At(p.start));
             start.transform().SetRotation(Engine::Quaternion::Euler(0, p.turn, 0));
             race.playerStartPos = &start.transform();
             int n = 0;
             for (const auto& at : p.checkpoints) {
                 GameObject& cp = world.CreateObject("Checkpoint" + std::to_string(++n), &root.transform());
                 cp.layer = triggers;
-                cp.transform().SetPosition(Spot(info, at));
+                cp.transform().SetPosition(ground.At(at));
                 Trigger(cp, p.radius, 1);
                 const Engine::Color gate(0.2f, 0.6f, 1, 1);
                 Mesh(world, cp.transform(), "PostLeft", Engine::Shapes::Box({0.3f, 3, 0.3f}, gate),
@@ -343,13 +397,13 @@ void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
                 ++n;
                 GameObject& place =
                     world.CreateObject("ContestantStart" + std::to_string(n), &root.transform());
-                place.transform().SetPosition(Spot(info, c.at));
+                place.transform().SetPosition(ground.At(c.at));
                 place.transform().SetRotation(Engine::Quaternion::Euler(0, p.turn, 0));
                 race.contestantPos.emplace_back(&place.transform());
                 GameObject& animal =
                     world.CreateObject("Contestant_" + c.species, &root.transform());
                 animal.layer = Layer(world, "animals");
-                animal.transform().SetPosition(Spot(info, c.at));
+                animal.transform().SetPosition(ground.At(c.at));
                 auto& agent = Agent(animal, c.speed);
                 Look(animal, Species(wildlife, c.species));
                 auto& contestant = animal.AddComponent<Data::Levels::RaceContestant>();
@@ -362,12 +416,12 @@ void MakePiece(Engine::World& world, const Piece& p, const WorldInfo& info,
     }
 }
 
-GameObject& MakeGiver(Engine::World& world, const QuestGiverConfig& g, const WorldInfo& info,
+GameObject& MakeGiver(Engine::World& world, const QuestGiverConfig& g, const Reachable& ground,
                       Data::Levels::QuestController& controller) {
     GameObject& go = world.CreateObject(g.name);
     go.SetActive(false);
     go.layer = Layer(world, "triggers");
-    go.transform().SetPosition(Spot(info, g.at));
+    go.transform().SetPosition(ground.At(g.at));
     auto& trigger = Trigger(go, 2.5f, 1);
     GameObject& body = world.CreateObject("Body", &go.transform());
     body.transform().SetLocalEulerAngles({0, g.turn, 0});
@@ -460,11 +514,12 @@ QuestObjects BuildQuests(Engine::World& world, const QuestContentConfig& config,
                          QuestTemplates& templates, Data::Levels::LevelData& levels,
                          const WorldInfo& info, const QuestSceneRefs& refs) {
     QuestObjects out;
+    const Reachable ground(info);
     if (!templates.made) {
         templates.levels.resize(config.levels.size());
         for (std::size_t i = 0; i < config.levels.size(); ++i)
             for (const auto& piece : config.levels[i])
-                MakePiece(world, piece, info, refs.wildlife, "Quest" + std::to_string(i + 1),
+                MakePiece(world, piece, ground, refs.wildlife, "Quest" + std::to_string(i + 1),
                           templates.levels[i]);
         templates.made = true;
     }
@@ -525,7 +580,7 @@ QuestObjects BuildQuests(Engine::World& world, const QuestContentConfig& config,
     controller.questArrow = &arrow;
     if (refs.game) refs.game->questController = &controller;
     for (const auto& g : config.givers) {
-        GameObject& giver = MakeGiver(world, g, info, controller);
+        GameObject& giver = MakeGiver(world, g, ground, controller);
         out.givers.emplace_back(giver.GetComponent<Data::Levels::QuestGiver>());
     }
     for (auto& giver : out.givers)

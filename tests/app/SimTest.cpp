@@ -62,7 +62,9 @@ TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(Line(first.out, "game time"), "30.0 s");
-    EXPECT_EQ(Line(first.out, "frames"), "900");
+    // 900 frames of play, and more while the quest and reward windows pause it.
+    EXPECT_GE(std::stol(Line(first.out, "frames")), 900);
+    EXPECT_NE(Line(first.out, "quests"), "");
     EXPECT_NE(Line(first.out, "kills"), "");
     EXPECT_NE(Line(first.out, "xp"), "");
     EXPECT_NE(Line(first.out, "log").find(", 0 errors"), std::string::npos) << first.out;
