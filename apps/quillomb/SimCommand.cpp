@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ostream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -104,7 +104,8 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     world.DontDestroyOnLoad(botObject);
     auto& bot = botObject.AddComponent<Autoplay::AutoPlayer>();
     const Engine::Ref<Autoplay::AutoPlayer> botRef(&bot);
-    const Engine::Ref<Autoplay::QuestPlayer> questRef(&botObject.AddComponent<Autoplay::QuestPlayer>());
+    const Engine::Ref<Autoplay::QuestPlayer> questRef(
+        &botObject.AddComponent<Autoplay::QuestPlayer>());
     world.scenes().LoadScene("game");
     const Start start = Read();
     int startLevel = 0;

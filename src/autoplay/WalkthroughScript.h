@@ -27,6 +27,8 @@
 //                                      UI's buttons) until CONDITION holds, then takes them back
 //                                      with every key and button released; fails after N game
 //                                      seconds (300). A reckless player fights whatever it meets.
+//                                      It plays a quest the script took (QuestPlayer) and closes
+//                                      the level-up and quest windows, but takes no quest.
 //
 // Keys: w a s d up down left right space shift rshift ctrl rctrl j f escape return backspace.
 // Conditions:

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
 #include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -20,9 +21,8 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
-#include "engine/i18n/TextService.h"
-#include "player/Player.h"
 #include "play/GameState.h"
+#include "player/Player.h"
 #include "quests/ActiveArrowTarget.h"
 #include "quests/DefaultArrowTarget.h"
 #include "quests/QuestAnimalPlacer.h"
@@ -272,7 +272,8 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
                 go.transform().SetPosition(ground.At(at));
                 Trigger(go, knock ? 1.0f : 1.3f);
                 if (knock)
-                    Mesh(world, go.transform(), "Look", Engine::Shapes::Box({0.8f, 0.6f, 0.8f}, p.color));
+                    Mesh(world, go.transform(), "Look",
+                         Engine::Shapes::Box({0.8f, 0.6f, 0.8f}, p.color));
                 else
                     Mesh(world, go.transform(), "Look", Engine::Shapes::Sphere(0.35f, p.color),
                          {0, 0.5f, 0});
@@ -303,7 +304,8 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
         }
         case Piece::Type::Point:
         case Piece::Type::Finish: {
-            GameObject& go = world.CreateTemplate(prefix + (p.type == Piece::Type::Point ? "Point" : "Finish"));
+            GameObject& go =
+                world.CreateTemplate(prefix + (p.type == Piece::Type::Point ? "Point" : "Finish"));
             go.layer = triggers;
             go.transform().SetPosition(ground.At(p.at.front()));
             Trigger(go, p.radius, 1);
@@ -326,7 +328,8 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
             go.transform().SetPosition(ground.At(p.at.front()));
             Trigger(go, p.radius, 1);
             Mesh(world, go.transform(), "Look",
-                 Engine::Shapes::Ellipsoid({p.radius, 0.05f, p.radius}, Engine::Color(0.45f, 0.3f, 0.15f, 1)));
+                 Engine::Shapes::Ellipsoid({p.radius, 0.05f, p.radius},
+                                           Engine::Color(0.45f, 0.3f, 0.15f, 1)));
             go.AddComponent<Data::Levels::ActiveArrowTarget>().distanceDrawArrow = p.radius;
             auto& canvas = go.AddComponent<Data::Levels::QuestCanvasInstantiate>();
             canvas.soundOnInstantiate = p.sound;
@@ -345,8 +348,8 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
             go.layer = triggers;
             go.transform().SetPosition(ground.At(p.at.front()));
             Trigger(go, 1.3f);
-            Mesh(world, go.transform(), "Look", Engine::Shapes::Sphere(0.45f, Engine::Color(0, 1, 1, 1)),
-                 {0, 0.6f, 0});
+            Mesh(world, go.transform(), "Look",
+                 Engine::Shapes::Sphere(0.45f, Engine::Color(0, 1, 1, 1)), {0, 0.6f, 0});
             go.AddComponent<Data::Levels::RestoreEnergy>();
             out.emplace_back(go);
             return;
@@ -379,7 +382,8 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
             race.playerStartPos = &start.transform();
             int n = 0;
             for (const auto& at : p.checkpoints) {
-                GameObject& cp = world.CreateObject("Checkpoint" + std::to_string(++n), &root.transform());
+                GameObject& cp =
+                    world.CreateObject("Checkpoint" + std::to_string(++n), &root.transform());
                 cp.layer = triggers;
                 cp.transform().SetPosition(ground.At(at));
                 Trigger(cp, p.radius, 1);
@@ -533,7 +537,8 @@ QuestObjects BuildQuests(Engine::World& world, const QuestContentConfig& config,
             if (!go) continue;
             for (auto* race : go->GetComponentsInChildren<Data::Levels::RaceQuest>(true))
                 race->countdownText = refs.screens.raceCountdown;
-            for (auto* canvas : go->GetComponentsInChildren<Data::Levels::QuestCanvasInstantiate>(true)) {
+            for (auto* canvas :
+                 go->GetComponentsInChildren<Data::Levels::QuestCanvasInstantiate>(true)) {
                 if (!refs.screens.hud) continue;
                 GameObject& buttonObject = world.CreateObject("QuestPlaceButton", refs.screens.hud);
                 auto& rect = buttonObject.AddComponent<Engine::RectTransform>();

@@ -44,7 +44,15 @@ struct QuestGiverConfig {
 
 struct QuestPieceConfig {
     enum class Type {
-        CollectItem, DestroyItem, Destroyer, Point, Finish, ItemButton, Energy, Animal, Companion,
+        CollectItem,
+        DestroyItem,
+        Destroyer,
+        Point,
+        Finish,
+        ItemButton,
+        Energy,
+        Animal,
+        Companion,
         Race
     };
     Type type = Type::Point;

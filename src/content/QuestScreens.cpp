@@ -49,8 +49,8 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
     // The offer: the giver's picture on the left, the description on the right.
     GameObject& offer = Window(b, canvas, "QuestProposalWindow", {1100, 560});
     Transform& o = offer.transform();
-    auto& avatar = b.Ui(o, "GiverAvatar", kCenter, {-330, 40}, {320, 320})
-                       .AddComponent<Engine::RawImage>();
+    auto& avatar =
+        b.Ui(o, "GiverAvatar", kCenter, {-330, 40}, {320, 320}).AddComponent<Engine::RawImage>();
     auto& questText = b.Label(o, "QuestText", "", kCenter, {180, 60}, {600, 260}, 32);
     auto& accept = b.Button(o, "AcceptButton", "questAccept", kCenter, {120, -200});
     auto& cancel = b.Button(o, "CancelButton", "questCancel", kCenter, {400, -200});

@@ -44,7 +44,8 @@ std::int32_t GameStateFinish::EconomyReward(std::int32_t reward, std::int32_t ec
 
 void GameStateFinish::Start() {
     if (auto* data = Data::GameData::Instance())
-        if (data->upgradeData) upgradEconomy = data->upgradeData->GetUpgradeByName("economyUpgrName");
+        if (data->upgradeData)
+            upgradEconomy = data->upgradeData->GetUpgradeByName("economyUpgrName");
     if (doubleRewardButton) {
         Engine::Ref<GameStateFinish> self(this);
         doubleRewardButton->onClick.AddListener([self] {

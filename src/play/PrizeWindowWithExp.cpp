@@ -19,9 +19,8 @@ void PrizeWindowWithExp::Init(std::int32_t coins, std::int32_t coinsBefore, std:
     StopRoutine(changingCoinsAndExpCr);
     changingCoinsAndExpCr = StartRoutine(ChangingCoinsAndExp(coins, coinsBefore, xp, xpBefore));
     const auto& app = world().Service<Engine::Application>();
-    const bool landscape = static_cast<float>(app.screenWidth()) /
-                               static_cast<float>(app.screenHeight()) >
-                           1.2f;
+    const bool landscape =
+        static_cast<float>(app.screenWidth()) / static_cast<float>(app.screenHeight()) > 1.2f;
     const auto& children = transform().children();
     if (!landscape && !children.empty()) children.front()->SetLocalScale({0.7f, 0.7f, 1});
 }

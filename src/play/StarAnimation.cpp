@@ -6,7 +6,8 @@
 
 namespace Quillomb::Game {
 
-void PlayStarAnimation(Engine::Tweens& tweens, const std::array<Engine::Ref<Engine::Image>, 3>& stars,
+void PlayStarAnimation(Engine::Tweens& tweens,
+                       const std::array<Engine::Ref<Engine::Image>, 3>& stars,
                        Engine::Transform* button) {
     constexpr float kStarDelays[3] = {1.2f, 2.0f, 2.8f};
     constexpr float kStarSeconds = 0.8f;

@@ -22,6 +22,7 @@ class LevelCollectCoins : public Level {
     void Listen(Game::GameState& state) override;
     void Unlisten() override;
     std::string GetLevelInfo() const override;
+
   private:
     void OnCoinPicked();
     Engine::EventToken token_{};

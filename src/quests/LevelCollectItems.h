@@ -25,6 +25,7 @@ class LevelCollectItems : public Level {
     void Listen(Game::GameState& state) override;
     void Unlisten() override;
     std::string GetLevelInfo() const override;
+
   private:
     void OnItemCollected(const std::string& item);
     Engine::EventToken token_{};

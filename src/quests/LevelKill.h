@@ -26,6 +26,7 @@ class LevelKill : public Level {
     void Listen(Game::GameState& state) override;
     void Unlisten() override;
     std::string GetLevelInfo() const override;
+
   private:
     void OnBotKill(const std::string& killedBotName);
     Engine::EventToken token_{};

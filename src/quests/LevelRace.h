@@ -23,6 +23,7 @@ class LevelRace : public Level {
     void Unlisten() override;
     std::string GetLevelInfo() const override;
     std::string GetLoseMessage() const override;
+
   private:
     void OnPointReached();
     Engine::EventToken token_{};

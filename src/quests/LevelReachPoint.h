@@ -20,6 +20,7 @@ class LevelReachPoint : public Level {
     void Listen(Game::GameState& state) override;
     void Unlisten() override;
     std::string GetLevelInfo() const override;
+
   private:
     void OnPointReached();
     Engine::EventToken token_{};

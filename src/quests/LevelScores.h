@@ -21,6 +21,7 @@ class LevelScores : public Level {
     void Listen(Game::GameState& state) override;
     void Unlisten() override;
     std::string GetLevelInfo() const override;
+
   private:
     void OnScoresChanged(int scores);
     Engine::EventToken token_{};

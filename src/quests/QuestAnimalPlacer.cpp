@@ -8,8 +8,8 @@ namespace Quillomb::Data::Levels {
 void QuestAnimalPlacer::OnEnable() {
     const Engine::GameObject* original = animalTemplate.get();
     if (!original || placed) return;
-    Engine::GameObject& animal =
-        world().Instantiate(*original, transform().position(), transform().rotation(), &transform());
+    Engine::GameObject& animal = world().Instantiate(*original, transform().position(),
+                                                     transform().rotation(), &transform());
     animal.AddComponent<QuestSpawnerSearcher>();
     animal.AddComponent<ActiveArrowTarget>();
     placed = animal;

@@ -4,8 +4,8 @@
 #include "engine/locomotion/AnimalAI.h"
 #include "engine/locomotion/AnimalAttackTrigger.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "player/Player.h"
 #include "play/GameState.h"
+#include "player/Player.h"
 
 namespace Quillomb::Data::Levels {
 
@@ -23,8 +23,8 @@ void QuestBotFollower::Start() {
     }
     currentState = State::No;
     SetState(State::Follow);
-    for (auto* trigger : {playerAttackTrigger1.get(), playerAttackTrigger2.get(),
-                          playerAttackTrigger3.get()})
+    for (auto* trigger :
+         {playerAttackTrigger1.get(), playerAttackTrigger2.get(), playerAttackTrigger3.get()})
         if (trigger) trigger->EnemyAttacked.Add(this, &QuestBotFollower::FindEnemy);
     subscribed_ = true;
     StartRoutine(GoToPlayer());
@@ -33,8 +33,8 @@ void QuestBotFollower::Start() {
 
 void QuestBotFollower::OnDisable() {
     if (subscribed_)
-        for (auto* trigger : {playerAttackTrigger1.get(), playerAttackTrigger2.get(),
-                              playerAttackTrigger3.get()})
+        for (auto* trigger :
+             {playerAttackTrigger1.get(), playerAttackTrigger2.get(), playerAttackTrigger3.get()})
             if (trigger) trigger->EnemyAttacked.Remove(this, &QuestBotFollower::FindEnemy);
     subscribed_ = false;
     StopAllRoutines();

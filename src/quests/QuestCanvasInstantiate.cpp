@@ -2,8 +2,8 @@
 
 #include "engine/i18n/TextService.h"
 #include "engine/physics/Physics.h"
-#include "player/Player.h"
 #include "play/GameState.h"
+#include "player/Player.h"
 #include "quests/QuestContentSteps.h"
 
 namespace Quillomb::Data::Levels {
@@ -27,10 +27,10 @@ void QuestCanvasInstantiate::OnClick() {
     Engine::Transform* p = player.get();
     if (!p) return;
     const float r = world().random().Range(-1.0f, 1.0f);
-    const Engine::Vector3 origin = p->position() + p->forward() * 1.0f + p->right() * r +
-                                   Engine::Vector3::up() * 1.8f;
-    const auto hit =
-        world().Service<Engine::Physics>().Raycast(origin, Engine::Vector3{0, -1, 0}, kRayLength, mask);
+    const Engine::Vector3 origin =
+        p->position() + p->forward() * 1.0f + p->right() * r + Engine::Vector3::up() * 1.8f;
+    const auto hit = world().Service<Engine::Physics>().Raycast(origin, Engine::Vector3{0, -1, 0},
+                                                                kRayLength, mask);
     const Engine::GameObject* original = instantiateObj.get();
     if (!hit && original) return;
     if (hit && original) {

@@ -2,8 +2,8 @@
 
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
-#include "player/Player.h"
 #include "play/GameState.h"
+#include "player/Player.h"
 
 namespace Quillomb::Data::Levels {
 

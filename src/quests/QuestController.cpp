@@ -1,8 +1,8 @@
 #include "quests/QuestController.h"
 
 #include "engine/i18n/TextService.h"
-#include "player/Player.h"
 #include "play/GameState.h"
+#include "player/Player.h"
 #include "progression/GameData.h"
 #include "quests/QuestArrow.h"
 #include "quests/QuestGUIController.h"

@@ -1,7 +1,7 @@
 #include "quests/QuestDestroyer.h"
 
-#include "player/Player.h"
 #include "play/GameState.h"
+#include "player/Player.h"
 
 namespace Quillomb::Data::Levels {
 

@@ -100,10 +100,12 @@ Engine::TexturePtr QuestGUIController::SetupAvatar(Engine::Camera& camera) {
     auto target = std::make_shared<Engine::RenderTexture>(kAvatarSize, kAvatarSize, 24);
     camera.targetTexture = target;
     rendering.RenderCamera(camera);
-    auto texture = std::make_shared<Engine::Texture2D>("QuestGiverAvatar", kAvatarSize, kAvatarSize);
+    auto texture =
+        std::make_shared<Engine::Texture2D>("QuestGiverAvatar", kAvatarSize, kAvatarSize);
     const Engine::RenderTexturePtr previous = rendering.activeRenderTexture();
     rendering.SetActiveRenderTexture(target);
-    rendering.ReadPixels(*texture, {0, 0, static_cast<float>(kAvatarSize), static_cast<float>(kAvatarSize)}, 0, 0);
+    rendering.ReadPixels(
+        *texture, {0, 0, static_cast<float>(kAvatarSize), static_cast<float>(kAvatarSize)}, 0, 0);
     rendering.SetActiveRenderTexture(previous);
     rendering.Apply(*texture);
     camera.targetTexture = nullptr;

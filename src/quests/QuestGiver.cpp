@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/physics/Collider.h"
-#include "player/Player.h"
 #include "play/GameState.h"
+#include "player/Player.h"
 #include "quests/QuestController.h"
 
 namespace Quillomb::Data::Levels {
@@ -23,7 +23,8 @@ void QuestGiver::ChangeActiveStatus(bool status) {
 
 void QuestGiver::OnTriggerEnter(Engine::Collider& other) {
     if (other.gameObject().tag.find(PLAYER_TAG) == std::string::npos) return;
-    if (QuestController* controller = questController.get()) controller->PlayerNearQuestGiver(*this);
+    if (QuestController* controller = questController.get())
+        controller->PlayerNearQuestGiver(*this);
     Engine::Transform* body = giverGuyTransform.get();
     Game::GameState* hub = Game::GameState::instance();
     Game::Player* player = hub ? hub->player.get() : nullptr;

@@ -6,7 +6,8 @@
 namespace Quillomb::Data::Levels {
 
 void QuestLoseGUIController::Start() {
-    if (continueButton) continueButton->onClick.AddListener(this, &QuestLoseGUIController::OnContinue);
+    if (continueButton)
+        continueButton->onClick.AddListener(this, &QuestLoseGUIController::OnContinue);
 }
 
 void QuestLoseGUIController::Show(const std::string& v) {

@@ -5,8 +5,8 @@
 #include "engine/i18n/TextService.h"
 #include "engine/locomotion/AnimalInput.h"
 #include "engine/tween/Tweens.h"
-#include "player/Player.h"
 #include "play/GameState.h"
+#include "player/Player.h"
 #include "quests/QuestContentSteps.h"
 #include "quests/RaceContestant.h"
 #include "quests/RacePoint.h"
@@ -40,7 +40,8 @@ void RaceQuest::Start() {
         any = any || p;
     if (!any) {
         points.clear();
-        for (RacePoint* p : gameObject().GetComponentsInChildren<RacePoint>()) points.emplace_back(p);
+        for (RacePoint* p : gameObject().GetComponentsInChildren<RacePoint>())
+            points.emplace_back(p);
     }
     for (auto& p : points)
         if (RacePoint* point = p.get()) point->gameObject().SetActive(false);

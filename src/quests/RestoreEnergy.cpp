@@ -2,8 +2,8 @@
 
 #include "engine/i18n/TextService.h"
 #include "hud/PopupController.h"
-#include "player/Player.h"
 #include "play/GameState.h"
+#include "player/Player.h"
 #include "quests/QuestContentSteps.h"
 
 namespace Quillomb::Data::Levels {

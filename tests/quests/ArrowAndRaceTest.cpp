@@ -90,7 +90,8 @@ class Race : public QuestWorld {
         race.playerStartPos = &start.transform();
         // Checkpoints left out of `points`: the race takes its children in order.
         for (int i = 1; i <= 4; ++i) {
-            auto& cp = world.CreateObject("Checkpoint" + std::to_string(i), &raceTemplate->transform());
+            auto& cp =
+                world.CreateObject("Checkpoint" + std::to_string(i), &raceTemplate->transform());
             cp.transform().SetPosition({0, 0, 50.0f + 10 * i});
             cp.AddComponent<RacePoint>();
         }

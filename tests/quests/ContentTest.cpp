@@ -42,8 +42,9 @@ TEST(QuestContent, TheShippedQuestsCoverEveryKindEveryLevelAndEveryLanguage) {
 
     std::set<std::string> kinds;
     std::set<int> minLevels;
-    std::vector<std::string> keys = {"coins", "killed", "scores", "getLvl", "startRace",
-                                     "energyFill", "nextLevelXp", "questAccept", "questCancel",
+    std::vector<std::string> keys = {"coins",       "killed",        "scores",
+                                     "getLvl",      "startRace",     "energyFill",
+                                     "nextLevelXp", "questAccept",   "questCancel",
                                      "questFailed", "questComplete", "questDoubleReward"};
     for (const auto& level : levels) {
         kinds.insert(Kind(*level));

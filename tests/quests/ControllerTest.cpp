@@ -85,7 +85,8 @@ TEST_F(Controller, AWonQuestPaysWithTheEconomyBonusOnceCountsAndEndsWhenTheWindo
     auto& near = Giver("Near", {10, 0, 0});
     auto& far = Giver("Far", {40, 0, 0});
     Build();
-    Data::GameData::Instance()->upgradeData->GetUpgradeByName("economyUpgrName")
+    Data::GameData::Instance()
+        ->upgradeData->GetUpgradeByName("economyUpgrName")
         ->SetCurrentUpgradeLevel(3);
     Take(here);
     EXPECT_EQ(controller->instantiatedQuestObjects.size(), 3u);

@@ -21,8 +21,7 @@ class FakeNetwork : public Engine::Behaviour, public Ad::IAdNetwork {
     void Init() override {}
     void ShowInterstitial() override {}
     void ShowIncentivized() override { ++shown; }
-    void ShowInterstitialWithCallback(std::function<void()> callback,
-                                      const std::string&) override {
+    void ShowInterstitialWithCallback(std::function<void()> callback, const std::string&) override {
         if (callback) callback();
     }
     bool CanShowAdForPlacement(const std::string&) const override { return false; }
@@ -97,7 +96,8 @@ TEST_F(Windows, PrizeWindowsCountTheirRewardsUpOneStepEveryTwoFrames) {
         Seen seen;
         for (int i = 0; i < frames; ++i) {
             world.Step(kFrame);
-            if (seen.coins.empty() || seen.coins.back() != coins.text) seen.coins.push_back(coins.text);
+            if (seen.coins.empty() || seen.coins.back() != coins.text)
+                seen.coins.push_back(coins.text);
             if (xp && (seen.xp.empty() || seen.xp.back() != xp->text)) seen.xp.push_back(xp->text);
         }
         return seen;
