@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "CommandLine.h"
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/QuestPlayer.h"
 #include "autoplay/ShopPlayer.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
@@ -128,6 +130,8 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     const Engine::Ref<Autoplay::AutoPlayer> botRef(&bot);
     const Engine::Ref<Autoplay::ShopPlayer> shopperRef(
         &botObject.AddComponent<Autoplay::ShopPlayer>());
+    const Engine::Ref<Autoplay::QuestPlayer> questRef(
+        &botObject.AddComponent<Autoplay::QuestPlayer>());
     world.scenes().LoadScene("game");
     const Start start = Read();
     int startLevel = 0;
@@ -215,6 +219,21 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         out << "prizes:     " << s->prizes << " (" << Signed(s->prizeCoins) << " coins)\n";
         out << "videos:     " << s->videosWatched << " watched, " << s->offersTaken
             << " bonus offers taken\n";
+    }
+    if (const Autoplay::QuestPlayer* q = questRef.get()) {
+        auto byKind = [&out](const std::map<std::string, int>& counts) {
+            const char* sep = " (";
+            for (const auto& [kind, count] : counts) {
+                out << sep << kind << " " << count;
+                sep = ", ";
+            }
+            out << (counts.empty() ? "" : ")");
+        };
+        out << "quests:     " << q->TotalWon() << " won";
+        byKind(q->won);
+        out << ", " << q->TotalLost() << " lost";
+        byKind(q->lost);
+        out << "\n";
     }
     out << "log:        " << warnings << " warnings, " << errors << " errors\n";
     out << "state hash: " << Hex(hash) << "\n";

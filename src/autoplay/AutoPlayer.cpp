@@ -326,6 +326,13 @@ void AutoPlayer::HandlePause(float realDt) {
             message->closeButton->Click();
             return;
         }
+    // A quest countdown that ran out ends the play as a death does, with the player alive.
+    for (Game::GameOverState* over : world().FindObjectsOfType<Game::GameOverState>())
+        if (over->IsActive() && ActiveButton(over->restartButton)) {
+            ++restarts;
+            over->restartButton->Click();
+            return;
+        }
     for (Game::PauseState* pause : world().FindObjectsOfType<Game::PauseState>())
         if (pause->gamePauseScreen && pause->gamePauseScreen->activeInHierarchy() &&
             ActiveButton(pause->continueButton)) {
@@ -491,6 +498,11 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
         }
     };
 
+    if (Engine::Component* goal = errand ? errand() : nullptr) {
+        choose(AutoActivity::Collect, goal, goal->transform().position());
+        return;
+    }
+
     // A carcass to eat or take.
     Game::AnimalBotCommon* carcass = nullptr;
     float best = feedRadius;
@@ -618,7 +630,7 @@ void AutoPlayer::Play(Game::GameState& hub, Game::Player& player, Engine::Animal
     }
     // A chase or a walk that takes too long is given up for a while.
     const float patience = activity_ == AutoActivity::Hunt ? 45.0f : 20.0f;
-    if (target_ && now - huntSince_ > patience) {
+    if (target_ && now - huntSince_ > patience && !(errand && target_.get() == errand())) {
         Avoid(*target_, 40);
         target_.Reset();
         Decide(player, animal);

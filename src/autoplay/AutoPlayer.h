@@ -26,6 +26,7 @@
 // the same seed and frame time give the same play.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,6 +113,9 @@ class AutoPlayer : public Engine::Behaviour {
     /// Whether it eats or takes the carcasses it walks to (a walkthrough leaves that to its
     /// script: the player then stands at the carcass with its buttons showing).
     bool useFood = true;
+    /// Where a running quest wants the player to go (its next checkpoint, item or flag), or
+    /// null: walked to ahead of carcasses, prey and coins; only a flight comes first.
+    std::function<Engine::Component*()> errand;
 
     // Tally since the component started.
     /// Kill reports (GameState.BotKill) by the killed bot's name.

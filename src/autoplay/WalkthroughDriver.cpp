@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/QuestPlayer.h"
 #include "autoplay/ScreenReader.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
@@ -195,6 +196,10 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         }
         // What to do with a carcass is the script's to say.
         bot.useFood = false;
+        // It plays a quest the script took and closes the reward windows, but takes none itself.
+        auto& quests = go.AddComponent<QuestPlayer>();
+        quests.acceptQuests = false;
+        quests.seekGivers = false;
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;

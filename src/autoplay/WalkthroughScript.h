@@ -27,9 +27,10 @@
 //                                      UI's buttons) until CONDITION holds, then takes them back
 //                                      with every key and button released; fails after N game
 //                                      seconds (300). A reckless player seeks fights and
-//                                      takes no health packs.
-//                                      It walks up to carcasses but leaves their food buttons
-//                                      to the script.
+//                                      takes no health packs. It walks up to carcasses but leaves
+//                                      their food buttons to the script; it plays a quest the
+//                                      script took (QuestPlayer) and closes the level-up and quest
+//                                      windows, but takes no quest.
 //
 // Keys: w a s d up down left right space shift rshift ctrl rctrl j f escape return backspace.
 // Conditions:

@@ -8,6 +8,14 @@
 
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
+#include "quests/LevelCollectCoins.h"
+#include "quests/LevelCollectItems.h"
+#include "quests/LevelKill.h"
+#include "quests/LevelRace.h"
+#include "quests/LevelReachPoint.h"
+#include "quests/LevelScores.h"
+#include "quests/LevelScoresTime.h"
+#include "quests/LevelTutorial.h"
 
 namespace Quillomb::Content {
 
@@ -33,6 +41,58 @@ template <class Item>
 void ReadItemBase(Reader& r, Item& item) {
     item.price = r.Int("price", 0);
     item.bought = false;
+}
+
+// The goal of one catalogue entry, by its "kind", with the kind's own fields.
+std::shared_ptr<Data::Levels::Level> ReadGoal(Reader& e) {
+    using namespace Data::Levels;
+    const std::string kind = e.String("kind");
+    if (kind == "collectCoins") {
+        auto g = std::make_shared<LevelCollectCoins>();
+        g->needCoins = e.Int("needCoins", 1);
+        return g;
+    }
+    if (kind == "collectItems") {
+        auto g = std::make_shared<LevelCollectItems>();
+        g->itemName = e.String("itemName");
+        g->needItems = e.Int("needItems", 1);
+        g->itemLocalizationName = e.String("itemLocalizationName");
+        return g;
+    }
+    if (kind == "kill") {
+        auto g = std::make_shared<LevelKill>();
+        g->needKills = e.Int("needKills", 1);
+        g->needToKillSpecialName = e.Bool("needToKillSpecialName");
+        g->specialName = e.String("specialName", true);
+        g->specialNameLocalizationName = e.String("specialNameLocalizationName");
+        return g;
+    }
+    if (kind == "race") {
+        auto g = std::make_shared<LevelRace>();
+        g->shortDescriptionLocalizationKey = e.String("shortDescriptionLocalizationKey");
+        g->loseMessage = e.String("loseMessage");
+        return g;
+    }
+    if (kind == "reachPoint") {
+        auto g = std::make_shared<LevelReachPoint>();
+        g->shortDescriptionLocalizationKey = e.String("shortDescriptionLocalizationKey");
+        return g;
+    }
+    if (kind == "scores") {
+        auto g = std::make_shared<LevelScores>();
+        g->needScores = e.Int("needScores", 1);
+        return g;
+    }
+    if (kind == "scoresTime") {
+        auto g = std::make_shared<LevelScoresTime>();
+        g->needScores = e.Int("needScores", 1);
+        g->time = e.Number("time", 1, 3600);
+        return g;
+    }
+    if (kind == "tutorial") return std::make_shared<LevelTutorial>();
+    e.Fail(e.Path("kind"),
+           "must be one of collectCoins, collectItems, kill, race, reachPoint, scores, "
+           "scoresTime, tutorial");
 }
 
 }  // namespace
@@ -99,14 +159,17 @@ std::shared_ptr<Data::Levels::LevelData> LoadLevelData(const std::filesystem::pa
     Reader r(file.string(), root, "");
     auto data = std::make_shared<Data::Levels::LevelData>();
     r.Array("levels", [&](Reader& e) {
-        auto level = std::make_shared<Data::Levels::Level>();
+        auto level = ReadGoal(e);
         level->sceneName = e.String("sceneName", true);
         level->description = e.String("description");
         level->minLevel = e.Int("minLevel");
         level->reward = e.Int("reward", 0);
         level->xpReward = e.Int("xpReward", 0);
+        // The world content is built with the game scene (QuestContent).
+        e.Raw("content");
         data->levels.push_back(std::move(level));
     });
+    r.Raw("givers");
     r.Done();
     bool offerable = false;
     for (const auto& level : data->levels)

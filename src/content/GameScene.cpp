@@ -13,6 +13,8 @@
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
 #include "content/Player.h"
+#include "content/QuestContent.h"
+#include "content/QuestScreens.h"
 #include "content/RewardScreens.h"
 #include "content/SceneBuilder.h"
 #include "content/ShopScreen.h"
@@ -135,6 +137,7 @@ void BuildGame(World& world, const SceneContent& content) {
     BuildShopScreen(b, content, canvas, hudPanel.transform(), time);
     const RewardScreens rewards =
         BuildRewardScreens(b, content, canvas, hudPanel.transform(), settingsPanel.transform());
+    const QuestScreens questScreens = BuildQuestScreens(b, canvas, hudPanel.transform(), time);
     // The HUD wakes once the player exists, so that it follows the player's vitals from the start.
     GameObject& hudObject = world.CreateObject("HUDController");
     hudObject.SetActive(false);
@@ -241,6 +244,15 @@ void BuildGame(World& world, const SceneContent& content) {
         refs.player = player.player.get();
         refs.playerUpgrades = player.upgrades.get();
         BuildWildlife(world, *content.wildlife, refs);
+    }
+    if (content.quests && content.questTemplates && content.assets.levelData) {
+        QuestSceneRefs refs;
+        refs.game = &game;
+        refs.player = player.player.get();
+        refs.wildlife = content.wildlife.get();
+        refs.screens = questScreens;
+        BuildQuests(world, *content.quests, *content.questTemplates, *content.assets.levelData,
+                    info, refs);
     }
     if (player.object) rig.target = &player.object->transform();
     // Hills and trees between the camera and the player pull the camera in.

@@ -31,6 +31,9 @@ using Engine::Transform;
 using Engine::Vector2;
 using Engine::World;
 
+struct QuestContentConfig;
+struct QuestTemplates;
+
 struct Anchors {
     Vector2 min{0.5f, 0.5f}, max{0.5f, 0.5f};
 };
@@ -148,6 +151,9 @@ struct SceneContent {
     Engine::Ref<GameObject> popupXpTemplate;
     Engine::Ref<GameObject> upgradeRowTemplate;
     Engine::Ref<GameObject> upgradePipTemplate;
+    std::shared_ptr<QuestContentConfig> quests;
+    /// Made by the first "game" build, kept for the World's life.
+    std::shared_ptr<QuestTemplates> questTemplates;
 };
 
 /// The "menu" scene.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/ContentError.h"
+#include "content/QuestContent.h"
 #include "content/SceneBuilder.h"
 #include "content/ShopScreen.h"
 #include "content/Wildlife.h"
@@ -169,6 +170,8 @@ void RegisterScenes(World& world, const DataAssets& assets,
     }
     MakePopupTemplates(world, *content);
     MakeShopTemplates(world, *content);
+    content->quests = std::make_shared<QuestContentConfig>(LoadQuestContent(contentDir));
+    content->questTemplates = std::make_shared<QuestTemplates>();
     world.scenes().RegisterScene("menu", [content](World& w) { BuildMenu(w, *content); });
     world.scenes().RegisterScene("game", [content](World& w) { BuildGame(w, *content); });
 }

@@ -167,7 +167,15 @@ void HUDController::FlashLabel(Engine::Text& label, Flash& flash) {
 }
 
 void HUDController::StartTimer(float time) {
-    StartRoutine(Countdown(time));
+    // One countdown at a time: a new one replaces the running one.
+    StopRoutine(countdown_);
+    countdown_ = StartRoutine(Countdown(time));
+}
+
+void HUDController::StopTimer() {
+    StopRoutine(countdown_);
+    countdown_ = {};
+    if (levelTimerText) levelTimerText->gameObject().SetActive(false);
 }
 
 Engine::Routine HUDController::Countdown(float time) {

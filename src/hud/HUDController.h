@@ -50,6 +50,8 @@ class HUDController : public Engine::Behaviour {
     /// Counts `time` seconds down in game seconds, one label update per second, and calls the
     /// hub's TimeIsUp() when nothing is left.
     void StartTimer(float time);
+    /// Ends the running countdown, if any, and hides its label; TimeIsUp() is not called.
+    void StopTimer();
 
     /// Health bar and icon from the player; reports the death to the hub while health is 0 or
     /// less (on every refresh).
@@ -85,6 +87,7 @@ class HUDController : public Engine::Behaviour {
     void Unsubscribe();
 
     Engine::Tween warningEnergyTween_;
+    Engine::RoutineHandle countdown_;
     Skills::SkillData::CharacterPtr playerSkill;
     // What the handlers were added to, so that removing reaches the same objects.
     std::shared_ptr<Data::MoneyData> money_;

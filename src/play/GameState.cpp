@@ -31,6 +31,10 @@ void GameState::StartTimer(float time, bool timeIsUpWins) {
     if (hud) hud->StartTimer(time);
 }
 
+void GameState::StopTimer() {
+    if (hud) hud->StopTimer();
+}
+
 void GameState::TimeIsUp() {
     if (!whenTimeIsUpWin) Dead.Raise();
     if (whenTimeIsUpWin) Win.Raise();

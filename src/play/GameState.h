@@ -84,6 +84,8 @@ class GameState : public Engine::Behaviour {
 
     /// Stores the flag and asks the HUD to count down `time` seconds.
     void StartTimer(float time, bool whenTimeIsUpWin);
+    /// Stops the HUD's countdown (an ended quest's): TimeIsUp() will not be called for it.
+    void StopTimer();
     /// The HUD's countdown reached zero: Dead unless the flag says win, then Win if it does
     /// (read again after the Dead listeners ran).
     void TimeIsUp();

@@ -1,14 +1,20 @@
 #pragma once
-// A quest goal: what it is, what it needs and pays, and how often it was won.
-// The goal kinds derive from it.
+// A quest goal: what it is, what it needs and pays, and how often it was won. The goal kinds
+// derive from it; while its quest runs the quest controller has it listen to the play's hub, and
+// it counts the hub's events and reports its win through GameState::LevelFinished().
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+
+namespace Quillomb::Game {
+class GameState;
+}
 
 namespace Quillomb::Data::Levels {
 
@@ -36,9 +42,24 @@ class Level {
     Level& operator=(const Level&) = default;
     virtual ~Level() = default;
 
+    /// Whether the goal text follows the goal's progress.
+    virtual bool RefreshGameInfo() const = 0;
+    /// Starts counting: resets the counters and subscribes to `state`'s events.
+    virtual void Listen(Game::GameState& state) = 0;
+    /// Removes exactly what Listen added.
+    virtual void Unlisten() = 0;
+    /// The one-line goal text shown during play, in the current language.
+    virtual std::string GetLevelInfo() const = 0;
+    /// The text shown when the quest is lost through the hub's Lose event.
+    virtual std::string GetLoseMessage() const { return {}; }
+
     std::int32_t MinLevel() const { return minLevel; }
     /// Raises InfoChanged.
     void LevelInfoChanged() { InfoChanged.Raise(); }
+
+  protected:
+    /// The text of `key` in `state`'s current language; the key itself without a hub.
+    static std::string Localized(const Game::GameState* state, std::string_view key);
 };
 
 }  // namespace Quillomb::Data::Levels

@@ -62,11 +62,13 @@ TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(Line(first.out, "game time"), "30.0 s");
-    // 900 frames of game time, and more while a window (the shop, a video) stops it.
+    // 900 frames of game time, and more while a window (the shop, a video, a quest's windows)
+    // stops it.
     EXPECT_GE(std::stol(Line(first.out, "frames")), 900);
     EXPECT_NE(Line(first.out, "upgrades"), "");
     EXPECT_EQ(Line(first.out, "prizes").rfind("1 (", 0), 0u) << first.out;  // ready at once
     EXPECT_NE(Line(first.out, "videos"), "");
+    EXPECT_NE(Line(first.out, "quests"), "");
     EXPECT_NE(Line(first.out, "kills"), "");
     EXPECT_NE(Line(first.out, "xp"), "");
     EXPECT_NE(Line(first.out, "log").find(", 0 errors"), std::string::npos) << first.out;

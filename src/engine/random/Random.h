@@ -10,8 +10,14 @@ namespace Engine {
 
 class Random {
   public:
-    explicit Random(std::uint32_t seed = 1) : gen_(seed) {}
-    void Seed(std::uint32_t seed) { gen_.seed(seed); }
+    explicit Random(std::uint32_t seed = 1) : gen_(seed), seed_(seed) {}
+    void Seed(std::uint32_t seed) {
+        gen_.seed(seed);
+        seed_ = seed;
+    }
+    /// The seed given last (at construction or by Seed), for generators of their own that
+    /// should follow the same seed without drawing from this one.
+    std::uint32_t seed() const { return seed_; }
 
     /// Uniform in [a, b], both ends included; a > b is allowed and mirrors the range.
     float Range(float a, float b) { return a + (b - a) * value(); }
@@ -28,6 +34,7 @@ class Random {
 
   private:
     std::mt19937 gen_;
+    std::uint32_t seed_;
 };
 
 }  // namespace Engine

@@ -1,0 +1,131 @@
+#include "content/QuestScreens.h"
+
+#include <array>
+
+#include "play/GameStateFinish.h"
+#include "play/GameTimeController.h"
+#include "play/LevelUpMenu.h"
+#include "quests/QuestGUIController.h"
+#include "quests/QuestLoseGUIController.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+// A centred window of `size` on a dimmed full-screen panel; returns the window.
+GameObject& Window(SceneBuilder& b, Transform& canvas, const std::string& name, Vector2 size) {
+    GameObject& panel = b.Panel(canvas, name, false);
+    GameObject& window = b.Ui(panel.transform(), "Window", kCenter, {}, size);
+    window.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
+    return window;
+}
+
+std::array<Engine::Ref<Engine::Image>, 3> Stars(SceneBuilder& b, Transform& parent, float y) {
+    std::array<Engine::Ref<Engine::Image>, 3> stars;
+    for (int i = 0; i < 3; ++i) {
+        auto& star = b.Ui(parent, "Star" + std::to_string(i + 1), kTop,
+                          {static_cast<float>(i - 1) * 110, y}, {80, 80})
+                         .AddComponent<Engine::Image>();
+        star.color = Engine::Color(1, 0.85f, 0.2f, 1);
+        star.raycastTarget = false;
+        stars[static_cast<std::size_t>(i)] = &star;
+    }
+    return stars;
+}
+
+}  // namespace
+
+QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hud,
+                               Game::GameTimeController& time) {
+    QuestScreens out;
+    out.hud = &hud;
+    Engine::TextService& texts = b.Texts();
+    auto& mission = b.Label(hud, "MissionText", "", kTop, {0, -120}, {1000, 50}, 30);
+    mission.gameObject().SetActive(false);
+    auto& countdown = b.Label(hud, "RaceCountdownText", "", kCenter, {0, 120}, {600, 200}, 120);
+    countdown.gameObject().SetActive(false);
+    out.raceCountdown = &countdown;
+
+    // The offer: the giver's picture on the left, the description on the right.
+    GameObject& offer = Window(b, canvas, "QuestProposalWindow", {1100, 560});
+    Transform& o = offer.transform();
+    auto& avatar =
+        b.Ui(o, "GiverAvatar", kCenter, {-330, 40}, {320, 320}).AddComponent<Engine::RawImage>();
+    auto& questText = b.Label(o, "QuestText", "", kCenter, {180, 60}, {600, 260}, 32);
+    auto& accept = b.Button(o, "AcceptButton", "questAccept", kCenter, {120, -200});
+    auto& cancel = b.Button(o, "CancelButton", "questCancel", kCenter, {400, -200});
+
+    GameObject& lose = Window(b, canvas, "QuestLoseWindow", {900, 420});
+    Transform& l = lose.transform();
+    b.Label(l, "Title", texts.Get("questFailed"), kTop, {0, -70}, {800, 70}, 44);
+    auto& loseText = b.Label(l, "LoseText", "", kCenter, {0, 20}, {800, 120}, 30);
+    auto& loseContinue = b.Button(l, "ContinueButton", "Continue", kCenter, {0, -140});
+
+    GameObject& win = Window(b, canvas, "QuestWinWindow", {900, 640});
+    Transform& w = win.transform();
+    b.Label(w, "Title", texts.Get("questComplete"), kTop, {0, -60}, {800, 70}, 48);
+    auto winStars = Stars(b, w, -160);
+    b.Label(w, "CoinsCaption", texts.Get("questRewardCoins"), kCenter, {-150, 60}, {300, 50}, 30);
+    auto& money = b.Label(w, "MoneyText", "", kCenter, {150, 60}, {300, 50}, 36);
+    b.Label(w, "XpCaption", texts.Get("questRewardXp"), kCenter, {-150, 0}, {300, 50}, 30);
+    auto& xp = b.Label(w, "XpText", "", kCenter, {150, 0}, {300, 50}, 36);
+    auto& doubleReward =
+        b.Button(w, "DoubleRewardButton", "questDoubleReward", kCenter, {0, -120}, {420, 60});
+    auto& resume = b.Button(w, "ResumeButton", "Continue", kCenter, {0, -220});
+
+    GameObject& levelUp = Window(b, canvas, "LevelUpWindow", {900, 560});
+    Transform& u = levelUp.transform();
+    auto upStars = Stars(b, u, -80);
+    auto& message = b.Label(u, "LevelUpMessage", "", kCenter, {0, 40}, {800, 70}, 40);
+    b.Label(u, "NextLevelCaption", texts.Get("nextLevelXp"), kCenter, {-120, -50}, {460, 50}, 28);
+    auto& next = b.Label(u, "NextLevelValue", "", kCenter, {220, -50}, {200, 50}, 32);
+    auto& close = b.Button(u, "CloseButton", "Close", kCenter, {0, -190});
+
+    auto& gui = b.Waiting("QuestGUIController").AddComponent<Data::Levels::QuestGUIController>();
+    auto& loseGui =
+        b.Waiting("QuestLoseGUIController").AddComponent<Data::Levels::QuestLoseGUIController>();
+    auto& finish = b.Waiting("GameStateFinish").AddComponent<Game::GameStateFinish>();
+    auto& levelUpMenu = b.Waiting("LevelUpMenu").AddComponent<Game::LevelUpMenu>();
+
+    gui.missionText = &mission;
+    gui.timeController = &time;
+    gui.questProposalWindow = offer.transform().parent()->gameObject();
+    gui.questText = &questText;
+    gui.acceptButton = &accept;
+    gui.cancelButton = &cancel;
+    gui.giverAvatar = &avatar;
+    gui.loseGUIController = &loseGui;
+    gui.winMenu = &finish;
+
+    loseGui.gameTime = &time;
+    loseGui.loseGUIwindow = lose.transform().parent()->gameObject();
+    loseGui.loseText = &loseText;
+    loseGui.continueButton = &loseContinue;
+
+    finish.winMenu = win.transform().parent()->gameObject();
+    finish.levelUpMenu = levelUp.transform().parent()->gameObject();
+    finish.time = &time;
+    finish.moneyText = &money;
+    finish.xpText = &xp;
+    finish.resumeButton = &resume;
+    finish.doubleRewardButton = &doubleReward;
+    finish.resumeButtonRectTr = resume.GetComponent<Engine::RectTransform>();
+    finish.stars = winStars;
+
+    levelUpMenu.winmenu = finish.winMenu;
+    levelUpMenu.gameTime = &time;
+    levelUpMenu.close = &close;
+    levelUpMenu.closeRectTr = close.GetComponent<Engine::RectTransform>();
+    levelUpMenu.levelUpMessage = &message;
+    levelUpMenu.nextLevelTextValue = &next;
+    levelUpMenu.lvlUpMenu = levelUp.transform().parent()->gameObject();
+    levelUpMenu.stars = upStars;
+
+    out.gui = &gui;
+    out.lose = &loseGui;
+    out.finish = &finish;
+    out.levelUp = &levelUpMenu;
+    return out;
+}
+
+}  // namespace Quillomb::Content
