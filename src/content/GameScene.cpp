@@ -221,6 +221,7 @@ void BuildGame(World& world, const SceneContent& content) {
     const PlayerObjects player = BuildPlayer(world, info, &time, &game);
     hud.player = player.player;
     hudObject.SetActive(true);
+    WildlifeObjects wildlife;
     if (content.wildlife) {
         WildlifeSceneRefs refs;
         refs.canvas = &hudPanel.transform();
@@ -228,8 +229,11 @@ void BuildGame(World& world, const SceneContent& content) {
         refs.game = &game;
         refs.player = player.player.get();
         refs.playerUpgrades = player.upgrades.get();
-        BuildWildlife(world, *content.wildlife, refs);
+        wildlife = BuildWildlife(world, *content.wildlife, refs);
     }
+    if (content.family && wildlife.mateSpawner)
+        BuildFamily(world, *content.family,
+                    {&canvas, &hudPanel.transform(), &fade, &time});
     if (player.object) rig.target = &player.object->transform();
     // Hills and trees between the camera and the player pull the camera in.
     rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0);
