@@ -476,6 +476,12 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
         }
     };
 
+    if (Engine::Component* wanted = visit.get(); wanted && wanted->gameObject().activeInHierarchy()) {
+        choose(AutoActivity::Collect, wanted, wanted->transform().position());
+        huntSince_ = now;  // the other part decides how long it is worth the walk
+        return;
+    }
+
     // A carcass to eat or take.
     Game::AnimalBotCommon* carcass = nullptr;
     float best = feedRadius;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/FamilyPlayer.h"
 #include "autoplay/ScreenReader.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
@@ -180,6 +181,7 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         world_.DontDestroyOnLoad(go);
         auto& bot = go.AddComponent<AutoPlayer>();
         if (step.reckless) bot.fightMargin = 1e6f;
+        go.AddComponent<FamilyPlayer>().useScreen = false;
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;

@@ -385,7 +385,8 @@ Step ParseStep(LineParser& p) {
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
         "coins",     "food",  "level", "xp",     "skillpoints", "health",   "maxhealth", "energy",
-        "maxenergy", "score", "kills", "deaths", "paused",      "distance", "frame"};
+        "maxenergy", "score", "kills", "deaths", "paused",      "distance", "frame",
+        "family",    "consortdistance"};
     return names;
 }
 
