@@ -476,7 +476,8 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
         }
     };
 
-    if (Engine::Component* wanted = visit.get(); wanted && wanted->gameObject().activeInHierarchy()) {
+    if (Engine::Component* wanted = visit.get();
+        wanted && wanted->gameObject().activeInHierarchy()) {
         choose(AutoActivity::Collect, wanted, wanted->transform().position());
         huntSince_ = now;  // the other part decides how long it is worth the walk
         return;

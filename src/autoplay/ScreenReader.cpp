@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -80,6 +81,21 @@ std::vector<VisibleText> VisibleTexts(Engine::World& world, Engine::Vector2 scre
     return out;
 }
 
+namespace {
+
+// The first object below `from` along names[i..], trying every child of a matching name.
+Engine::GameObject* Descend(Engine::GameObject& from, const std::vector<std::string_view>& names,
+                            std::size_t i) {
+    if (i == names.size()) return &from;
+    for (Engine::Transform* child : from.transform().children())
+        if (child->gameObject().IsAlive() && child->gameObject().name == names[i])
+            if (Engine::GameObject* found = Descend(child->gameObject(), names, i + 1))
+                return found;
+    return nullptr;
+}
+
+}  // namespace
+
 Engine::GameObject* FindByPath(Engine::World& world, std::string_view path) {
     std::vector<std::string_view> names;
     while (!path.empty()) {
@@ -88,22 +104,16 @@ Engine::GameObject* FindByPath(Engine::World& world, std::string_view path) {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     if (names.empty()) return nullptr;
-    Engine::GameObject* found = nullptr;
-    for (Engine::Transform* t : world.FindObjectsOfType<Engine::Transform>(true)) {
-        if (t->parent() || t->gameObject().name != names[0]) continue;
-        found = &t->gameObject();
-        break;
+    // Roots are reached through their components (a transform is none). Several roots or
+    // children may share a name: the first that has the whole path counts.
+    std::set<const Engine::GameObject*> tried;
+    for (Engine::Component* c : world.FindObjectsOfType<Engine::Component>(true)) {
+        Engine::GameObject& root = c->gameObject();
+        if (root.transform().parent() || root.name != names[0] || !tried.insert(&root).second)
+            continue;
+        if (Engine::GameObject* found = Descend(root, names, 1)) return found;
     }
-    for (std::size_t i = 1; found && i < names.size(); ++i) {
-        Engine::GameObject* next = nullptr;
-        for (Engine::Transform* child : found->transform().children())
-            if (child->gameObject().IsAlive() && child->gameObject().name == names[i]) {
-                next = &child->gameObject();
-                break;
-            }
-        found = next;
-    }
-    return found;
+    return nullptr;
 }
 
 bool ScreenCenter(const Engine::GameObject& object, Engine::Vector2 screenSize,

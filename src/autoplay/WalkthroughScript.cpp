@@ -384,9 +384,9 @@ Step ParseStep(LineParser& p) {
 
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
-        "coins",     "food",  "level", "xp",     "skillpoints", "health",   "maxhealth", "energy",
-        "maxenergy", "score", "kills", "deaths", "paused",      "distance", "frame",
-        "family",    "consortdistance"};
+        "coins",     "food",     "level",     "xp",     "skillpoints",    "health",
+        "maxhealth", "energy",   "maxenergy", "score",  "kills",          "deaths",
+        "paused",    "distance", "frame",     "family", "consortdistance"};
     return names;
 }
 

@@ -45,8 +45,8 @@
 //                       walkthrough began), paused (1 while time stands still, else 0),
 //                       distance (metres on the ground from where this play's animal started),
 //                       frame, family (the consort and babies the player has), consortdistance
-//                       (metres on the ground from the player to its consort); OP is one of = != < <= > >=, NUMBER a number or another query
-//                       (`health = maxhealth`)
+//                       (metres on the ground from the player to its consort); OP is one of
+//                       = != < <= > >=, NUMBER a number or another query (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.
 
 #include <optional>

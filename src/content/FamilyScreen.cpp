@@ -40,7 +40,8 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
         go.SetActive(false);  // only lends its picture to the avatar
         return &image;
     };
-    e.cosortAvatar = portrait("ConsortAvatar", "consortAvatar", Engine::Color(0.9f, 0.55f, 0.3f, 1));
+    e.cosortAvatar =
+        portrait("ConsortAvatar", "consortAvatar", Engine::Color(0.9f, 0.55f, 0.3f, 1));
     e.babyAvatar = portrait("BabyAvatar", "babyAvatar", Engine::Color(0.95f, 0.7f, 0.45f, 1));
     auto& male = CardLabel(b, t, "Male", b.Texts().Get("FamilyMale"), {300, -100}, {200, 40}, 26);
     male.color = Engine::Color(0.55f, 0.75f, 1, 1);
@@ -67,14 +68,13 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
     GameObject& xp = b.Ui(t, "ExperienceTextContainer", kTopLeft, {230, -280}, {460, 44});
     e.experienceTextContainer = &xp;
     CardLabel(b, xp.transform(), "XpLabel", b.Texts().Get("FamilyXp"), {110, -22}, {180, 44});
-    e.xpToGetNextLvlText =
-        &CardLabel(b, xp.transform(), "XpText", "", {190, -22}, {140, 44}, 28);
+    e.xpToGetNextLvlText = &CardLabel(b, xp.transform(), "XpText", "", {190, -22}, {140, 44}, 28);
 
-    GameObject& points = b.Ui(t, "AvailableSkillPointsTextContainer", kTopLeft, {301, -325},
-                              {100, 0});
+    GameObject& points =
+        b.Ui(t, "AvailableSkillPointsTextContainer", kTopLeft, {301, -325}, {100, 0});
     e.availableSkillPointsTextContainer = points.GetComponent<Engine::RectTransform>();
-    e.availableSkillPtsText =
-        &b.Label(points.transform(), "AvailableSkillPointsText", "", kCenter, {95, -30}, {300, 80}, 36);
+    e.availableSkillPtsText = &b.Label(points.transform(), "AvailableSkillPointsText", "", kCenter,
+                                       {95, -30}, {300, 80}, 36);
     e.availableSkillPtsText->raycastTarget = false;
     auto& icon = b.Ui(points.transform(), "SkillPointsIcon", kCenter, {100, -95}, {141.7f, 46.9f})
                      .AddComponent<Engine::Image>();
@@ -84,7 +84,8 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
     icon.raycastTarget = false;
 
     auto skillRow = [&](const char* button, const char* key, const char* label, float y,
-                        Engine::Ref<Engine::Button>& outButton, Engine::Ref<Engine::Text>& outText) {
+                        Engine::Ref<Engine::Button>& outButton,
+                        Engine::Ref<Engine::Text>& outText) {
         outButton = &b.Button(t, button, key, kTopLeft, {130, y}, {220, 60});
         outText = &CardLabel(b, t, label, "", {330, y}, {100, 50}, 32);
     };

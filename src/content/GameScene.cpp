@@ -232,8 +232,7 @@ void BuildGame(World& world, const SceneContent& content) {
         wildlife = BuildWildlife(world, *content.wildlife, refs);
     }
     if (content.family && wildlife.mateSpawner)
-        BuildFamily(world, *content.family,
-                    {&canvas, &hudPanel.transform(), &fade, &time});
+        BuildFamily(world, *content.family, {&canvas, &hudPanel.transform(), &fade, &time});
     if (player.object) rig.target = &player.object->transform();
     // Hills and trees between the camera and the player pull the camera in.
     rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0);

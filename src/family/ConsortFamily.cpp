@@ -79,8 +79,8 @@ void ConsortFamily::OnDisable() {
 void ConsortFamily::Subscribe(bool on) {
     if (on == subscribed_) return;
     subscribed_ = on;
-    for (auto* trigger : {playerAttackTrigger1.get(), playerAttackTrigger2.get(),
-                          playerAttackTrigger3.get()}) {
+    for (auto* trigger :
+         {playerAttackTrigger1.get(), playerAttackTrigger2.get(), playerAttackTrigger3.get()}) {
         if (!trigger) continue;
         if (on)
             trigger->EnemyAttacked.Add(this, &ConsortFamily::FindEnemy);

@@ -53,7 +53,8 @@ void FamilyController::ActivateButtonMakeFamily(bool v, Consort* consort) {
 void FamilyController::MakeFamily() {
     SkillData::CharacterPtr consort = AddConsort();
     if (consort) {
-        if (message) message->WriteRealtime(world().Service<Engine::TextService>().Get("successMakeFamily"));
+        if (message)
+            message->WriteRealtime(world().Service<Engine::TextService>().Get("successMakeFamily"));
         if (Consort* candidate = probableConsort.get()) candidate->MakeFamilyConsort(consort);
         if (Game::GameState* hub = Game::GameState::instance()) hub->CallFamilyMade();
     }
@@ -68,8 +69,8 @@ SkillData::CharacterPtr FamilyController::AddConsort() {
     const SkillData::Gender gender = playerGender == SkillData::Gender::Male
                                          ? SkillData::Gender::Female
                                          : SkillData::Gender::Male;
-    auto record = std::make_shared<SkillData::CharacterSkills>(FindName(gender), 0, 0, 0, 0, 1, 0,
-                                                               SkillData::CharType::Consort, gender);
+    auto record = std::make_shared<SkillData::CharacterSkills>(
+        FindName(gender), 0, 0, 0, 0, 1, 0, SkillData::CharType::Consort, gender);
     skillData->characters.Add(record);
     Save();
     return record;

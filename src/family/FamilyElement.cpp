@@ -85,10 +85,10 @@ void FamilyElement::Setup(FamilyInfoController& owner, SkillData::CharacterPtr r
     SetText(nameText, character->name);
 
     if (avatar) {
-        const Engine::Image* portrait = character->charType == SkillData::CharType::Baby ? babyAvatar.get()
-                                        : character->charType == SkillData::CharType::Consort
-                                            ? cosortAvatar.get()
-                                            : nullptr;
+        const Engine::Image* portrait =
+            character->charType == SkillData::CharType::Baby      ? babyAvatar.get()
+            : character->charType == SkillData::CharType::Consort ? cosortAvatar.get()
+                                                                  : nullptr;
         if (portrait) {
             avatar->sprite = portrait->sprite;
             avatar->color = portrait->color;
@@ -231,10 +231,12 @@ void FamilyElement::FitToPortrait() {
     using Menu::MenuFitter;
     Show(experienceTextContainer, false);
     if (auto* rect = GetComponent<Engine::RectTransform>()) {
-        const int column = index % 2, row = index / 2;
+        const float columns = count > 1 ? 2.0f : 1.0f;
+        const float rows = static_cast<float>((count + 1) / 2);
+        const float column = static_cast<float>(index % 2), row = static_cast<float>(index / 2);
         rect->sizeDelta = kPortraitSize;
-        rect->anchoredPosition = {(static_cast<float>(column) - 0.5f) * (kPortraitSize.x + kGap),
-                                  (0.5f - static_cast<float>(row)) * (kPortraitSize.y + kGap)};
+        rect->anchoredPosition = {(column - (columns - 1) / 2) * (kPortraitSize.x + kGap),
+                                  ((rows - 1) / 2 - row) * (kPortraitSize.y + kGap)};
     }
     Engine::RectTransform* box = availableSkillPointsTextContainer.get();
     if (!box) return;
@@ -259,7 +261,8 @@ void FamilyElement::FitToLandscape() {
     Show(experienceTextContainer, true);
     if (auto* rect = GetComponent<Engine::RectTransform>()) {
         rect->sizeDelta = kLandscapeSize;
-        rect->anchoredPosition = {(static_cast<float>(index) - 1.5f) * (kLandscapeSize.x + kGap),
+        const float middle = static_cast<float>(count - 1) / 2;
+        rect->anchoredPosition = {(static_cast<float>(index) - middle) * (kLandscapeSize.x + kGap),
                                   0};
     }
     Engine::RectTransform* box = availableSkillPointsTextContainer.get();

@@ -46,8 +46,10 @@ class FamilyElement : public Engine::Behaviour {
     std::string playerAvatarSprite;
     Engine::Color playerAvatarColor{1, 1, 1, 1};
 
-    /// Place of the entry among the screen's entries (the layouts put it in a row or a grid).
+    /// Place of the entry among the screen's `count` entries (the layouts put them in a row or
+    /// a grid).
     int index = 0;
+    int count = 1;
 
     Skills::SkillData::CharacterPtr character;
     Engine::Ref<FamilyInfoController> controller;

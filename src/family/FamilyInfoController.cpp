@@ -80,6 +80,7 @@ void FamilyInfoController::FillContainerWithData() {
         familyElements.emplace_back(&go);
         if (auto* element = go.GetComponent<FamilyElement>()) {
             element->index = index;
+            element->count = static_cast<int>(records.size());
             element->Setup(*this, record, portrait);
         }
         ++index;
@@ -110,8 +111,7 @@ bool FamilyInfoController::BabyAllowed(int childCount, int playerLvl) {
 
 std::string FamilyInfoController::BabyRefusal(int childCount, int playerLvl) const {
     if (BabyAllowed(childCount, playerLvl)) return {};
-    const Engine::TextService& texts =
-        world().Service<Engine::TextService>();
+    const Engine::TextService& texts = world().Service<Engine::TextService>();
     const auto player = data ? data->GetPlayerStats() : nullptr;
     const std::string name = player ? player->name : std::string();
     if (childCount == 0) return name + " " + texts.Get("familyMustBeAtLvl3");

@@ -19,8 +19,9 @@ void FamilySpawner::Start() {
     if (Data::GameData* data = Data::GameData::Instance()) skillData = data->skillData;
     spawner = world().FindObjectOfType<Game::LevelDependentSpawner>();
     if (!skillData || !spawner || !player) {
-        world().log().Warning("FamilySpawner: no player, skill data or mate spawner; the family "
-                              "is not placed");
+        world().log().Warning(
+            "FamilySpawner: no player, skill data or mate spawner; the family "
+            "is not placed");
         return;
     }
     if (!skillData->HasNoCosort()) {
@@ -45,7 +46,8 @@ Engine::GameObject* FamilySpawner::SpawnBaby(SkillData::CharacterPtr babySkills)
         world().log().Warning("FamilySpawner: no template \"Baby\"");
         return nullptr;
     }
-    if (auto* upgrade = go->GetComponent<Skills::SkillUpgrade>()) upgrade->Setup(std::move(babySkills));
+    if (auto* upgrade = go->GetComponent<Skills::SkillUpgrade>())
+        upgrade->Setup(std::move(babySkills));
     if (auto* bot = go->GetComponent<Game::Bot>()) world().Destroy(*bot);
     return go;
 }

@@ -19,7 +19,8 @@ std::set<std::string> Texts(Engine::TextService& texts, const char* prefix) {
 }
 
 TEST_F(FamilyControllerTest, MeetingACandidateAndPressingTheButtonMakesTheConsortOfTheOtherGender) {
-    for (const SkillData::Gender playerGender : {SkillData::Gender::Male, SkillData::Gender::Female}) {
+    for (const SkillData::Gender playerGender :
+         {SkillData::Gender::Male, SkillData::Gender::Female}) {
         SCOPED_TRACE(static_cast<int>(playerGender));
         if (playerGender == SkillData::Gender::Female) {
             fs::remove_all(dir);
@@ -79,7 +80,8 @@ TEST_F(FamilyControllerTest, WithAConsortAlreadyThereThePressCreatesNothingButHi
     EXPECT_FALSE(Controller().message->objectToFade->activeSelf());
 }
 
-TEST_F(FamilyControllerTest, ACandidateTakenBackBeforeThePressStillGivesAConsortPlacedAtTheNextStart) {
+TEST_F(FamilyControllerTest,
+       ACandidateTakenBackBeforeThePressStillGivesAConsortPlacedAtTheNextStart) {
     auto& candidate = MeetCandidate();
     world->Service<Engine::ObjectPool>().Release(candidate.gameObject());
     world->Destroy(candidate);

@@ -37,8 +37,8 @@ namespace FamilyTest {
 
 namespace fs = std::filesystem;
 using namespace Quillomb;
-using Skills::SkillData;
 using Engine::Vector3;
+using Skills::SkillData;
 
 inline std::string ContentDir() {
     if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;

@@ -70,10 +70,8 @@ TEST_F(FamilyScreenTest, TheBabyRuleRefusesWithItsTextsAndMakesAtMostTwoBabies) 
         std::string message;
     };
     const Case cases[] = {
-        {2, 0, player + " " + Text("familyMustBeAtLvl3")},
-        {3, 1, ""},
-        {5, 1, player + " " + Text("familyMustBeAtLvl6")},
-        {6, 2, ""},
+        {2, 0, player + " " + Text("familyMustBeAtLvl3")}, {3, 1, ""},
+        {5, 1, player + " " + Text("familyMustBeAtLvl6")}, {6, 2, ""},
         {9, 2, Text("familyCantHaveChildrenNow")},
     };
     Open();
