@@ -11,6 +11,7 @@
 
 #include "CommandLine.h"
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ShopPlayer.h"
 #include "content/ContentError.h"
@@ -132,6 +133,8 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         &botObject.AddComponent<Autoplay::ShopPlayer>());
     const Engine::Ref<Autoplay::QuestPlayer> questRef(
         &botObject.AddComponent<Autoplay::QuestPlayer>());
+    const Engine::Ref<Autoplay::FamilyPlayer> familyRef(
+        &botObject.AddComponent<Autoplay::FamilyPlayer>());
     world.scenes().LoadScene("game");
     const Start start = Read();
     int startLevel = 0;
@@ -235,6 +238,28 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         byKind(q->lost);
         out << "\n";
     }
+    if (Data::GameData* data = Data::GameData::Instance())
+        if (data->skillData) {
+            using Skills::SkillData;
+            const auto consorts = data->skillData->GetCharsOfType(SkillData::CharType::Consort);
+            const auto babies = data->skillData->GetCharsOfType(SkillData::CharType::Baby);
+            out << "family:     ";
+            if (consorts.empty())
+                out << "no consort";
+            else
+                out << "consort " << consorts[0]->Name() << " (level " << consorts[0]->Level()
+                    << ")";
+            out << ", " << babies.size() << (babies.size() == 1 ? " baby" : " babies");
+            const char* sep = " (levels ";
+            for (const auto& baby : babies) {
+                out << sep << baby->Level();
+                sep = ", ";
+            }
+            out << (babies.empty() ? "" : ")") << "\n";
+        }
+    if (const Autoplay::FamilyPlayer* f = familyRef.get())
+        out << "family play: " << f->skillPointsSpent << " skill points spent, " << f->feeds
+            << " feeds, " << f->screenVisits << " visits to the family screen\n";
     out << "log:        " << warnings << " warnings, " << errors << " errors\n";
     out << "state hash: " << Hex(hash) << "\n";
     if (!saveError.empty()) {

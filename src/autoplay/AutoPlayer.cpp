@@ -502,6 +502,12 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
         choose(AutoActivity::Collect, goal, goal->transform().position());
         return;
     }
+    if (Engine::Component* wanted = visit.get();
+        wanted && wanted->gameObject().activeInHierarchy()) {
+        choose(AutoActivity::Collect, wanted, wanted->transform().position());
+        huntSince_ = now;  // the other part decides how long it is worth the walk
+        return;
+    }
 
     // A carcass to eat or take.
     Game::AnimalBotCommon* carcass = nullptr;

@@ -14,6 +14,7 @@
 //  - uses the food buttons when a carcass is within reach: eat while health is below its
 //    maximum, otherwise pick up;
 //  - flees from animals it cannot beat that are close enough to pursue it (sprinting);
+//  - else walks up to `visit` when another scripted part set it;
 //  - else walks to the nearest carcass, then to the nearest coin within `coinRadius` (and
 //    health pack while hurt), then hunts the nearest animal it expects to beat (CanBeat),
 //    striking when it is in reach and in front; else roams towards random far points on dry
@@ -116,6 +117,9 @@ class AutoPlayer : public Engine::Behaviour {
     /// Where a running quest wants the player to go (its next checkpoint, item or flag), or
     /// null: walked to ahead of carcasses, prey and coins; only a flight comes first.
     std::function<Engine::Component*()> errand;
+    /// Something another scripted part wants to reach (a mate candidate, say): while it is set
+    /// and active, the player walks up to it unless it has to flee.
+    Engine::Ref<Engine::Component> visit;
 
     // Tally since the component started.
     /// Kill reports (GameState.BotKill) by the killed bot's name.

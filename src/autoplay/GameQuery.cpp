@@ -4,6 +4,8 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "family/ConsortFamily.h"
+#include "family/FamilySpawner.h"
 #include "play/GameState.h"
 #include "player/Player.h"
 #include "progression/GameData.h"
@@ -69,6 +71,23 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
     if (name == "maxenergy") return player->MaxEnergy();
     if (name == "invincible") return player->Invincible() ? 1 : 0;
     if (name == "infiniteenergy") return player->InfiniteEnergy() ? 1 : 0;
+    if (name == "family") {
+        auto* skills = data ? data->skillData.get() : nullptr;
+        if (!skills) return std::nullopt;
+        return static_cast<double>(
+            skills->GetCharsOfType(Skills::SkillData::CharType::Consort).size() +
+            skills->GetCharsOfType(Skills::SkillData::CharType::Baby).size());
+    }
+    if (name == "consortdistance") {
+        for (Family::ConsortFamily* member : world.FindObjectsOfType<Family::ConsortFamily>())
+            // The consort keeps the name of the template it came from (candidate or consort).
+            if (member->gameObject().name != Family::FamilySpawner::BABY) {
+                const Engine::Vector3 d =
+                    member->transform().position() - player->transform().position();
+                return std::sqrt(d.x * d.x + d.z * d.z);
+            }
+        return std::nullopt;
+    }
     if (name == "distance") {
         if (!tally.start) return std::nullopt;
         const Engine::Vector3 d = player->transform().position() - *tally.start;

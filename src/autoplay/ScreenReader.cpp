@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -80,6 +81,21 @@ std::vector<VisibleText> VisibleTexts(Engine::World& world, Engine::Vector2 scre
     return out;
 }
 
+namespace {
+
+// The first object below `from` along names[i..], trying every child of a matching name.
+Engine::GameObject* Descend(Engine::GameObject& from, const std::vector<std::string_view>& names,
+                            std::size_t i) {
+    if (i == names.size()) return &from;
+    for (Engine::Transform* child : from.transform().children())
+        if (child->gameObject().IsAlive() && child->gameObject().name == names[i])
+            if (Engine::GameObject* found = Descend(child->gameObject(), names, i + 1))
+                return found;
+    return nullptr;
+}
+
+}  // namespace
+
 Engine::GameObject* FindByPath(Engine::World& world, std::string_view path) {
     std::vector<std::string_view> names;
     while (!path.empty()) {
@@ -88,28 +104,14 @@ Engine::GameObject* FindByPath(Engine::World& world, std::string_view path) {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     if (names.empty()) return nullptr;
-    // Roots may share a name (a canvas kept across a scene load): the first along which the
-    // whole path exists.
-    std::vector<const Engine::GameObject*> tried;
+    // Roots are reached through their components (a transform is none). Several roots or
+    // children may share a name: the first that has the whole path counts.
+    std::set<const Engine::GameObject*> tried;
     for (Engine::Component* c : world.FindObjectsOfType<Engine::Component>(true)) {
-        Engine::Transform* t = &c->transform();
-        while (t->parent())
-            t = t->parent();
-        Engine::GameObject* found = &t->gameObject();
-        if (found->name != names[0] || !found->IsAlive() ||
-            std::find(tried.begin(), tried.end(), found) != tried.end())
+        Engine::GameObject& root = c->gameObject();
+        if (root.transform().parent() || root.name != names[0] || !tried.insert(&root).second)
             continue;
-        tried.push_back(found);
-        for (std::size_t i = 1; found && i < names.size(); ++i) {
-            Engine::GameObject* next = nullptr;
-            for (Engine::Transform* child : found->transform().children())
-                if (child->gameObject().IsAlive() && child->gameObject().name == names[i]) {
-                    next = &child->gameObject();
-                    break;
-                }
-            found = next;
-        }
-        if (found) return found;
+        if (Engine::GameObject* found = Descend(root, names, 1)) return found;
     }
     return nullptr;
 }

@@ -35,8 +35,7 @@ std::string PlainText(std::string_view text);
 std::vector<VisibleText> VisibleTexts(Engine::World& world, Engine::Vector2 screenSize);
 
 /// The object at `path` ("Canvas/HUD/PauseButton": names from a root object down), active or
-/// not; nullptr when there is none. Of several objects with one name, the first along which
-/// the whole path exists. Transient.
+/// not; nullptr when there is none. Of several objects along one path, the first. Transient.
 Engine::GameObject* FindByPath(Engine::World& world, std::string_view path);
 
 /// The middle of a UI element's rectangle in screen pixels; false when it has no RectTransform

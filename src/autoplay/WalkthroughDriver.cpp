@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ScreenReader.h"
 #include "engine/app/Application.h"
@@ -200,6 +201,8 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         auto& quests = go.AddComponent<QuestPlayer>();
         quests.acceptQuests = false;
         quests.seekGivers = false;
+        // It does what a family asks of it, but leaves the family screen to the script.
+        go.AddComponent<FamilyPlayer>().useScreen = false;
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;

@@ -24,7 +24,10 @@
 //   autoplay [reckless] until CONDITION [within N s]
 //                                      hands the controls to the scripted player of `sim`
 //                                      (AutoPlayer: it plays through the Input service and the
-//                                      UI's buttons) until CONDITION holds, then takes them back
+//                                      UI's buttons; with it FamilyPlayer walks to a mate
+//                                      candidate and presses the make-family button after a
+//                                      second, but leaves the family screen to the script)
+//                                      until CONDITION holds, then takes them back
 //                                      with every key and button released; fails after N game
 //                                      seconds (300). A reckless player seeks fights and
 //                                      takes no health packs. It walks up to carcasses but leaves
@@ -46,7 +49,9 @@
 //                       walkthrough began), paused (1 while time stands still, else 0),
 //                       distance (metres on the ground from where this play's animal started),
 //                       frame, invincible and infiniteenergy (1 while that bonus is on,
-//                       else 0); OP is one of = != < <= > >=, NUMBER a number or another query
+//                       else 0), family (the consort and babies the player has),
+//                       consortdistance (metres on the ground from the player to its consort);
+//                       OP is one of = != < <= > >=, NUMBER a number or another query
 //                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.
 

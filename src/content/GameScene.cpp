@@ -236,6 +236,7 @@ void BuildGame(World& world, const SceneContent& content) {
     hud.player = player.player;
     if (rewards.offer) rewards.offer->player = player.player;
     hudObject.SetActive(true);
+    WildlifeObjects wildlife;
     if (content.wildlife) {
         WildlifeSceneRefs refs;
         refs.canvas = &hudPanel.transform();
@@ -243,7 +244,7 @@ void BuildGame(World& world, const SceneContent& content) {
         refs.game = &game;
         refs.player = player.player.get();
         refs.playerUpgrades = player.upgrades.get();
-        BuildWildlife(world, *content.wildlife, refs);
+        wildlife = BuildWildlife(world, *content.wildlife, refs);
     }
     if (content.quests && content.questTemplates && content.assets.levelData) {
         QuestSceneRefs refs;
@@ -254,6 +255,8 @@ void BuildGame(World& world, const SceneContent& content) {
         BuildQuests(world, *content.quests, *content.questTemplates, *content.assets.levelData,
                     info, refs);
     }
+    if (content.family && wildlife.mateSpawner)
+        BuildFamily(world, *content.family, {&canvas, &hudPanel.transform(), &fade, &time});
     if (player.object) rig.target = &player.object->transform();
     // Hills and trees between the camera and the player pull the camera in.
     rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0);

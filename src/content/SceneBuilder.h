@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/DataAssets.h"
+#include "content/Family.h"
 #include "content/Scenes.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
@@ -145,6 +146,7 @@ struct SceneContent {
     SceneValues values;
     WorldConfig world;
     std::shared_ptr<WildlifeContent> wildlife;
+    std::shared_ptr<FamilyContent> family;
     std::vector<Engine::AudioClipPtr> clips;
     Engine::SpritePtr worldMap;
     Engine::Ref<GameObject> popupTemplate;

@@ -162,6 +162,7 @@ void RegisterScenes(World& world, const DataAssets& assets,
     // The animal templates take their layers from the table, so it is named first.
     ApplyLayers(world, content->world);
     content->wildlife = MakeWildlifeContent(world, LoadWildlifeConfig(contentDir));
+    content->family = MakeFamilyContent(world, content->wildlife->config.mateCandidate);
     content->clips = world.Service<Engine::Audio>().LoadClips((contentDir / "sounds").string());
     if (auto bundle = world.Service<Engine::Assets>().LoadBundleFromFile(
             (contentDir / "StreamingAssets" / "sprites").string())) {

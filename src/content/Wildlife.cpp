@@ -8,6 +8,7 @@
 
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
+#include "content/Family.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -375,7 +376,8 @@ std::shared_ptr<WildlifeContent> MakeWildlifeContent(Engine::World& world, Wildl
     content->config = std::move(config);
     for (const auto& s : content->config.species)
         content->animalTemplates.emplace_back(&MakeAnimalTemplate(world, s));
-    content->mateTemplate = &MakeAnimalTemplate(world, content->config.mateCandidate);
+    content->mateTemplate = &MakeFamilyTemplate(world, content->config.mateCandidate,
+                                                content->config.mateCandidate.name, false);
     for (const auto& i : content->config.items)
         content->itemTemplates.emplace_back(&MakeItemTemplate(world, i));
     return content;

@@ -1,0 +1,143 @@
+#include "content/FamilyScreen.h"
+
+#include "content/HudScreen.h"
+#include "family/FamilyElement.h"
+#include "family/FamilyInfoController.h"
+#include "family/FamilyMenuFitter.h"
+#include "hud/GUITextFadeOut.h"
+#include "play/GameTimeController.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+Engine::Text& CardLabel(SceneBuilder& b, Transform& card, const std::string& name,
+                        const std::string& text, Vector2 at, Vector2 size, int fontSize = 28) {
+    auto& label = b.Label(card, name, text, kTopLeft, at, size, fontSize);
+    label.raycastTarget = false;
+    return label;
+}
+
+// The entry template: a card whose parts sit at fixed places from its upper left corner, so
+// that they keep their places in both of the fitter's card sizes.
+GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
+    GameObject& card = b.Ui(parent, "FamilyElementTemplate", kCenter, {}, {460, 860});
+    card.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.95f);
+    Transform& t = card.transform();
+    auto& e = card.AddComponent<Family::FamilyElement>();
+
+    e.nameText = &CardLabel(b, t, "NameText", "", {230, -40}, {420, 50}, 34);
+    e.charNameText = &CardLabel(b, t, "CharNameText", "", {230, -40}, {420, 50}, 34);
+    e.avatar = &b.Ui(t, "Avatar", kTopLeft, {90, -140}, {120, 120}).AddComponent<Engine::Image>();
+    e.avatar->raycastTarget = false;
+    e.playerAvatarSprite = "playerAvatar";
+    e.playerAvatarColor = Engine::Color(0.86f, 0.45f, 0.16f, 1);
+    auto portrait = [&](const char* name, const char* sprite, Engine::Color color) {
+        GameObject& go = b.Ui(t, name, kTopLeft, {90, -140}, {120, 120});
+        auto& image = go.AddComponent<Engine::Image>();
+        image.sprite = sprite;
+        image.color = color;
+        go.SetActive(false);  // only lends its picture to the avatar
+        return &image;
+    };
+    e.cosortAvatar =
+        portrait("ConsortAvatar", "consortAvatar", Engine::Color(0.9f, 0.55f, 0.3f, 1));
+    e.babyAvatar = portrait("BabyAvatar", "babyAvatar", Engine::Color(0.95f, 0.7f, 0.45f, 1));
+    auto& male = CardLabel(b, t, "Male", b.Texts().Get("FamilyMale"), {300, -100}, {200, 40}, 26);
+    male.color = Engine::Color(0.55f, 0.75f, 1, 1);
+    e.maleGameObject = &male.gameObject();
+    auto& female =
+        CardLabel(b, t, "Female", b.Texts().Get("FamilyFemale"), {300, -100}, {200, 40}, 26);
+    female.color = Engine::Color(1, 0.6f, 0.75f, 1);
+    e.femaleGameObject = &female.gameObject();
+
+    GameObject& input = b.Ui(t, "NameInput", kTopLeft, {300, -160}, {300, 56});
+    auto& inputBack = input.AddComponent<Engine::Image>();
+    inputBack.color = Engine::Color(0.9f, 0.9f, 0.85f, 1);
+    auto& field = input.AddComponent<Engine::InputField>();
+    field.targetGraphic = &inputBack;
+    field.SetCharacterLimit(16);
+    auto& inputText = b.Label(input.transform(), "Text", "", kStretch, {}, {-16, 0}, 28);
+    inputText.color = Engine::Color(0.1f, 0.1f, 0.1f, 1);
+    inputText.raycastTarget = false;
+    e.nameInput = &field;
+    e.nameInputText = &inputText;
+
+    CardLabel(b, t, "LevelLabel", b.Texts().Get("FamilyLevel"), {110, -230}, {180, 44});
+    e.currentLevelText = &CardLabel(b, t, "LevelText", "", {260, -230}, {100, 44}, 30);
+    GameObject& xp = b.Ui(t, "ExperienceTextContainer", kTopLeft, {230, -280}, {460, 44});
+    e.experienceTextContainer = &xp;
+    CardLabel(b, xp.transform(), "XpLabel", b.Texts().Get("FamilyXp"), {110, -22}, {180, 44});
+    e.xpToGetNextLvlText = &CardLabel(b, xp.transform(), "XpText", "", {190, -22}, {140, 44}, 28);
+
+    GameObject& points =
+        b.Ui(t, "AvailableSkillPointsTextContainer", kTopLeft, {301, -325}, {100, 0});
+    e.availableSkillPointsTextContainer = points.GetComponent<Engine::RectTransform>();
+    e.availableSkillPtsText = &b.Label(points.transform(), "AvailableSkillPointsText", "", kCenter,
+                                       {95, -30}, {300, 80}, 36);
+    e.availableSkillPtsText->raycastTarget = false;
+    auto& icon = b.Ui(points.transform(), "SkillPointsIcon", kCenter, {100, -95}, {141.7f, 46.9f})
+                     .AddComponent<Engine::Image>();
+    icon.sprite = "skillPointsIcon";
+    icon.color = Engine::Color(1, 0.8f, 0.2f, 1);
+    icon.preserveAspect = true;
+    icon.raycastTarget = false;
+
+    auto skillRow = [&](const char* button, const char* key, const char* label, float y,
+                        Engine::Ref<Engine::Button>& outButton,
+                        Engine::Ref<Engine::Text>& outText) {
+        outButton = &b.Button(t, button, key, kTopLeft, {130, y}, {220, 60});
+        outText = &CardLabel(b, t, label, "", {330, y}, {100, 50}, 32);
+    };
+    skillRow("AddAttackButton", "FamilyAttack", "AttackPoints", -540, e.addAttackSkillBtn,
+             e.attackSkillPtsText);
+    skillRow("AddEnergyButton", "FamilyEnergy", "EnergyPoints", -620, e.addEnergySkillBtn,
+             e.energySkillPtsText);
+    skillRow("AddLifeButton", "FamilyLife", "LifePoints", -700, e.addLifeSkillBtn,
+             e.lifeSkillPtsText);
+    e.feedBtn = &b.Button(t, "FeedButton", "FamilyFeed", kTopLeft, {120, -790}, {200, 60});
+    e.makeBabyBtn =
+        &b.Button(t, "MakeBabyButton", "FamilyMakeBaby", kTopLeft, {340, -790}, {200, 60});
+    card.SetActive(false);  // a template: copies are made of it
+    return card;
+}
+
+}  // namespace
+
+Family::FamilyInfoController& BuildFamilyScreen(SceneBuilder& b, Transform& canvas,
+                                                Engine::Button& openButton,
+                                                Game::GameTimeController* time) {
+    GameObject& root = b.Panel(canvas, "FamilyScreen", false);
+    GameObject& panel = b.Ui(root.transform(), "FamilyPanel", kStretch);
+    b.Label(panel.transform(), "Title", b.Texts().Get("Family"), kTop, {0, -60}, {600, 80}, 48);
+    auto& close =
+        b.Button(panel.transform(), "CloseButton", "Close", kTopRight, {-90, -50}, {140, 60});
+    GameObject& container = b.Ui(panel.transform(), "Container", kCenter, {0, -50}, {0, 0});
+    GameObject& entry = BuildEntryTemplate(b, panel.transform());
+
+    GameObject& line = b.Ui(panel.transform(), "MessageLine", kTop, {0, -120}, {1400, 50});
+    line.SetActive(false);
+    auto& lineText = b.Label(line.transform(), "Text", "", kStretch, {}, {}, 30);
+    lineText.color = Engine::Color(1, 0.85f, 0.4f, 1);
+    lineText.raycastTarget = false;
+    auto& fade = root.AddComponent<Game::GUITextFadeOut>();
+    fade.textUI = &lineText;
+    fade.objectToFade = line;
+
+    GameObject& go = b.Waiting("FamilyInfoController");
+    auto& screen = go.AddComponent<Family::FamilyInfoController>();
+    auto& fitter = go.AddComponent<FamilyMenuFitter>();
+    fitter.familyInfoController = &screen;
+    screen.rectFamily = panel.GetComponent<Engine::RectTransform>();
+    screen.textMessage = &fade;
+    screen.familyElementPrefab = entry;
+    screen.familyGameobject = root;
+    screen.container = &container.transform();
+    screen.openButton = &openButton;
+    screen.closeButton = &close;
+    screen.time = time;
+    screen.familyMenuFitter = &fitter;
+    return screen;
+}
+
+}  // namespace Quillomb::Content
