@@ -1,5 +1,6 @@
 #include "PlayCommand.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,7 +14,9 @@
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
+#include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
+#include "engine/app/WallClock.h"
 #include "engine/app/ContentFolder.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/World.h"
@@ -76,6 +79,18 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
     world.EmplaceService<Engine::TextService>(world.log(), content + "/locale");
     world.Service<Engine::Input>();
     world.Service<Engine::Audio>();
+    if (steps) {
+        // The same script and seed give the same run: the ad SDK's seconds and the wall clock
+        // pass with the frames, not with the machine's clock.
+        Engine::AdSdkConfig ads = Engine::AdSdkConfigFromSettings(world);
+        ads.steppedClock = true;
+        world.Service<Engine::AdSdk>().Configure(ads);
+        const auto start = std::chrono::system_clock::now();
+        world.Service<Engine::WallClock>().SetSource([&world, start] {
+            return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                               std::chrono::duration<double>(world.time().unscaledTime()));
+        });
+    }
     try {
         const Content::DataAssets assets = Content::LoadDataAssets(content);
         Content::RegisterScenes(world, assets, content);

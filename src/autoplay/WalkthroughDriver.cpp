@@ -8,6 +8,7 @@
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ScreenReader.h"
+#include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -79,6 +80,9 @@ std::string WalkthroughDriver::OutputPath(const std::string& name) const {
 
 std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
     ++frame_;
+    // The ad SDK runs on the frame clock (see the header): its callbacks come at set frames.
+    auto& ads = world_.Service<Engine::AdSdk>();
+    if (ads.config().steppedClock) ads.Advance(frameSeconds);
     tally_.Follow();
     while (index_ < steps_.size()) {
         const Step& step = steps_[index_];

@@ -9,6 +9,11 @@
 //   options.fixedFrameSeconds = 1.0 / 60;   // the same script and seed give the same run
 //   window.Open(options, error); window.Run();   // 0 when every step held, else 1
 //
+// With the ad SDK on its stepped clock (AdSdkConfig::steppedClock, as `quillomb play
+// --walkthrough` sets it, together with a wall clock that runs with the frames), the driver
+// moves the SDK on by one frame after each frame, so ads load, show and end at the same frames
+// in every run.
+//
 // Steps run one after the other, checked after each frame is drawn. A step that pushes events
 // (click, tap, press, hold's release, drag's end, type, resize) ends the frame's work, so that
 // the next step sees what the events did; waits and checks go on in the same frame once they
