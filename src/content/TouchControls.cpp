@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/JoystickKnobFollower.h"
 #include "content/ShowOnTouch.h"
 #include "engine/app/Application.h"
 #include "engine/input/OnScreenButton.h"
@@ -50,6 +51,9 @@ GameObject& BuildTouchControls(SceneBuilder& b, Transform& canvas) {
     const auto& app = b.world().Service<Engine::Application>();
     stick.radius = std::max(
         60.0f, 0.12f * static_cast<float>(std::min(app.screenWidth(), app.screenHeight())));
+    auto& follower = knob.AddComponent<JoystickKnobFollower>();
+    follower.joystick = &stick;
+    follower.canvas = canvas.gameObject().GetComponent<Engine::Canvas>();
     auto& touchArea = area.AddComponent<Utils::JoystickTouchArea>();
     touchArea.joystick = &stick;
     touchArea.backJoystick = back;

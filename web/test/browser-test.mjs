@@ -154,6 +154,7 @@ async function phone(browser, url) {
     await sleep(30);
   }
   await sleep(2500);
+  await canvasColours(page, 'phone-drag');
   await touch(cdp, 'touchEnd', x, y - 80);
   const after = await query(page, 'distance');
   check('phone: a drag on the joystick walks the player', after - before > 1.5, `${before.toFixed(2)} m -> ${after.toFixed(2)} m`);
