@@ -40,6 +40,16 @@ void AdController::ShowRewardOffer() {
         if (!offer->activeSelf()) offer->SetActive(true);
 }
 
+void AdController::SetRewardOffer(Engine::GameObject& offer) {
+    rewardOffer = &offer;
+    if (buttonsWhichUseTimeoutAvailable_) StartRoutine(ShowRewardOfferNextFrame());
+}
+
+Engine::Routine AdController::ShowRewardOfferNextFrame() {
+    co_await Engine::NextFrame{};
+    ShowRewardOffer();
+}
+
 void AdController::ShowInterstitial() {
     if (auto* network = Network(); network && network->InterstitialLoaded())
         network->ShowInterstitial();

@@ -78,6 +78,10 @@ class AdController : public Utils::Singleton<AdController> {
     /// Starts the reward timeout (kRewardTimeoutSeconds of real time).
     void StartAdTimeout();
 
+    /// The bonus offer of the current scene: kept as rewardOffer and shown after a frame when no
+    /// reward timeout runs (the controller outlives scenes; each play's offer registers).
+    void SetRewardOffer(Engine::GameObject& offer);
+
     /// Adapter reports, main thread: a rewarded video started; it ended, watched to the end or
     /// not (closed early, failed to show).
     void OnRewardedVideoStarted();
@@ -94,6 +98,7 @@ class AdController : public Utils::Singleton<AdController> {
     void StartRewardedBreak();
     bool RequestPending() const { return requestInvincibilityReward || requestEnergyReward; }
     void ShowRewardOffer();
+    Engine::Routine ShowRewardOfferNextFrame();
 
     bool buttonsWhichUseTimeoutAvailable_ = false;
     // A request's video was started and has not ended yet.

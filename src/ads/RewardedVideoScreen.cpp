@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/AppodealAd.h"
 #include "engine/i18n/TextService.h"
 
 namespace Quillomb::Ad {
@@ -10,6 +11,8 @@ namespace Quillomb::Ad {
 void RewardedVideoScreen::Start() {
     if (closeButton) closeButton->onClick.AddListener(this, &RewardedVideoScreen::CloseClicked);
     if (!shown_ && window) window->SetActive(false);
+    // The adapter outlives scenes: each play's screen registers.
+    if (AppodealAd* ad = AppodealAd::Instance()) ad->videoScreen = this;
 }
 
 void RewardedVideoScreen::OnDestroy() {

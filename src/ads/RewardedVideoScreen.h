@@ -1,7 +1,8 @@
 #pragma once
 // The rewarded video as the player sees it in this build: a full-screen panel over the game
 // that counts down the video's seconds, with a close button that ends it early (and forfeits the
-// reward). It stops game time while it is shown and puts the time scale back as it found it.
+// reward). It stops game time while it is shown and puts the time scale back as it found it. On
+// its first frame it registers with the ad adapter as the place to show videos.
 
 #include <functional>
 

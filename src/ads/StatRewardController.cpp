@@ -22,6 +22,9 @@ void StatRewardController::Start() {
         rewardInfiniteEnergy->onClick.AddListener(this, &StatRewardController::MakeEnergetic);
     started_ = true;
     gameObject().SetActive(false);
+    // The ad controller shows the offer again once no reward timeout runs.
+    if (AdController* controller = AdController::Instance())
+        controller->SetRewardOffer(gameObject());
 }
 
 void StatRewardController::OnEnable() {

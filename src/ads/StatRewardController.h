@@ -2,8 +2,8 @@
 // The bonus offer of the play screen: from time to time a button slides in that offers two
 // minutes of invincibility or of endless energy for a rewarded video. The bonus, once granted,
 // runs 120 seconds of game time with its countdown shown on the HUD. The offer runs only while
-// this component's object is shown; it hides itself on its first frame (the ad controller shows
-// it again).
+// this component's object is shown; it hides itself on its first frame and registers with the ad
+// controller, which shows it again after a frame, and after each reward timeout.
 
 #include "engine/core/World.h"
 #include "engine/ui/Graphics.h"

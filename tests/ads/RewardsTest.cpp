@@ -187,6 +187,23 @@ TEST_F(Rewards, ABonusRequestStartsThenSucceedsAndPacesTheNextOrFailsWhenClosedE
     EXPECT_EQ(calls, "start fail ");
 }
 
+TEST_F(Rewards, TheNextPlaysScreenAndOfferRegisterWithTheAdapterAndControllerThatSurvive) {
+    Build(Engine::AdSdkMode::NeverLoaded);
+    world.Run(3, 0.01);
+    EXPECT_EQ(ad->videoScreen.get(), screen);
+    world.Destroy(screen->gameObject());
+    auto& next = world.CreateObject("NextScreen").AddComponent<RewardedVideoScreen>();
+    auto& offerObject = world.CreateObject("NextOffer");
+    auto& offer = offerObject.AddComponent<StatRewardController>();
+    world.Step(0.01);  // first frame: both register; the offer hides itself
+    EXPECT_EQ(ad->videoScreen.get(), &next);
+    EXPECT_EQ(controller->rewardOffer.get(), &offerObject);
+    EXPECT_FALSE(offerObject.activeSelf());
+    world.Run(2, 0.01);
+    EXPECT_TRUE(offerObject.activeSelf());  // shown again by the controller
+    EXPECT_TRUE(offer.isActiveAndEnabled());
+}
+
 TEST_F(Rewards, DuringTheTimeoutTimedLabelsCountDownThenGetTheirTextBack) {
     Build(Engine::AdSdkMode::NeverLoaded);
     int paid = 0;
