@@ -181,7 +181,7 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         world_.DontDestroyOnLoad(go);
         auto& bot = go.AddComponent<AutoPlayer>();
         if (step.reckless) bot.fightMargin = 1e6f;
-        go.AddComponent<FamilyPlayer>().useScreen = false;
+        if (step.family) go.AddComponent<FamilyPlayer>().useScreen = false;
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;
