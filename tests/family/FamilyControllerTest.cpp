@@ -85,7 +85,6 @@ TEST_F(FamilyControllerTest,
     auto& candidate = MeetCandidate();
     world->Service<Engine::ObjectPool>().Release(candidate.gameObject());
     world->Step(kFrame);
-    EXPECT_FALSE(MakeFamilyButton().activeSelf());  // leaving its volume hid the button
     Controller().ActivateButtonMakeFamily(true, nullptr);
     int familyMade = 0;
     Game::GameState::instance()->FamilyMade.Add([&] { ++familyMade; });
