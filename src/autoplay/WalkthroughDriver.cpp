@@ -205,8 +205,8 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         auto& quests = go.AddComponent<QuestPlayer>();
         quests.acceptQuests = false;
         quests.seekGivers = false;
-        // It does what a family asks of it, but leaves the family screen to the script.
-        go.AddComponent<FamilyPlayer>().useScreen = false;
+        // With family it also seeks a mate, but leaves the family screen to the script.
+        if (step.family) go.AddComponent<FamilyPlayer>().useScreen = false;
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;

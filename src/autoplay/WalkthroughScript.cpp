@@ -332,6 +332,7 @@ Step ParseStep(LineParser& p) {
     } else if (verb == "autoplay") {
         s.kind = Step::Kind::Autoplay;
         s.reckless = p.TakeWord("reckless");
+        s.family = p.TakeWord("family");
         p.ExpectWord("until");
         s.condition = ParseCondition(p);
         s.seconds = 300;

@@ -21,19 +21,19 @@
 //   resize W H                         resizes the window to W x H window points
 //   language CODE                      makes CODE the current language
 //   screenshot NAME.png                writes what the window shows to the output folder
-//   autoplay [reckless] until CONDITION [within N s]
+//   autoplay [reckless] [family] until CONDITION [within N s]
 //                                      hands the controls to the scripted player of `sim`
 //                                      (AutoPlayer: it plays through the Input service and the
-//                                      UI's buttons; with it FamilyPlayer walks to a mate
-//                                      candidate and presses the make-family button after a
-//                                      second, but leaves the family screen to the script)
-//                                      until CONDITION holds, then takes them back
+//                                      UI's buttons) until CONDITION holds, then takes them back
 //                                      with every key and button released; fails after N game
 //                                      seconds (300). A reckless player seeks fights and
 //                                      takes no health packs. It walks up to carcasses but leaves
 //                                      their food buttons to the script; it plays a quest the
 //                                      script took (QuestPlayer) and closes the level-up and quest
-//                                      windows, but takes no quest.
+//                                      windows, but takes no quest. With family, while the player
+//                                      has no mate it walks to a mate candidate and presses "Make
+//                                      family" once that has been shown for a second
+//                                      (FamilyPlayer; the family screen is left to the script).
 //
 // Keys: w a s d up down left right space shift rshift ctrl rctrl j f escape return backspace.
 // Conditions:
@@ -123,6 +123,8 @@ struct Step {
     double seconds = 0;
     /// Autoplay: fight whatever comes.
     bool reckless = false;
+    /// Autoplay: seek a mate too (FamilyPlayer, without the family screen).
+    bool family = false;
     Condition condition;
     Target target;
     /// Drag: the second point.

@@ -55,7 +55,11 @@ void FamilyController::MakeFamily() {
     if (consort) {
         if (message)
             message->WriteRealtime(world().Service<Engine::TextService>().Get("successMakeFamily"));
-        if (Consort* candidate = probableConsort.get()) candidate->MakeFamilyConsort(consort);
+        // A candidate its spawner took back is parked in the pool: the consort is placed at the
+        // next start instead.
+        if (Consort* candidate = probableConsort.get();
+            candidate && candidate->isActiveAndEnabled())
+            candidate->MakeFamilyConsort(consort);
         if (Game::GameState* hub = Game::GameState::instance()) hub->CallFamilyMade();
     }
     Save();

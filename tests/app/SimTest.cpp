@@ -57,7 +57,7 @@ class SimTest : public ::testing::Test {
 TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
     SimOptions options;
     options.minutes = 0.5;
-    options.seed = 4;  // a seed whose first half minute finds coins
+    options.seed = 2;  // a seed whose first half minute finds coins (and a mate)
     const Outcome first = Sim(options, dir);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");

@@ -22,6 +22,18 @@ std::vector<Step> Steps(const std::string& script) {
     return std::get<std::vector<Step>>(parsed);
 }
 
+TEST(WalkthroughScript, AutoplayTakesItsFamilyWordAndTheFamilyValues) {
+    const auto steps = Steps(
+        "autoplay family until text \"Make family\" within 60 s\n"
+        "expect consortdistance < family\n");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_TRUE(steps[0].family);
+    EXPECT_FALSE(steps[0].reckless);
+    EXPECT_DOUBLE_EQ(steps[0].seconds, 60);
+    EXPECT_EQ(steps[1].condition.name, "consortdistance");
+    EXPECT_EQ(steps[1].condition.otherQuery, "family");
+}
+
 TEST(WalkthroughScript, StepsKeepTheirLinesAndValues) {
     const auto steps = Steps(
         "# a comment\n"
@@ -56,6 +68,7 @@ TEST(WalkthroughScript, StepsKeepTheirLinesAndValues) {
     EXPECT_EQ(steps[5].condition.otherQuery, "maxhealth");
     EXPECT_DOUBLE_EQ(steps[5].seconds, 4);
     EXPECT_TRUE(steps[6].reckless);
+    EXPECT_FALSE(steps[6].family);
     EXPECT_DOUBLE_EQ(steps[6].seconds, 300);
     EXPECT_EQ(steps[7].text, "say \"hi\" # not a comment");
     EXPECT_EQ(steps[8].condition.kind, Condition::Kind::NoTextContaining);

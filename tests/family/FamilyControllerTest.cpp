@@ -84,8 +84,8 @@ TEST_F(FamilyControllerTest,
        ACandidateTakenBackBeforeThePressStillGivesAConsortPlacedAtTheNextStart) {
     auto& candidate = MeetCandidate();
     world->Service<Engine::ObjectPool>().Release(candidate.gameObject());
-    world->Destroy(candidate);
     world->Step(kFrame);
+    Controller().ActivateButtonMakeFamily(true, nullptr);
     int familyMade = 0;
     Game::GameState::instance()->FamilyMade.Add([&] { ++familyMade; });
 
@@ -94,6 +94,8 @@ TEST_F(FamilyControllerTest,
     ASSERT_EQ(Of(SkillData::CharType::Consort).size(), 1u);
     EXPECT_EQ(familyMade, 1);
     EXPECT_TRUE(Members().empty());
+    // The parked candidate stays a candidate for the pool.
+    EXPECT_NE(candidate.gameObject().GetComponent<Family::Consort>(), nullptr);
     const std::string name = Of(SkillData::CharType::Consort)[0]->name;
 
     Start();
