@@ -9,6 +9,7 @@
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
+#include "autoplay/QuestPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
@@ -46,6 +47,11 @@ TEST(FamilyPlayerTest, TheScriptedPlayerMakesAFamilyAndSpendsItsPointsThroughThe
         world.DontDestroyOnLoad(go);
         go.AddComponent<Autoplay::AutoPlayer>();
         auto& family = go.AddComponent<Autoplay::FamilyPlayer>();
+        // The level-up windows of the play pause it until closed; this part closes them (and
+        // turns quest offers down).
+        auto& quests = go.AddComponent<Autoplay::QuestPlayer>();
+        quests.acceptQuests = false;
+        quests.seekGivers = false;
         world.scenes().LoadScene("game");
         constexpr double kFrame = 1.0 / 30;
         for (int i = 0; i < static_cast<int>(12 * 60 / kFrame); ++i)
