@@ -228,10 +228,15 @@ void World::FlushDestroyed() {
 
 std::vector<Transform*> World::TakeMovedTransforms() {
     std::vector<Transform*> out;
+    TakeMovedTransforms(out);
+    return out;
+}
+
+void World::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
     out.swap(moved_);
     for (Transform* t : out)
         t->listedMoved_ = false;
-    return out;
 }
 
 void World::DestroyAllForSceneChange() {

@@ -345,7 +345,7 @@ void Physics::SyncTransforms() {
 void Physics::SyncMovedColliders() {
     if (fullSync_) {
         fullSync_ = false;
-        world_.TakeMovedTransforms();
+        world_.TakeMovedTransforms(moved_);
         for (Collider* c : dirty_)
             c->state()->listedDirty = false;
         dirty_.clear();
@@ -353,7 +353,8 @@ void Physics::SyncMovedColliders() {
             SyncCollider(*c);
         return;
     }
-    for (Transform* t : world_.TakeMovedTransforms())
+    world_.TakeMovedTransforms(moved_);
+    for (Transform* t : moved_)
         SyncSubtree(*t);
     // Syncing never adds to the list; a collider synced twice is placed once.
     for (Collider* c : dirty_) {
