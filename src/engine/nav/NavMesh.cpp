@@ -84,10 +84,10 @@ std::uint64_t CacheKey(const NavMeshGeometry& g, const NavMeshBuildSettings& s) 
     f.Add(g.indices.data(), g.indices.size() * sizeof(int));
     f.Add(g.areas.size());
     f.Add(g.areas.data(), g.areas.size());
-    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize,
-                    s.cellHeight, s.minRegionArea, s.mergeRegionArea, s.maxEdgeLength,
-                    s.maxSimplificationError, s.detailSampleDistance, s.detailSampleMaxError,
-                    s.waterLevel})
+    for (float v :
+         {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight,
+          s.minRegionArea, s.mergeRegionArea, s.maxEdgeLength, s.maxSimplificationError,
+          s.detailSampleDistance, s.detailSampleMaxError, s.waterLevel})
         f.Add(v);
     f.Add(s.tileSize);
     return f.h;

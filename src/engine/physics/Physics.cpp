@@ -692,9 +692,10 @@ void Physics::CollectTriggers() {
     // One entry per key, the first manifold's, as the pairs are sorted by key.
     std::stable_sort(touching_.begin(), touching_.end(),
                      [](const Touching& x, const Touching& y) { return x.key < y.key; });
-    touching_.erase(std::unique(touching_.begin(), touching_.end(),
-                                [](const Touching& x, const Touching& y) { return x.key == y.key; }),
-                    touching_.end());
+    touching_.erase(
+        std::unique(touching_.begin(), touching_.end(),
+                    [](const Touching& x, const Touching& y) { return x.key == y.key; }),
+        touching_.end());
     // Exits first, then enters, each in key order, so that the order never depends on memory.
     std::vector<std::pair<PairKey, std::shared_ptr<detail::ContactState>>> kept;
     kept.reserve(contacts_.size());
