@@ -103,7 +103,10 @@ void BM_WildlifeFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["animals"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_WildlifeFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A fixed number of frames after the same warm-up, so that every run (and every build) times
+// the same stretch of the animals' lives.
+BENCHMARK(BM_WildlifeFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_WildlifeFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Setting up the crowd: pools, Awake/OnEnable, and the first frame with every Start. Grows
 // linearly when nothing in a Start scans every object.

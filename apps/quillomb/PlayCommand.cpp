@@ -22,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/render/Rendering.h"
 #include "engine/storage/Settings.h"
 #include "engine/window/Window.h"
@@ -74,6 +75,8 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
         return static_cast<int>(ExitCode::Failure);
     }
     world.EmplaceService<Engine::DataFolder>(folder);
+    // A later start on the same ground reads the navigation mesh instead of baking it.
+    world.Service<Engine::NavMesh>().SetCacheFolder(folder.Path());
     world.EmplaceService<Engine::Settings>(world.log(), folder.Path());
     const std::string content = Engine::ContentFolder();
     world.EmplaceService<Engine::TextService>(world.log(), content + "/locale");

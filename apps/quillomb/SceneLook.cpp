@@ -235,7 +235,9 @@ void SceneLook::ChooseGroundDetail() {
 }
 
 void SceneLook::PlaceLabels() {
-    Engine::GameObject* canvasObject = world_.Find(kLabelCanvas);
+    Engine::GameObject* canvasObject = labelCanvas_.get();
+    if (!canvasObject || canvasObject->name != kLabelCanvas || !canvasObject->activeInHierarchy())
+        canvasObject = world_.Find(kLabelCanvas);
     std::vector<Game::TextMesh*> texts = world_.FindObjectsOfType<Game::TextMesh>();
     if (!canvasObject) {
         if (texts.empty()) return;
@@ -244,6 +246,7 @@ void SceneLook::PlaceLabels() {
         canvas.sortingOrder = -1000;  // under the HUD
         canvasObject->AddComponent<Engine::RectTransform>();
     }
+    labelCanvas_ = canvasObject;
     auto* canvas = canvasObject->GetComponent<Engine::Canvas>();
     Engine::Camera* cam = Engine::Camera::main(world_);
     Engine::Transform& root = canvasObject->transform();

@@ -54,6 +54,8 @@ class SceneLook {
     Engine::World& world_;
     int dressHook_ = 0;
     std::vector<GroundBlock> blocks_;
+    // The labels' canvas object, found by name once rather than every frame.
+    Engine::Ref<Engine::GameObject> labelCanvas_;
 };
 
 }  // namespace Quillomb::App

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -225,3 +231,53 @@ TEST_F(NavTest, AgentsKeepWorkingAcrossARebakeAndManyAgents) {
 }
 
 }  // namespace
+
+// The tile cache: a second bake of the same ground reads the file and gives the same mesh; a
+// damaged file, or other ground, is baked anew and the file replaced.
+TEST_F(NavTest, TheTileCacheGivesTheSameMeshAndIsRebakedWhenItDoesNotMatch) {
+    std::string folder = (std::filesystem::temp_directory_path() / "qnav-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::string file = folder + "/navmesh.cache";
+    nav.SetCacheFolder(folder);
+    auto walk = [&] {
+        NavMeshHit hit;
+        EXPECT_TRUE(nav.SamplePosition({20, 0, -20}, hit, 2, NavMesh::AllAreas));
+        return std::make_tuple(nav.tileCount(), nav.polygonCount(), hit.position.x, hit.position.y,
+                               hit.position.z);
+    };
+    ASSERT_TRUE(Bake());
+    EXPECT_FALSE(nav.lastBakeFromCache());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto fresh = walk();
+
+    ASSERT_TRUE(Bake());
+    EXPECT_TRUE(nav.lastBakeFromCache());
+    EXPECT_EQ(walk(), fresh);
+    NavMeshAgent& a = Agent({-20, 0, 20});
+    a.SetDestination({20, 0, -20});
+    world.Run(1500, kFrame);
+    EXPECT_LT(Vector3::Distance(a.transform().position(), {20, 0, -20}), 0.5f);
+
+    // One byte changed in the middle of the tiles: the checksum fails, the mesh is baked.
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(0, std::ios::end);
+        const auto size = static_cast<std::streamoff>(f.tellg());
+        f.seekp(size / 2);
+        char c = 0;
+        f.seekg(size / 2);
+        f.get(c);
+        f.seekp(size / 2);
+        f.put(static_cast<char>(c ^ 0x5a));
+    }
+    ASSERT_TRUE(Bake());
+    EXPECT_FALSE(nav.lastBakeFromCache());
+    EXPECT_EQ(walk(), fresh);
+    ASSERT_TRUE(Bake());
+    EXPECT_TRUE(nav.lastBakeFromCache());
+
+    // Other ground (area 3 instead of 0) does not take the file of the first.
+    ASSERT_TRUE(Bake(3));
+    EXPECT_FALSE(nav.lastBakeFromCache());
+    std::filesystem::remove_all(folder);
+}

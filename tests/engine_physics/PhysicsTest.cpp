@@ -473,3 +473,51 @@ TEST_F(PhysicsTest, ACopiedTemplateJoinsThePhysicsWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+// Queries between steps see what moved since the last one: a parent moved, a collider put
+// under a moved parent, a teleport; a layer change is seen from the next step.
+TEST_F(PhysicsTest, QueriesSeeMovedParentsReparentedCollidersAndLayersAfterAStep) {
+    GameObject& root = world.CreateObject("root");
+    GameObject& child = Box("child", {0, 0, 0}, {1, 1, 1}, 9);
+    child.transform().SetParent(&root.transform());
+    auto down = [&](float x) {
+        auto hit = physics.Raycast({x, 10, 0}, {0, -1, 0}, 100, Physics::AllLayers);
+        return hit ? hit->gameObject() : nullptr;
+    };
+    EXPECT_EQ(down(0), &child);
+    root.transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(down(0), nullptr);
+    EXPECT_EQ(down(5), &child);
+
+    GameObject& other = world.CreateObject("other");
+    other.transform().SetPosition({-20, 0, 0});
+    child.transform().SetParent(&other.transform(), false);
+    EXPECT_EQ(down(5), nullptr);
+    EXPECT_EQ(down(-20), &child);
+    other.transform().SetPosition({-30, 0, 0});
+    EXPECT_EQ(down(-30), &child);
+
+    child.layer = 8;
+    world.Step(kFrame);
+    auto ground = physics.Raycast({-30, 10, 0}, {0, -1, 0}, 100, 1 << 8);
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->gameObject(), &child);
+    EXPECT_FALSE(physics.Raycast({-30, 10, 0}, {0, -1, 0}, 100, 1 << 9));
+}
+
+// The nearest hit, as the sorted list of every hit starts.
+TEST_F(PhysicsTest, RaycastGivesTheFirstOfRaycastAll) {
+    for (int i = 0; i < 6; ++i)
+        Box("b" + std::to_string(i), {0, static_cast<float>((i * 7) % 6) * 2, 0}, {1, 1, 1});
+    const auto all = physics.RaycastAll({0, 20, 0}, {0, -1, 0}, 100, Physics::AllLayers);
+    const auto one = physics.Raycast({0, 20, 0}, {0, -1, 0}, 100, Physics::AllLayers);
+    ASSERT_EQ(all.size(), 6u);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->gameObject(), all.front().gameObject());
+    EXPECT_FLOAT_EQ(one->distance, all.front().distance);
+    EXPECT_FALSE(physics.Raycast({0, 20, 0}, {0, -1, 0}, 5, Physics::AllLayers));
+}
+
+}  // namespace

@@ -93,8 +93,8 @@ class Component : public Object {
     bool live_ = false;  // the last callback was OnEnable
     bool startQueued_ = false;
     bool noUpdate_ = false, noLateUpdate_ = false;  // the base callback ran: none to call
-    std::uint32_t bucket_ = 0;                       // the World's list of this exact type
-    std::uint64_t serial_ = 0;                       // creation order among live components
+    std::uint32_t bucket_ = 0;                      // the World's list of this exact type
+    std::uint64_t serial_ = 0;                      // creation order among live components
     using Cloner = Component* (*)(const Component&);
     Cloner cloner_ = nullptr;
 };

@@ -228,10 +228,15 @@ void World::FlushDestroyed() {
 
 std::vector<Transform*> World::TakeMovedTransforms() {
     std::vector<Transform*> out;
+    TakeMovedTransforms(out);
+    return out;
+}
+
+void World::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
     out.swap(moved_);
     for (Transform* t : out)
         t->listedMoved_ = false;
-    return out;
 }
 
 void World::DestroyAllForSceneChange() {
@@ -246,8 +251,8 @@ void World::DestroyAllForSceneChange() {
 void World::RegisterComponent(Component& component) {
     component.serial_ = nextSerial_++;
     components_.push_back(&component);
-    auto [it, added] = bucketIndex_.try_emplace(typeid(component),
-                                                static_cast<std::uint32_t>(buckets_.size()));
+    auto [it, added] =
+        bucketIndex_.try_emplace(typeid(component), static_cast<std::uint32_t>(buckets_.size()));
     if (added) buckets_.emplace_back();
     component.bucket_ = it->second;
     buckets_[it->second].items.push_back(&component);
@@ -267,8 +272,8 @@ const World::TypeQuery& World::QueryOf(std::type_index type, Caster cast) const 
         if (items.empty()) return false;
         const Component* sample = items.front();
         if (const void* t = cast(sample)) {
-            q.matches.push_back(TypeMatch{
-                b, static_cast<const char*>(t) - reinterpret_cast<const char*>(sample)});
+            q.matches.push_back(
+                TypeMatch{b, static_cast<const char*>(t) - reinterpret_cast<const char*>(sample)});
             added = true;
         }
         return true;

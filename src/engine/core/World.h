@@ -224,6 +224,8 @@ class World {
     /// The watched transforms (Transform::AddWatch) changed since the last call, each once, and
     /// empties the list. Transient pointers; their children changed with them.
     std::vector<Transform*> TakeMovedTransforms();
+    /// The same into `out` (its old contents dropped), keeping both lists' memory for reuse.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
     void ListMoved(Transform& t) { moved_.push_back(&t); }
     /// Every live, non-template component in creation order. Transient.
     const std::vector<Component*>& AllComponents() const { return components_; }

@@ -11,12 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string>
 #include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/storage/AtomicFile.h"
 
 namespace Engine {
 
@@ -48,6 +51,59 @@ struct TileJob {
     unsigned char* data = nullptr;
     int size = 0;
 };
+
+// ---- the tile cache ---------------------------------------------------------------------------
+// "QNAVCACH", version, key (a hash of the ground and the settings), tile count, each tile's size
+// and bytes, then a checksum of everything before it. Numbers in the machine's byte order: the
+// file is only read back where it was written.
+
+constexpr char kCacheMagic[8] = {'Q', 'N', 'A', 'V', 'C', 'A', 'C', 'H'};
+constexpr std::uint32_t kCacheVersion = 1;
+constexpr std::size_t kMaxCacheBytes = 512u << 20;
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ull;
+    void Add(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Add(const T& v) {
+        Add(&v, sizeof v);
+    }
+};
+
+std::uint64_t CacheKey(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
+    Fnv f;
+    f.Add(kCacheVersion);
+    f.Add(DT_NAVMESH_VERSION);
+    f.Add(g.vertices.size());
+    f.Add(g.vertices.data(), g.vertices.size() * sizeof(Vector3));
+    f.Add(g.indices.size());
+    f.Add(g.indices.data(), g.indices.size() * sizeof(int));
+    f.Add(g.areas.size());
+    f.Add(g.areas.data(), g.areas.size());
+    for (float v :
+         {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight,
+          s.minRegionArea, s.mergeRegionArea, s.maxEdgeLength, s.maxSimplificationError,
+          s.detailSampleDistance, s.detailSampleMaxError, s.waterLevel})
+        f.Add(v);
+    f.Add(s.tileSize);
+    return f.h;
+}
+
+template <class T>
+bool Take(const std::vector<std::uint8_t>& bytes, std::size_t& at, T& out) {
+    if (bytes.size() - at < sizeof out) return false;
+    std::memcpy(&out, bytes.data() + at, sizeof out);
+    at += sizeof out;
+    return true;
+}
+
+bool ReadCache(const std::string& path, std::uint64_t key, std::vector<TileJob>& jobs);
+void WriteCache(const std::string& path, std::uint64_t key, const std::vector<TileJob>& jobs,
+                Log& log);
 
 struct BakeInput {
     const NavMeshGeometry* geometry;
@@ -230,6 +286,81 @@ void NavMesh::Clear() {
     FreeMesh();
 }
 
+namespace {
+
+// Fills every job's tile from the cache file; false (and nothing filled) when the file is
+// missing, of another key or damaged.
+bool ReadCache(const std::string& path, std::uint64_t key, std::vector<TileJob>& jobs) {
+    std::vector<std::uint8_t> bytes;
+    if (ReadWholeFile(path, bytes, kMaxCacheBytes, nullptr) != ReadStatus::Read) return false;
+    if (bytes.size() < sizeof kCacheMagic + sizeof(std::uint64_t) ||
+        std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0)
+        return false;
+    const std::size_t body = bytes.size() - sizeof(std::uint64_t);
+    Fnv f;
+    f.Add(bytes.data(), body);
+    std::uint64_t checksum = 0;
+    std::memcpy(&checksum, bytes.data() + body, sizeof checksum);
+    if (checksum != f.h) return false;
+    bytes.resize(body);
+    std::size_t at = sizeof kCacheMagic;
+    std::uint32_t version = 0, count = 0;
+    std::uint64_t fileKey = 0;
+    if (!Take(bytes, at, version) || version != kCacheVersion || !Take(bytes, at, fileKey) ||
+        fileKey != key || !Take(bytes, at, count) || count != jobs.size())
+        return false;
+    std::vector<std::pair<std::size_t, std::uint32_t>> tiles;  // offset, size
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t size = 0;
+        if (!Take(bytes, at, size) || bytes.size() - at < size) return false;
+        tiles.emplace_back(at, size);
+        at += size;
+    }
+    if (at != bytes.size()) return false;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const auto [offset, size] = tiles[i];
+        if (size == 0) continue;
+        auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+        if (!data) {
+            for (std::size_t k = 0; k < i; ++k) {
+                dtFree(jobs[k].data);
+                jobs[k].data = nullptr;
+                jobs[k].size = 0;
+            }
+            return false;
+        }
+        std::memcpy(data, bytes.data() + offset, size);
+        jobs[i].data = data;
+        jobs[i].size = static_cast<int>(size);
+    }
+    return true;
+}
+
+void WriteCache(const std::string& path, std::uint64_t key, const std::vector<TileJob>& jobs,
+                Log& log) {
+    std::vector<std::uint8_t> bytes(kCacheMagic, kCacheMagic + sizeof kCacheMagic);
+    auto put = [&bytes](const auto& v) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+        bytes.insert(bytes.end(), p, p + sizeof v);
+    };
+    put(kCacheVersion);
+    put(key);
+    put(static_cast<std::uint32_t>(jobs.size()));
+    for (const TileJob& j : jobs) {
+        const std::uint32_t size = j.data ? static_cast<std::uint32_t>(j.size) : 0;
+        put(size);
+        if (size) bytes.insert(bytes.end(), j.data, j.data + size);
+    }
+    Fnv f;
+    f.Add(bytes.data(), bytes.size());
+    put(f.h);
+    std::string error;
+    if (!WriteFileAtomically(path, std::span<const std::uint8_t>(bytes), &error))
+        log.Warning("NavMesh: the tile cache was not written: " + error);
+}
+
+}  // namespace
+
 bool NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
     const auto start = std::chrono::steady_clock::now();
     Clear();
@@ -341,19 +472,26 @@ bool NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
                 jobs[z * tw + x].triangles.push_back(static_cast<int>(t));
     }
 
-    int threads = s.threads > 0 ? s.threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, static_cast<int>(tileCount));
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++)
-            BuildTile(in, jobs[i]);
-    };
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i)
-        pool.emplace_back(worker);
-    worker();
-    for (auto& t : pool)
-        t.join();
+    const std::string cachePath = cacheFolder_.empty() ? "" : cacheFolder_ + "/navmesh.cache";
+    const std::uint64_t key = cachePath.empty() ? 0 : CacheKey(g, s);
+    bakeFromCache_ = !cachePath.empty() && ReadCache(cachePath, key, jobs);
+    if (!bakeFromCache_) {
+        int threads =
+            s.threads > 0 ? s.threads : static_cast<int>(std::thread::hardware_concurrency());
+        threads = std::clamp(threads, 1, static_cast<int>(tileCount));
+        std::atomic<std::size_t> next{0};
+        auto worker = [&] {
+            for (std::size_t i = next++; i < jobs.size(); i = next++)
+                BuildTile(in, jobs[i]);
+        };
+        std::vector<std::thread> pool;
+        for (int i = 1; i < threads; ++i)
+            pool.emplace_back(worker);
+        worker();
+        for (auto& t : pool)
+            t.join();
+        if (!cachePath.empty()) WriteCache(cachePath, key, jobs, world_.log());
+    }
 
     mesh_ = dtAllocNavMesh();
     dtNavMeshParams params{};

@@ -96,6 +96,13 @@ class NavMesh {
     bool hasMesh() const { return mesh_ != nullptr; }
     /// Wall-clock seconds the last Bake took.
     double lastBakeSeconds() const { return bakeSeconds_; }
+    /// Folder where Bake keeps its tiles ("navmesh.cache"), so that a later Bake of the same
+    /// ground with the same settings reads them instead of baking (the same mesh, in a
+    /// fraction of the time). A file of another version, ground or settings, or whose checksum
+    /// does not match, is baked anew and replaced. Empty (the default): no file.
+    void SetCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
+    /// Whether the last Bake read its tiles from the cache file.
+    bool lastBakeFromCache() const { return bakeFromCache_; }
     int tileCount() const { return tiles_; }
     int polygonCount() const { return polygons_; }
 
@@ -137,6 +144,8 @@ class NavMesh {
     std::vector<int> filterMasks_;
     double bakeSeconds_ = 0;
     int tiles_ = 0, polygons_ = 0;
+    std::string cacheFolder_;
+    bool bakeFromCache_ = false;
     float agentClimb_ = 0.6f;
     int hook_ = 0;
     bool warnedFilters_ = false;

@@ -345,7 +345,7 @@ void Physics::SyncTransforms() {
 void Physics::SyncMovedColliders() {
     if (fullSync_) {
         fullSync_ = false;
-        world_.TakeMovedTransforms();
+        world_.TakeMovedTransforms(moved_);
         for (Collider* c : dirty_)
             c->state()->listedDirty = false;
         dirty_.clear();
@@ -353,7 +353,8 @@ void Physics::SyncMovedColliders() {
             SyncCollider(*c);
         return;
     }
-    for (Transform* t : world_.TakeMovedTransforms())
+    world_.TakeMovedTransforms(moved_);
+    for (Transform* t : moved_)
         SyncSubtree(*t);
     // Syncing never adds to the list; a collider synced twice is placed once.
     for (Collider* c : dirty_) {
@@ -691,9 +692,10 @@ void Physics::CollectTriggers() {
     // One entry per key, the first manifold's, as the pairs are sorted by key.
     std::stable_sort(touching_.begin(), touching_.end(),
                      [](const Touching& x, const Touching& y) { return x.key < y.key; });
-    touching_.erase(std::unique(touching_.begin(), touching_.end(),
-                                [](const Touching& x, const Touching& y) { return x.key == y.key; }),
-                    touching_.end());
+    touching_.erase(
+        std::unique(touching_.begin(), touching_.end(),
+                    [](const Touching& x, const Touching& y) { return x.key == y.key; }),
+        touching_.end());
     // Exits first, then enters, each in key order, so that the order never depends on memory.
     std::vector<std::pair<PairKey, std::shared_ptr<detail::ContactState>>> kept;
     kept.reserve(contacts_.size());

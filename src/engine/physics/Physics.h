@@ -25,9 +25,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -177,6 +177,7 @@ class Physics {
     };
     std::vector<Touching> touching_;  // scratch of CollectTriggers
     std::vector<Collider*> dirty_;    // colliders to place anew at the next sync
+    std::vector<Transform*> moved_;   // scratch of SyncMovedColliders
     // The registered colliders of each object; the object's transform points at its list.
     std::unordered_map<const GameObject*, std::unique_ptr<std::vector<Collider*>>> byObject_;
     bool fullSync_ = true;
