@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace Quillomb::Autoplay {
 
@@ -24,6 +25,21 @@ constexpr int kTapFinger = 1;
 constexpr int kDragFinger = 2;
 // Share of a drag spent moving from its first point to its second.
 constexpr double kDragMoveSeconds = 0.2;
+
+// Whether `hit`, the topmost UI element at a text's middle, is the text's own object or one of
+// the objects it lies on (its button): then a click there reaches the text's control.
+bool Covers(const Engine::GameObject& hit, const Engine::GameObject* text) {
+    for (const Engine::Transform* t = text ? &text->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &hit) return true;
+    return false;
+}
+
+std::string PathOf(const Engine::GameObject& object) {
+    std::string path = object.name;
+    for (const Engine::Transform* t = object.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name + "/" + path;
+    return path;
+}
 
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
@@ -289,14 +305,24 @@ bool WalkthroughDriver::TargetPoint(Engine::Window& window, const Target& target
             return true;
         }
         case Target::Kind::Text: {
-            // The topmost of equal texts: the one a person would take for the button.
+            // The topmost of equal texts that nothing covers: the one a person would take for
+            // the button. A text under another window is not clicked through that window.
             const std::vector<VisibleText> texts = VisibleTexts(world_, screen);
-            for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-                if (it->text == target.name) {
-                    point = window.ScreenToWindowPoint(it->center);
-                    return true;
+            std::string covered;
+            for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+                if (it->text != target.name) continue;
+                const Engine::GameObject* hit =
+                    world_.Service<Engine::UIEventSystem>().Raycast(it->center, screen);
+                if (hit && !Covers(*hit, it->object.get())) {
+                    if (covered.empty()) covered = PathOf(*hit);
+                    continue;
                 }
-            failure_ = "no visible text " + Quote(target.name) + "; " + DescribeVisibleTexts();
+                point = window.ScreenToWindowPoint(it->center);
+                return true;
+            }
+            failure_ = covered.empty()
+                           ? "no visible text " + Quote(target.name) + "; " + DescribeVisibleTexts()
+                           : "the text " + Quote(target.name) + " is covered by " + covered;
             return false;
         }
         case Target::Kind::Path: {

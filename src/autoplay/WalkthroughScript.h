@@ -9,7 +9,8 @@
 //   wait 2 s                           after 2 game seconds (they stop while the game pauses)
 //   wait until CONDITION [within N s]  until CONDITION holds; fails after N real seconds (10)
 //   expect CONDITION                   fails unless CONDITION holds now
-//   click "Play"                       mouse click on the visible text (current language)
+//   click "Play"                       mouse click on the visible text (current language);
+//                                      a text another window covers is not clicked through it
 //   click path Canvas/HUD/PauseButton  mouse click on the middle of that UI element
 //   click 0.5 0.5                      mouse click at a point
 //   tap "Play" | tap path P | tap X Y  the same with a finger

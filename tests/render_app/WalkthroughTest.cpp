@@ -74,6 +74,25 @@ TEST(Walkthrough, AMissingTextFailsWithItsLineWhatWasSeenAndAScreenshot) {
     EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
+// A text under an open window is seen, but a click on it lands on the window: the step fails
+// naming what covers it instead of clicking the window by mistake.
+TEST(Walkthrough, AClickOnACoveredTextFailsNamingWhatCoversIt) {
+    const fs::path dir = FreshFolder("walkthrough_covered");
+    const fs::path script = WriteScript(dir, "covered.walk",
+                                        "wait until text \"Play\"\n"
+                                        "click \"Settings\"\n"
+                                        "wait until text \"Close\"\n"
+                                        "expect text \"Play\"\n"
+                                        "click \"Play\"\n");
+    const PlayRun r = Play(dir, script);
+    if (r.err.find("cannot open") != std::string::npos) GTEST_SKIP() << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("covered.walk:5: click \"Play\"\n  the text \"Play\" is covered by "
+                         "Canvas/SettingsPanel"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(Walkthrough, AScriptThatDoesNotParseExitsWithTwoNamingLineAndColumn) {
     const fs::path dir = FreshFolder("walkthrough_typo");
     const fs::path script = WriteScript(dir, "typo.walk", "wait 2 frames\nclick \"Play\" twice\n");
