@@ -88,11 +88,8 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
         Engine::AdSdkConfig ads = Engine::AdSdkConfigFromSettings(world);
         ads.steppedClock = true;
         world.Service<Engine::AdSdk>().Configure(ads);
-        const auto start = std::chrono::system_clock::now();
-        world.Service<Engine::WallClock>().SetSource([&world, start] {
-            return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                               std::chrono::duration<double>(world.time().unscaledTime()));
-        });
+        world.Service<Engine::WallClock>().FollowFrames(world.time(),
+                                                        std::chrono::system_clock::now());
     }
     try {
         const Content::DataAssets assets = Content::LoadDataAssets(content);

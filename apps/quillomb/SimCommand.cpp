@@ -110,11 +110,8 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     noon.tm_year = 126;
     noon.tm_mday = 1;
     noon.tm_hour = 12;
-    const auto noonStart = Engine::WallClock::FromLocalFields(noon);
-    world.Service<Engine::WallClock>().SetSource([&world, noonStart] {
-        return noonStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                               std::chrono::duration<double>(world.time().unscaledTime()));
-    });
+    world.Service<Engine::WallClock>().FollowFrames(world.time(),
+                                                    Engine::WallClock::FromLocalFields(noon));
     world.Service<Engine::Input>();
     try {
         const Content::DataAssets assets = Content::LoadDataAssets(content);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "autoplay/UiChecks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -101,10 +102,6 @@ bool Pursues(const Game::AnimalBotCommon& bot) {
     // A peaceful animal is a hostile one held back until its first hit.
     if (auto* p = dynamic_cast<const Game::AnimalBotPeasful*>(&bot)) return p->currentAgressiveness;
     return dynamic_cast<const Game::AnimalBot*>(&bot) != nullptr;
-}
-
-bool ActiveButton(const Engine::Ref<Engine::Button>& button) {
-    return button && button->IsActive() && button->IsInteractable();
 }
 
 // XP needed to leave `level`, as the record computes it.
@@ -303,7 +300,7 @@ void AutoPlayer::HandleDeath(Engine::Input& input, float realDt) {
     deadSeconds_ += realDt;
     auto* gameOver = world().FindObjectOfType<Game::GameOverState>();
     if (gameOver && gameOver->IsActive()) {
-        if (deadSeconds_ < restartDelay || !ActiveButton(gameOver->restartButton)) return;
+        if (deadSeconds_ < restartDelay || !Pressable(gameOver->restartButton)) return;
         restartDone_ = true;
         ++restarts;
         gameOver->restartButton->Click();
@@ -322,20 +319,20 @@ void AutoPlayer::HandlePause(float realDt) {
     pausedSeconds_ = 0;
     for (Game::GameMessage* message : world().FindObjectsOfType<Game::GameMessage>())
         if (message->window && message->window->activeInHierarchy() &&
-            ActiveButton(message->closeButton)) {
+            Pressable(message->closeButton)) {
             message->closeButton->Click();
             return;
         }
     // A quest countdown that ran out ends the play as a death does, with the player alive.
     for (Game::GameOverState* over : world().FindObjectsOfType<Game::GameOverState>())
-        if (over->IsActive() && ActiveButton(over->restartButton)) {
+        if (over->IsActive() && Pressable(over->restartButton)) {
             ++restarts;
             over->restartButton->Click();
             return;
         }
     for (Game::PauseState* pause : world().FindObjectsOfType<Game::PauseState>())
         if (pause->gamePauseScreen && pause->gamePauseScreen->activeInHierarchy() &&
-            ActiveButton(pause->continueButton)) {
+            Pressable(pause->continueButton)) {
             pause->continueButton->Click();
             return;
         }
@@ -345,11 +342,11 @@ void AutoPlayer::UseFood(Game::GameState& hub, Game::Player& player) {
     Game::FoodController* food = hub.foodController.get();
     if (!food || food->eatables.empty() || clickIn_ > 0) return;
     if (player.Health() < player.MaxHealth()) {
-        if (!ActiveButton(food->eatFoodBtn)) return;
+        if (!Pressable(food->eatFoodBtn)) return;
         ++eatClicks;
         food->eatFoodBtn->Click();
     } else {
-        if (!ActiveButton(food->pickUpFoodBtn)) return;
+        if (!Pressable(food->pickUpFoodBtn)) return;
         ++pickUpClicks;
         food->pickUpFoodBtn->Click();
     }

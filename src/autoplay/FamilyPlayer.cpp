@@ -1,6 +1,7 @@
 #include "autoplay/FamilyPlayer.h"
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/UiChecks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Selectables.h"
@@ -19,12 +20,8 @@ using Skills::SkillData;
 
 namespace {
 
-bool Clickable(const Engine::Ref<Engine::Button>& button) {
-    return button && button->IsActive() && button->IsInteractable();
-}
-
 bool Click(const Engine::Ref<Engine::Button>& button) {
-    if (!Clickable(button)) return false;
+    if (!Pressable(button)) return false;
     button->Click();
     return true;
 }
@@ -85,7 +82,7 @@ void FamilyPlayer::SeekMate(float realDt) {
     }
     if (walker) walker->visit = world().FindObjectOfType<Family::Consort>();
     auto* family = world().FindObjectOfType<Family::FamilyController>();
-    if (!family || !Clickable(family->makeFamily)) {
+    if (!family || !Pressable(family->makeFamily)) {
         shownFor_ = 0;
         return;
     }

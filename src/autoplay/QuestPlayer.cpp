@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/UiChecks.h"
 #include "engine/core/World.h"
 #include "engine/ui/Selectables.h"
 #include "play/GameState.h"
@@ -27,19 +28,7 @@
 
 namespace Quillomb::Autoplay {
 
-namespace {
-
 using namespace Data::Levels;
-
-bool Shown(const Engine::Ref<Engine::GameObject>& window) {
-    return window && window->activeInHierarchy();
-}
-
-bool Pressable(const Engine::Ref<Engine::Button>& button) {
-    return button && button->IsActive() && button->IsInteractable();
-}
-
-}  // namespace
 
 std::string GoalKind(const Level& level) {
     if (dynamic_cast<const LevelCollectCoins*>(&level)) return "collectCoins";

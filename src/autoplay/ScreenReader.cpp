@@ -15,12 +15,6 @@ namespace Quillomb::Autoplay {
 
 namespace {
 
-bool IsRootCanvas(const Engine::Canvas& c) {
-    for (const Engine::Transform* t = c.transform().parent(); t; t = t->parent())
-        if (t->gameObject().GetComponent<Engine::Canvas>()) return false;
-    return true;
-}
-
 void Collect(Engine::GameObject& go, const Engine::Canvas& canvas, Engine::Vector2 screenSize,
              std::vector<VisibleText>& out) {
     if (!go.IsAlive() || !go.activeInHierarchy()) return;
@@ -68,15 +62,8 @@ std::string PlainText(std::string_view text) {
 }
 
 std::vector<VisibleText> VisibleTexts(Engine::World& world, Engine::Vector2 screenSize) {
-    std::vector<Engine::Canvas*> roots;
-    for (Engine::Canvas* c : world.FindObjectsOfType<Engine::Canvas>())
-        if (c->isActiveAndEnabled() && IsRootCanvas(*c)) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Engine::Canvas* a, const Engine::Canvas* b) {
-                         return a->sortingOrder < b->sortingOrder;
-                     });
     std::vector<VisibleText> out;
-    for (Engine::Canvas* c : roots)
+    for (Engine::Canvas* c : Engine::RootCanvasesInDrawingOrder(world))
         Collect(c->gameObject(), *c, screenSize, out);
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include "ads/AdController.h"
 #include "ads/StatRewardController.h"
+#include "autoplay/UiChecks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Selectables.h"
@@ -17,14 +18,6 @@
 namespace Quillomb::Autoplay {
 
 namespace {
-
-bool Clickable(const Engine::Ref<Engine::Button>& button) {
-    return button && button->IsActive() && button->IsInteractable();
-}
-
-bool Shown(const Engine::Ref<Engine::GameObject>& object) {
-    return object && object->activeInHierarchy();
-}
 
 // The cheapest next level the coins buy, or max() when there is none.
 int CheapestAffordable() {
@@ -80,19 +73,19 @@ bool ShopPlayer::Shop() {
         for (const auto& row : shop->upgradesElementList) {
             auto* element = row ? row->GetComponent<Menu::Upgrades::UpgradeElement>() : nullptr;
             const auto* info = element ? element->element() : nullptr;
-            if (info && Clickable(element->buyButton) && info->Price() < price) {
+            if (info && Pressable(element->buyButton) && info->Price() < price) {
                 cheapest = element;
                 price = info->Price();
             }
         }
         if (cheapest) {
             cheapest->buyButton->Click();
-        } else if (Clickable(shop->closeButton)) {
+        } else if (Pressable(shop->closeButton)) {
             shop->closeButton->Click();
         }
         return true;
     }
-    if (world().time().timeScale() != 1 || !Clickable(shop->openButton)) return false;
+    if (world().time().timeScale() != 1 || !Pressable(shop->openButton)) return false;
     if (CheapestAffordable() == std::numeric_limits<int>::max()) return false;
     shop->openButton->Click();
     return true;
@@ -102,11 +95,11 @@ bool ShopPlayer::Prize() {
     auto* prize = world().FindObjectOfType<Menu::FreePrize::FreePrizeManager>();
     if (!prize) return false;
     if (Shown(prize->rewardObject)) {
-        if (!Clickable(prize->closePrizeMenuButton)) return false;
+        if (!Pressable(prize->closePrizeMenuButton)) return false;
         prize->closePrizeMenuButton->Click();
         return true;
     }
-    if (world().time().timeScale() != 1 || !Clickable(prize->getRewardButton)) return false;
+    if (world().time().timeScale() != 1 || !Pressable(prize->getRewardButton)) return false;
     const Data::GameData* data = Data::GameData::Instance();
     const int before = data && data->moneyData ? data->moneyData->Money() : 0;
     prize->getRewardButton->Click();
@@ -121,7 +114,7 @@ bool ShopPlayer::Offer() {
     if (world().time().timeScale() != 1) return false;
     for (auto* offer : world().FindObjectsOfType<Ad::StatRewardController>())
         for (const auto& button : {offer->rewardInvincibility, offer->rewardInfiniteEnergy})
-            if (Clickable(button)) {
+            if (Pressable(button)) {
                 ++offersTaken;
                 button->Click();
                 return true;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/app/Application.h"
+#include "menu/MenuFitter.h"
 
 void PrizeWindowWithExp::Init(std::int32_t coins, std::int32_t coinsBefore, std::int32_t xp,
                               std::int32_t xpBefore) {
@@ -18,11 +18,9 @@ void PrizeWindowWithExp::Init(std::int32_t coins, std::int32_t coinsBefore, std:
     }
     StopRoutine(changingCoinsAndExpCr);
     changingCoinsAndExpCr = StartRoutine(ChangingCoinsAndExp(coins, coinsBefore, xp, xpBefore));
-    const auto& app = world().Service<Engine::Application>();
-    const bool landscape =
-        static_cast<float>(app.screenWidth()) / static_cast<float>(app.screenHeight()) > 1.2f;
     const auto& children = transform().children();
-    if (!landscape && !children.empty()) children.front()->SetLocalScale({0.7f, 0.7f, 1});
+    if (!Quillomb::Menu::MenuFitter::IsInLandscape(world()) && !children.empty())
+        children.front()->SetLocalScale({0.7f, 0.7f, 1});
 }
 
 void PrizeWindowWithExp::OnDestroy() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Time.h"
+
 namespace Engine {
 
 class WallClock {
@@ -20,6 +22,15 @@ class WallClock {
     TimePoint Now() const { return source_ ? source_() : std::chrono::system_clock::now(); }
     /// Replaces where Now() reads from; an empty function restores the system clock.
     void SetSource(std::function<TimePoint()> source) { source_ = std::move(source); }
+    /// Makes Now() `start` plus the unscaled seconds `time` has run, so that the date moves with
+    /// the frames of a stepped run (the headless runner, walkthroughs). `time` must outlive the
+    /// clock (both belong to one World).
+    void FollowFrames(const Time& time, TimePoint start) {
+        SetSource([&time, start] {
+            return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                               std::chrono::duration<double>(time.unscaledTime()));
+        });
+    }
 
     /// `time` as local date and time text, "YYYY-MM-DD HH:MM:SS" (whole seconds, cut down).
     static std::string ToLocalText(TimePoint time);

@@ -307,12 +307,6 @@ struct Painter {
     }
 };
 
-bool IsRootCanvas(const Canvas& c) {
-    for (const Transform* t = c.transform().parent(); t; t = t->parent())
-        if (t->gameObject().GetComponent<Canvas>()) return false;
-    return true;
-}
-
 }  // namespace
 
 std::vector<Vector2> FilledShape(const Image& image, Rect r) {
@@ -381,14 +375,8 @@ std::vector<Vector2> FilledShape(const Image& image, Rect r) {
 }
 
 void PaintUi(World& world, Rendering& rendering, Vector2 screenSize, UiDrawList& out) {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : world.FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && IsRootCanvas(*c)) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
     Painter p{world, rendering, out, {}, world.Service<UIEventSystem>().hovered()};
-    for (Canvas* c : roots)
+    for (Canvas* c : RootCanvasesInDrawingOrder(world))
         p.Walk(c->gameObject(), c->CanvasSize(screenSize), c->ScaleFactor(screenSize));
 }
 

@@ -1,8 +1,11 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace Engine {
 
@@ -18,6 +21,21 @@ float Canvas::ScaleFactor(Vector2 screenSize) const {
 
 Vector2 Canvas::CanvasSize(Vector2 screenSize) const {
     return screenSize / ScaleFactor(screenSize);
+}
+
+std::vector<Canvas*> RootCanvasesInDrawingOrder(World& world) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        bool nested = false;
+        for (const Transform* t = c->transform().parent(); t && !nested; t = t->parent())
+            nested = t->gameObject().GetComponent<Canvas>() != nullptr;
+        if (!nested) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return roots;
 }
 
 Vector2 Canvas::ScreenToCanvas(Vector2 screenPoint, Vector2 screenSize) const {

@@ -1,12 +1,15 @@
 #pragma once
 // The root of a UI tree, and groups that fade or block a whole subtree.
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
 
 class GameObject;
+class World;
 
 /// The root of a UI tree drawn over the screen. Its children are laid out in the canvas
 /// rectangle (0,0)..CanvasSize, in canvas units. Canvas units follow the screen scaled so that
@@ -28,6 +31,10 @@ class Canvas : public Component {
     /// A screen point (pixels, origin lower left, y up) in canvas units.
     Vector2 ScreenToCanvas(Vector2 screenPoint, Vector2 screenSize) const;
 };
+
+/// The active, enabled canvases of `world` that lie under no other canvas, in drawing order:
+/// lower sortingOrder first, equal orders in the order the World finds them. Transient.
+std::vector<Canvas*> RootCanvasesInDrawingOrder(World& world);
 
 /// Fades, disables and makes click-through a whole subtree. Groups combine down the tree
 /// (alpha multiplies; interactable and blocksRaycasts must hold on every group) unless a group

@@ -1,0 +1,20 @@
+#pragma once
+// What the scripted players check before they use the UI, as a person looks before pressing.
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Selectables.h"
+
+namespace Quillomb::Autoplay {
+
+/// The button exists, is active and enabled, and takes presses.
+inline bool Pressable(const Engine::Ref<Engine::Button>& button) {
+    return button && button->IsActive() && button->IsInteractable();
+}
+
+/// The window (or any object) exists and is shown.
+inline bool Shown(const Engine::Ref<Engine::GameObject>& object) {
+    return object && object->activeInHierarchy();
+}
+
+}  // namespace Quillomb::Autoplay
