@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quillomb [play] [--data-dir DIR] [--seed N] [--frames N [--screenshot FILE.png]]\n"
-    "                [--walkthrough FILE [--output-dir DIR]]\n"
+    "                [--walkthrough FILE [--output-dir DIR]] [--draw-every N]\n"
     "       quillomb sim [--minutes M] [--seed N] [--player expert|novice] [--data-dir DIR]\n"
     "       quillomb save dump [FILE]\n"
     "       quillomb save write [FILE]\n"
@@ -45,6 +45,8 @@ constexpr const char* kHelp =
     "                    without a display); exit 0 when every step held, 1 when one\n"
     "                    failed, 2 when the script does not parse\n"
     "  --output-dir DIR  play: where a walkthrough's screenshots go (default: here)\n"
+    "  --draw-every N    play: draw only every N-th frame (the game still runs every\n"
+    "                    frame; screenshots are always of the frame they are taken in)\n"
     "  --help            this text\n"
     "  --version         the version\n";
 
@@ -106,6 +108,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             options.frames = frames;
+        } else if (IsFlag(arg, "--draw-every")) {
+            std::string value;
+            if (!TakeValue(args, i, "--draw-every", value, error)) return std::nullopt;
+            int every = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), every);
+            if (ec != std::errc() || end != value.data() + value.size() || every < 1) {
+                error = "quillomb: --draw-every needs a whole number above 0, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.drawEvery = every;
         } else if (IsFlag(arg, "--screenshot")) {
             std::string value;
             if (!TakeValue(args, i, "--screenshot", value, error)) return std::nullopt;

@@ -21,6 +21,8 @@ struct Options {
     std::string player = "expert";
     /// play: frames to run before exiting (0: until the window is closed).
     int frames = 0;
+    /// play: draw only every N-th frame (1: every frame).
+    int drawEvery = 1;
     /// play: with frames, where the last frame is written as a PNG.
     std::optional<std::string> screenshot;
     /// play: the scene to start in instead of "menu".

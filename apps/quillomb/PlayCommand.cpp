@@ -130,6 +130,7 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
         << window.videoDriver() << "\n";
     // Without a display there is nobody to see an opened address: it is logged instead.
     if (window.videoDriver() == "offscreen") world.Service<Engine::Application>().SetHeadless(true);
+    world.Service<Engine::Rendering>().SetDrawEvery(options.drawEvery);
     world.scenes().LoadScene(scene);
     int status = window.Run();
     // The window closed or the game quit before the script was through.

@@ -34,12 +34,16 @@ TEST(CommandLine, ParsesCommandsAndFlags) {
     EXPECT_EQ(o->operands, (std::vector<std::string>{"dump", "file.dat"}));
     EXPECT_EQ(o->dataDir, "/tmp/x");
     EXPECT_EQ(o->seed, 7u);
+    o = ParseCommandLine({"play", "--draw-every=6"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->drawEvery, 6);
 }
 
 TEST(CommandLine, UsageErrorsPrintOneLineAndExitTwo) {
     const std::vector<std::vector<std::string>> bad = {
         {"fly"},          {"--fast"},      {"--seed"},        {"--seed", "x1"},
         {"--seed", "-3"}, {"--data-dir="}, {"play", "extra"}, {"save"},
+        {"--draw-every", "0"},
     };
     for (const auto& args : bad) {
         Outcome r = Invoke(args);

@@ -63,6 +63,27 @@ TEST_F(VisibilityFixture, EnteringAndLeavingTheViewCallEveryComponentOnce) {
     EXPECT_FALSE(renderer->isVisible());
 }
 
+TEST_F(VisibilityFixture, SkippedFramesKeepVisibilityAndDrawNowDrawsTheCurrentOne) {
+    HeadlessRenderBackend* h = world.Service<Rendering>().headless();
+    ASSERT_NE(h, nullptr);
+    world.Service<Rendering>().SetDrawEvery(3);
+    std::vector<bool> drew;
+    for (int i = 0; i < 6; ++i) {
+        if (i == 4) target->transform().SetPosition({0, 0, -10});  // leaves the view
+        Frame();
+        drew.push_back(world.Service<Rendering>().drewLastFrame());
+    }
+    EXPECT_EQ(drew, (std::vector<bool>{true, false, false, true, false, false}));
+    EXPECT_EQ(h->frames, 2);
+    // The frame it left the view in was not drawn, yet its callbacks came in that frame.
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:visible", "b:visible", "a:invisible",
+                                               "b:invisible"}));
+    world.Service<Rendering>().Draw();
+    EXPECT_EQ(h->frames, 3);
+    ASSERT_EQ(h->passes.size(), 1u);
+    EXPECT_EQ(h->passes[0].items, 0u);  // drawn as it is now: the box is out of view
+}
+
 TEST_F(VisibilityFixture, DisablingTheRendererOrTheCameraMakesItInvisible) {
     Frame();
     calls.clear();

@@ -150,8 +150,18 @@ void Rendering::RenderCamera(Camera& camera) {
     backend_->DrawPass(pass);
 }
 
+void Rendering::SetDrawEvery(int n) {
+    drawEvery_ = std::max(1, n);
+    frame_ = 0;
+}
+
 void Rendering::RenderFrame() {
     UpdateVisibility();
+    drewLast_ = frame_++ % drawEvery_ == 0;
+    if (drewLast_) Draw();
+}
+
+void Rendering::Draw() {
     const Vector2 size = screenSize();
     backend_->BeginFrame(static_cast<int>(size.x), static_cast<int>(size.y));
     std::vector<Camera*> screen;

@@ -58,8 +58,18 @@ class Rendering {
         return dynamic_cast<HeadlessRenderBackend*>(backend_.get());
     }
 
-    /// Runs the whole render step now (the Render hook calls it once per frame).
+    /// Runs the render step now (the Render hook calls it once per frame): visibility, then
+    /// the drawing, which is skipped on all but every `drawEvery`-th call.
     void RenderFrame();
+    /// Draws this frame's cameras and UI now, whether or not RenderFrame skipped them.
+    void Draw();
+    /// Draws only every `n`-th frame from now on (1, the default: every frame). Visibility and
+    /// its callbacks still follow every frame. For scripted runs, where nobody looks at the
+    /// frames between two pictures: a picture is taken with Draw first when its frame was
+    /// skipped.
+    void SetDrawEvery(int n);
+    /// Whether the last RenderFrame drew (true before the first).
+    bool drewLastFrame() const { return drewLast_; }
     /// Updates visibility flags and delivers the callbacks (step 1 above) without drawing.
     void UpdateVisibility();
     /// Draws `camera` once into its target (or the screen), whatever its enabled state.
@@ -105,6 +115,9 @@ class Rendering {
 
     World& world_;
     int hook_ = 0;
+    int drawEvery_ = 1;
+    long long frame_ = 0;
+    bool drewLast_ = true;
     std::unique_ptr<RenderBackend> backend_;
     RenderTexturePtr active_;
     std::vector<Ref<Renderer>> visible_;

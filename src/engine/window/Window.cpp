@@ -468,7 +468,10 @@ int Window::Run() {
 }
 
 bool Window::SaveScreenshot(const std::string& path, std::string& error) {
-    TexturePtr shot = impl_->world.Service<Rendering>().ReadScreen();
+    Rendering& rendering = impl_->world.Service<Rendering>();
+    // The picture is of this frame even when its drawing was skipped.
+    if (!rendering.drewLastFrame()) rendering.Draw();
+    TexturePtr shot = rendering.ReadScreen();
     if (!shot) {
         error = "no picture to save: nothing was drawn";
         return false;
