@@ -76,8 +76,8 @@ TEST_F(VisibilityFixture, SkippedFramesKeepVisibilityAndDrawNowDrawsTheCurrentOn
     EXPECT_EQ(drew, (std::vector<bool>{true, false, false, true, false, false}));
     EXPECT_EQ(h->frames, 2);
     // The frame it left the view in was not drawn, yet its callbacks came in that frame.
-    EXPECT_EQ(calls, (std::vector<std::string>{"a:visible", "b:visible", "a:invisible",
-                                               "b:invisible"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"a:visible", "b:visible", "a:invisible", "b:invisible"}));
     world.Service<Rendering>().Draw();
     EXPECT_EQ(h->frames, 3);
     ASSERT_EQ(h->passes.size(), 1u);
