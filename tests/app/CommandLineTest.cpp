@@ -41,9 +41,8 @@ TEST(CommandLine, ParsesCommandsAndFlags) {
 
 TEST(CommandLine, UsageErrorsPrintOneLineAndExitTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"fly"},          {"--fast"},      {"--seed"},        {"--seed", "x1"},
-        {"--seed", "-3"}, {"--data-dir="}, {"play", "extra"}, {"save"},
-        {"--draw-every", "0"},
+        {"fly"},         {"--fast"},        {"--seed"}, {"--seed", "x1"},      {"--seed", "-3"},
+        {"--data-dir="}, {"play", "extra"}, {"save"},   {"--draw-every", "0"},
     };
     for (const auto& args : bad) {
         Outcome r = Invoke(args);
