@@ -279,6 +279,7 @@ WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeN
         for (const auto& p : data->rocks)
             block(p, p.height);
         auto& nav = world.Service<Engine::NavMesh>();
+        nav.SetDetail(config.navDetail);
         info.navBaked = nav.Bake(geometry, config.nav);
         info.navBakeSeconds = nav.lastBakeSeconds();
         if (!info.navBaked) world.log().Error("World: the navigation mesh could not be baked");
