@@ -65,9 +65,9 @@ struct NavMeshBuildSettings {
 /// is exact.
 struct NavMeshDetailSettings {
     std::string focusTag;
-    float nearDistance = 100;
-    float farMargin = 10;
-    int farGroups = 6;
+    float nearDistance = 120;
+    float farMargin = 15;
+    int farGroups = 8;
 };
 
 /// Ground triangles to bake, counter-clockwise seen from above.
