@@ -69,7 +69,7 @@ struct NavWalkTest : NavTest, ::testing::WithParamInterface<bool> {
         if (!GetParam()) return;
         GameObject& focus = world.CreateObject("focus");
         focus.tag = "Focus";
-        focus.transform().SetPosition({1000, 0, 1000});
+        focus.transform().SetPosition({0, 0, 150});  // 120 to 182 m from the square
         nav.SetDetail({.focusTag = "Focus", .nearDistance = 100, .farMargin = 10, .farGroups = 4});
     }
     void ExpectMode(const NavMeshAgent& a) {
@@ -236,51 +236,56 @@ TEST_P(NavWalkTest, NothingMovesWhilePausedAndStoppedAgentsStandStill) {
 }
 
 // An agent that the focus leaves behind goes out of the crowd and on along its path, moving in
-// one frame of every group count; when the focus comes back it is in the crowd again, still
-// walking to the same destination.
+// one frame of every group count, and in half as many at twice the distance; when the focus
+// comes back it is in the crowd again, still walking to the same destination.
 TEST_F(NavTest, AgentsLeaveTheCrowdFarFromTheFocusAndComeBackOnTheirWay) {
     ASSERT_TRUE(Bake());
     GameObject& focus = world.CreateObject("focus");
     focus.tag = "Focus";
     focus.transform().SetPosition({-20, 0, -20});
+    // Far beyond 35 m, in 4 groups up to 70 m, 8 up to 140 m.
     nav.SetDetail({.focusTag = "Focus", .nearDistance = 30, .farMargin = 5, .farGroups = 4});
     NavMeshAgent& a = Agent({-20, 0, -20});
-    NavMeshAgent& standing = Agent({-20, 0, 20});
+    NavMeshAgent& standing = Agent({20, 0, 22});
+    NavMeshAgent& farther = Agent({28, 0, -28});
     ASSERT_TRUE(a.SetDestination({20, 0, -20}));
+    ASSERT_TRUE(farther.SetDestination({28, 0, -15}));
     world.Run(20, kFrame);
-    EXPECT_EQ(nav.nearAgentCount(), 1);  // the standing one is 40 m away
-    EXPECT_EQ(nav.farAgentCount(), 1);
+    EXPECT_EQ(nav.nearAgentCount(), 1);
+    EXPECT_EQ(nav.farAgentCount(), 2);
     const float nearSpeed = a.velocity().magnitude();
     EXPECT_GT(nearSpeed, 1);
 
-    focus.transform().SetPosition({-20, 0, 200});
+    focus.transform().SetPosition({-28, 0, 28});  // a 49 to 68 m away, farther 71 to 79 m
     world.Step(kFrame);
-    EXPECT_EQ(nav.farAgentCount(), 2);
-    int moved = 0;
-    Vector3 prev = a.transform().position();
+    EXPECT_EQ(nav.farAgentCount(), 3);
+    int moved = 0, movedFarther = 0;
+    Vector3 prev = a.transform().position(), prevFarther = farther.transform().position();
     const Vector3 still = standing.transform().position();
     for (int i = 0; i < 40; ++i) {
         world.Step(kFrame);
-        const Vector3 p = a.transform().position();
-        if (p != prev) ++moved;
-        prev = p;
+        moved += a.transform().position() != prev;
+        movedFarther += farther.transform().position() != prevFarther;
+        prev = a.transform().position();
+        prevFarther = farther.transform().position();
     }
     EXPECT_EQ(moved, 10);
+    EXPECT_EQ(movedFarther, 5);
     EXPECT_EQ(standing.transform().position(), still);
     EXPECT_NEAR(a.velocity().magnitude(), nearSpeed, 0.5f);
     EXPECT_TRUE(a.hasPath());
     const float left = a.remainingDistance();
     EXPECT_NEAR(left, Vector3::Distance(a.transform().position(), {20, 0, -20}), 0.5f);
 
-    focus.transform().SetPosition({0, 0, 0});
+    focus.transform().SetPosition(a.transform().position());
     world.Step(kFrame);
-    EXPECT_EQ(nav.nearAgentCount(), 2);
-    EXPECT_EQ(nav.farAgentCount(), 0);
+    EXPECT_EQ(nav.nearAgentCount(), 1);
+    EXPECT_EQ(nav.farAgentCount(), 2);
     world.Run(10, kFrame);
     EXPECT_LT(a.remainingDistance(), left);
     world.Run(800, kFrame);
     EXPECT_LT(Vector3::Distance(a.transform().position(), {20, 0, -20}), 0.5f);
-    EXPECT_FALSE(nav.detail().focusTag.empty());
+    EXPECT_LT(Vector3::Distance(farther.transform().position(), {28, 0, -15}), 0.5f);
 }
 
 TEST_F(NavTest, AgentsKeepWorkingAcrossARebakeAndManyAgents) {

@@ -867,7 +867,9 @@ void NavMesh::Update(float dt) {
     ++frame_;
     const bool focused = FindFocus();
     // Objects moved by game code take their agents along; agents cross the level of detail's
-    // borders.
+    // borders; far agents whose group's turn it is are walked below.
+    std::vector<Ref<NavMeshAgent>> live;
+    live.reserve(static_cast<std::size_t>(crowdCount_) + 64);
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent& a = *agents_[i];
         if (a.updatePosition) {
@@ -879,18 +881,19 @@ void NavMesh::Update(float dt) {
             }
         }
         if (a.far_) {
-            if (!focused || IsNear(a.position_)) MakeNear(a);
+            if (!focused || IsNear(a.position_)) {
+                MakeNear(a);
+                continue;
+            }
+            const auto groups = static_cast<unsigned int>(FarGroups(a.position_));
+            if (frame_ % groups == a.farState_->slot % groups) live.emplace_back(&a);
         } else if (focused && a.index_ >= 0 && IsFar(a.position_)) {
             MakeFar(a);
         }
     }
     crowd_->update(dt, nullptr);
-    const int groups = std::max(1, detail_.farGroups);
-    const int group = static_cast<int>(frame_ % static_cast<unsigned long long>(groups));
-    std::vector<Ref<NavMeshAgent>> live;
-    live.reserve(static_cast<std::size_t>(crowdCount_) + farCount_ / groups + 8);
     for (NavMeshAgent* a : agents_)
-        if (a->index_ >= 0 || (a->far_ && a->farState_->group == group)) live.emplace_back(a);
+        if (a->index_ >= 0) live.emplace_back(a);
     for (auto& ref : live) {
         NavMeshAgent* a = ref.get();
         if (!a) continue;

@@ -59,7 +59,9 @@ struct NavMeshBuildSettings {
 /// frame. Farther ones (beyond nearDistance + farMargin, so that an agent on the border does not
 /// change every frame) leave the crowd: they are walked along their corridors in `farGroups`
 /// time-sliced groups, one group a frame (each by the game seconds since its last step),
-/// without obstacle avoidance or separation, and standing ones cost nothing. A far agent keeps
+/// without obstacle avoidance or separation, and standing ones cost nothing. The number of
+/// groups doubles (the rate halves) with every doubling of the distance beyond the border, up to
+/// eight times `farGroups`. A far agent keeps
 /// its destination, path, speeds and stopping distance; it only moves, turns and reaches its
 /// destination in coarser steps. Without a focus tag, or without such an object, every agent
 /// is exact.
@@ -160,6 +162,7 @@ class NavMesh {
     bool FindFocus();
     bool IsFar(Vector3 position) const;
     bool IsNear(Vector3 position) const;
+    int FarGroups(Vector3 position) const;
     void MakeFar(NavMeshAgent& agent);
     void MakeNear(NavMeshAgent& agent);
     void PlaceFar(NavMeshAgent& agent, unsigned int ref, Vector3 position);
@@ -190,7 +193,7 @@ class NavMesh {
     bool hasFocus_ = false;
     double clock_ = 0;
     unsigned long long frame_ = 0;
-    int nextGroup_ = 0;
+    unsigned int nextSlot_ = 0;
     int crowdCount_ = 0, farCount_ = 0;
 };
 

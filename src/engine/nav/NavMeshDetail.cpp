@@ -69,6 +69,18 @@ bool NavMesh::IsFar(Vector3 p) const {
     return hasFocus_ && Across(p, focus_) > d * d;
 }
 
+int NavMesh::FarGroups(Vector3 p) const {
+    const int groups = std::max(1, detail_.farGroups);
+    const float border = detail_.nearDistance + detail_.farMargin;
+    if (!(border > 0)) return groups;
+    // Twice as many groups (half the rate) with every doubling of the distance, up to 8 times.
+    const float d2 = Across(p, focus_);
+    int tier = 1;
+    for (float reach = 2 * border; tier < 8 && d2 >= reach * reach; reach *= 2)
+        tier *= 2;
+    return groups * tier;
+}
+
 bool NavMesh::IsNear(Vector3 p) const {
     return !hasFocus_ || Across(p, focus_) < detail_.nearDistance * detail_.nearDistance;
 }
@@ -82,7 +94,7 @@ void NavMesh::PlaceFar(NavMeshAgent& a, unsigned int ref, Vector3 position) {
     f.remaining = 0;
     f.cornerCount = f.cornerAt = 0;
     f.lastStep = clock_;
-    f.group = nextGroup_++ % std::max(1, detail_.farGroups);
+    f.slot = nextSlot_++;
     a.far_ = true;
     ++farCount_;
     a.onMesh_ = true;
@@ -112,7 +124,7 @@ void NavMesh::MakeFar(NavMeshAgent& a) {
     f.needsPath = walking && !corridor;
     f.pathFailed = false;
     f.lastStep = clock_;
-    f.group = nextGroup_++ % std::max(1, detail_.farGroups);
+    f.slot = nextSlot_++;
     a.position_ = V(ag->npos);
     crowd_->removeAgent(a.index_);
     --crowdCount_;
