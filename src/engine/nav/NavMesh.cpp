@@ -59,14 +59,21 @@ struct TileJob {
 // file is only read back where it was written.
 
 constexpr char kCacheMagic[8] = {'Q', 'N', 'A', 'V', 'C', 'A', 'C', 'H'};
-constexpr std::uint32_t kCacheVersion = 1;
+constexpr std::uint32_t kCacheVersion = 2;
 constexpr std::size_t kMaxCacheBytes = 512u << 20;
 
+// FNV-1a over 64-bit words (the tail byte by byte): the ground and the tiles are megabytes.
 struct Fnv {
     std::uint64_t h = 1469598103934665603ull;
     void Add(const void* data, std::size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        for (; i < size; ++i)
             h = (h ^ p[i]) * 1099511628211ull;
     }
     template <class T>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ParallelFor.h"
 #include "engine/terrain/TerrainGenerator.h"
 
 namespace Engine {
@@ -234,12 +235,19 @@ MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
         return Vector3{static_cast<float>(c) * t.cellSize.x, t.HeightAtGrid(c, r) - t.origin.y,
                        static_cast<float>(r) * t.cellSize.y};
     };
-    const std::size_t cells = (cols.size() - 1) * (rows.size() - 1);
-    mesh->positions.reserve(cells * 6);
-    mesh->normals.reserve(cells * 6);
-    mesh->colors.reserve(cells * 6);
-    mesh->indices.reserve(cells * 6);
-    auto tri = [&](Vector3 a, Vector3 b, Vector3 c) {
+    // Six corners per cell (each triangle its own, flat-shaded), written in place: cell k
+    // takes corners 6k to 6k + 5. Rows are independent: large blocks build them in parallel.
+    const std::size_t rowCells = cols.size() - 1;
+    const std::size_t cells = rowCells * (rows.size() - 1);
+    mesh->positions.resize(cells * 6);
+    mesh->normals.resize(cells * 6);
+    mesh->colors.resize(cells * 6);
+    mesh->indices.resize(cells * 6);
+    Vector3* positions = mesh->positions.data();
+    Vector3* normals = mesh->normals.data();
+    Color* colors = mesh->colors.data();
+    std::uint32_t* indices = mesh->indices.data();
+    auto tri = [&](std::size_t at, Vector3 a, Vector3 b, Vector3 c) {
         Vector3 n = Vector3::Cross(b - a, c - a).normalized();
         if (n.y < 0) {
             n = -n;
@@ -248,22 +256,28 @@ MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
         const float slope = std::acos(Mathf::Clamp(n.y, -1.0f, 1.0f)) * kRad2Deg;
         const float height = (a.y + b.y + c.y) / 3 + t.origin.y;
         const Color col = GroundColor(height, slope, t.waterLevel());
-        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
-        for (const Vector3& p : {a, b, c}) {
-            mesh->positions.push_back(p);
-            mesh->normals.push_back(n);
-            mesh->colors.push_back(col);
+        positions[at] = a;
+        positions[at + 1] = b;
+        positions[at + 2] = c;
+        for (std::size_t k = at; k < at + 3; ++k) {
+            normals[k] = n;
+            colors[k] = col;
+            indices[k] = static_cast<std::uint32_t>(k);
         }
-        mesh->indices.insert(mesh->indices.end(), {base, base + 1, base + 2});
     };
-    for (std::size_t ri = 0; ri + 1 < rows.size(); ++ri)
-        for (std::size_t ci = 0; ci + 1 < cols.size(); ++ci) {
-            const Vector3 p00 = at(cols[ci], rows[ri]), p10 = at(cols[ci + 1], rows[ri]);
-            const Vector3 p01 = at(cols[ci], rows[ri + 1]), p11 = at(cols[ci + 1], rows[ri + 1]);
-            // Split along the diagonal from (c + 1, r) to (c, r + 1), like the collider.
-            tri(p00, p10, p01);
-            tri(p10, p11, p01);
-        }
+    ParallelFor(static_cast<int>(rows.size() - 1), 64, [&](int rowBegin, int rowEnd) {
+        for (auto ri = static_cast<std::size_t>(rowBegin); ri < static_cast<std::size_t>(rowEnd);
+             ++ri)
+            for (std::size_t ci = 0; ci < rowCells; ++ci) {
+                const Vector3 p00 = at(cols[ci], rows[ri]), p10 = at(cols[ci + 1], rows[ri]);
+                const Vector3 p01 = at(cols[ci], rows[ri + 1]),
+                              p11 = at(cols[ci + 1], rows[ri + 1]);
+                const std::size_t k = (ri * rowCells + ci) * 6;
+                // Split along the diagonal from (c + 1, r) to (c, r + 1), like the collider.
+                tri(k, p00, p10, p01);
+                tri(k + 3, p10, p11, p01);
+            }
+    });
     if (block.skirt > 0) {
         const Vector3 down{0, block.skirt, 0};
         auto hang = [&](Vector3 a, Vector3 b) {
