@@ -214,16 +214,41 @@ Color GroundColor(float height, float slopeDeg, float waterLevel) {
 }
 }  // namespace
 
+namespace {
+void FillTerrainGround(Mesh* mesh, const TerrainData& t, int step, GridBlock block);
+}  // namespace
+
 MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
-    step = std::max(step, 1);
     auto mesh = std::make_shared<Mesh>();
+    FillTerrainGround(mesh.get(), t, step, block);
+    return mesh;
+}
+
+std::vector<MeshPtr> TerrainGroundBlocks(const TerrainData& t, const std::vector<GridBlock>& blocks,
+                                         const std::vector<int>& steps) {
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    meshes.reserve(blocks.size() * steps.size());
+    for (std::size_t i = 0; i < blocks.size() * steps.size(); ++i)
+        meshes.push_back(std::make_shared<Mesh>());
+    ParallelFor(static_cast<int>(blocks.size()), 4, [&](int begin, int end) {
+        for (int b = begin; b < end; ++b)
+            for (std::size_t i = 0; i < steps.size(); ++i)
+                FillTerrainGround(meshes[static_cast<std::size_t>(b) * steps.size() + i].get(), t,
+                                  steps[i], blocks[static_cast<std::size_t>(b)]);
+    });
+    return {meshes.begin(), meshes.end()};
+}
+
+namespace {
+void FillTerrainGround(Mesh* mesh, const TerrainData& t, int step, GridBlock block) {
+    step = std::max(step, 1);
     mesh->name = "Terrain";
-    if (t.columns < 2 || t.rows < 2) return mesh;
+    if (t.columns < 2 || t.rows < 2) return;
     const int c0 = std::clamp(block.column0, 0, t.columns - 1);
     const int r0 = std::clamp(block.row0, 0, t.rows - 1);
     const int c1 = block.column1 < 0 ? t.columns - 1 : std::clamp(block.column1, c0, t.columns - 1);
     const int r1 = block.row1 < 0 ? t.rows - 1 : std::clamp(block.row1, r0, t.rows - 1);
-    if (c1 <= c0 || r1 <= r0) return mesh;
+    if (c1 <= c0 || r1 <= r0) return;
     std::vector<int> cols, rows;
     for (int c = c0; c < c1; c += step)
         cols.push_back(c);
@@ -303,8 +328,8 @@ MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
         }
     }
     mesh->RecalculateBounds();
-    return mesh;
 }
+}  // namespace
 
 MeshPtr Plane(float sizeX, float sizeZ, Color color) {
     auto mesh = std::make_shared<Mesh>();
