@@ -14,6 +14,7 @@
 #include "content/World.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/pool/ObjectPool.h"
 #include "items/ItemController.h"
@@ -39,8 +40,10 @@ struct Scene {
     std::shared_ptr<Quillomb::Content::WildlifeContent> content;
     Quillomb::Game::BotController* spawner = nullptr;
 
-    explicit Scene(int animals) {
+    /// `exact`: without the agents' level of detail, every agent in the crowd at full rate.
+    explicit Scene(int animals, bool exact = false) {
         Build(animals);
+        if (exact) world.Service<Engine::NavMesh>().SetDetail({});
         Spawn(animals);
     }
     Scene() = default;
@@ -102,11 +105,26 @@ void BM_WildlifeFrame(benchmark::State& state) {
         scene.world.Step(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["animals"] = static_cast<double>(state.range(0));
+    // Agents the crowd drives exactly (near the player) and coarsely (far from it).
+    auto& nav = scene.world.Service<Engine::NavMesh>();
+    state.counters["near"] = nav.nearAgentCount();
+    state.counters["far"] = nav.farAgentCount();
 }
 // A fixed number of frames after the same warm-up, so that every run (and every build) times
 // the same stretch of the animals' lives.
 BENCHMARK(BM_WildlifeFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_WildlifeFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same frame with every agent exact (the crowd at full rate with obstacle avoidance, as
+// before the level of detail): what the level of detail saves.
+void BM_WildlifeFrameExact(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), true);
+    for (auto _ : state)
+        scene.world.Step(1.0 / 60);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["animals"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_WildlifeFrameExact)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Setting up the crowd: pools, Awake/OnEnable, and the first frame with every Start. Grows
 // linearly when nothing in a Start scans every object.

@@ -14,6 +14,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/random/Random.h"
+#include "engine/render/MeshShapes.h"
 
 namespace {
 
@@ -74,6 +75,21 @@ void BM_NavBakeDefaultWorld(benchmark::State& state) {
 }
 // 0 = every core, 1 = one core.
 BENCHMARK(BM_NavBakeDefaultWorld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The start of a play: the default seed's terrain, and its ground mesh at full resolution (what
+// the game scene's look draws near the player, here over the whole map).
+void BM_GenerateTerrain(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Engine::GenerateTerrain(Config().terrain).heights.data());
+}
+BENCHMARK(BM_GenerateTerrain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_TerrainGroundMesh(benchmark::State& state) {
+    const Engine::TerrainData data = Engine::GenerateTerrain(Config().terrain);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Engine::Shapes::TerrainGround(data, 1).get());
+}
+BENCHMARK(BM_TerrainGroundMesh)->Unit(benchmark::kMillisecond);
 
 void BM_BuildDefaultWorld(benchmark::State& state) {
     for (auto _ : state) {

@@ -64,6 +64,7 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
     Engine::GameObject& go = terrain.gameObject();
     const Engine::TerrainData& t = *data;
     const int blocksX = (t.columns - 2) / kBlockCells + 1, blocksZ = (t.rows - 2) / kBlockCells + 1;
+    std::vector<Engine::Shapes::GridBlock> grid;
     for (int bz = 0; bz < blocksZ; ++bz)
         for (int bx = 0; bx < blocksX; ++bx) {
             Engine::Shapes::GridBlock block;
@@ -72,15 +73,18 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
             block.column1 = std::min(block.column0 + kBlockCells, t.columns - 1);
             block.row1 = std::min(block.row0 + kBlockCells, t.rows - 1);
             block.skirt = 4;
-            Engine::MeshRenderer& near =
-                AddLook(world, go, "GroundLook", Engine::Shapes::TerrainGround(t, 1, block));
-            Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar",
-                                                Engine::Shapes::TerrainGround(t, kFarStep, block));
-            far.gameObject().SetActive(false);
-            const Engine::Bounds& b = near.mesh->bounds();
-            blocks.push_back({&near.gameObject(), &far.gameObject(),
-                              go.transform().position() + b.center, b.extents.magnitude()});
+            grid.push_back(block);
         }
+    // Every block near and far, built on several threads.
+    const auto meshes = Engine::Shapes::TerrainGroundBlocks(t, grid, {1, kFarStep});
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        Engine::MeshRenderer& near = AddLook(world, go, "GroundLook", meshes[i * 2]);
+        Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar", meshes[i * 2 + 1]);
+        far.gameObject().SetActive(false);
+        const Engine::Bounds& b = near.mesh->bounds();
+        blocks.push_back({&near.gameObject(), &far.gameObject(),
+                          go.transform().position() + b.center, b.extents.magnitude()});
+    }
 
     // Trees and rocks, one mesh per block of the ground, in coordinates relative to the terrain.
     std::vector<Engine::MeshBuilder> props(static_cast<std::size_t>(blocksX * blocksZ));

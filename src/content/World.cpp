@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/terrain/Terrain.h"
 
 namespace Quillomb::Content {
@@ -205,8 +206,12 @@ WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeN
         info.groundMask |= 1 << layers.NameToLayer(name);
     info.waterMask = 1 << info.waterLayer;
 
-    auto data =
-        std::make_shared<const Engine::TerrainData>(Engine::GenerateTerrain(config.terrain));
+    // A later start on the same ground reads the terrain's heights from the data folder.
+    const std::string cacheFolder = world.HasService<Engine::DataFolder>()
+                                        ? world.Service<Engine::DataFolder>().Path()
+                                        : std::string();
+    auto data = std::make_shared<const Engine::TerrainData>(
+        Engine::GenerateTerrain(config.terrain, cacheFolder));
     info.data = data;
     info.startPoint = data->startPoint;
     info.waterLevel = data->waterLevel();
@@ -279,6 +284,7 @@ WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeN
         for (const auto& p : data->rocks)
             block(p, p.height);
         auto& nav = world.Service<Engine::NavMesh>();
+        nav.SetDetail(config.navDetail);
         info.navBaked = nav.Bake(geometry, config.nav);
         info.navBakeSeconds = nav.lastBakeSeconds();
         if (!info.navBaked) world.log().Error("World: the navigation mesh could not be baked");

@@ -45,6 +45,8 @@ struct WorldConfig {
     Engine::NavMeshBuildSettings nav;
     /// Every n-th terrain grid point goes into the nav bake (1 = all).
     int navInputStep = 2;
+    /// The agents' level of detail: exact near the player, coarse far from it.
+    Engine::NavMeshDetailSettings navDetail{.focusTag = "Player"};
 };
 
 /// Parses the text of a world file; `file` names it in errors. Throws ContentError naming the

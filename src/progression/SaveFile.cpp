@@ -10,6 +10,9 @@
 #include "progression/CustomizationSaveData.h"
 #include "progression/LevelSaveData.h"
 #include "progression/MoneySaveData.h"
+#include "progression/SaveFileReader.h"
+#include "progression/SaveFileWriter.h"
+#include "progression/SaveStreamFormat.h"
 #include "progression/SkillSaveData.h"
 #include "progression/UpgradeSaveData.h"
 
@@ -42,16 +45,8 @@ constexpr const char* kGenderClass = "Quillomb.Skills.SkillData+Gender";
 constexpr const char* kSavableClass = "Quillomb.Data.ISavable";
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 
-constexpr const char* kPhenotypeMembers[] = {
-    "eyes",     "face1", "face2",         "ears",         "bellyThin",      "bellyFat",     "back",
-    "neckThin", "tail",  "legsFrontThin", "legsBackThin", "legsFrontThick", "legsBackThick"};
-std::int32_t Phenotype::*const kPhenotypeFields[] = {
-    &Phenotype::eyes,          &Phenotype::face1,        &Phenotype::face2,
-    &Phenotype::ears,          &Phenotype::bellyThin,    &Phenotype::bellyFat,
-    &Phenotype::back,          &Phenotype::neckThin,     &Phenotype::tail,
-    &Phenotype::legsFrontThin, &Phenotype::legsBackThin, &Phenotype::legsFrontThick,
-    &Phenotype::legsBackThick};
-static_assert(std::size(kPhenotypeMembers) == std::size(kPhenotypeFields));
+using SaveStream::kPhenotypeFields;
+using SaveStream::kPhenotypeMembers;
 
 // ---------------------------------------------------------------------------------------------
 // Encoding: the graph of the C# objects
@@ -458,9 +453,12 @@ Nrbf::Node* SaveGraph(Nrbf::Graph& graph, const SavableList& records) {
     return Nrbf::NewList(graph, TypeInfo::Class(kSavableClass, kLibrary), std::move(list));
 }
 
+}  // namespace
+
 // A graph of one record of each kind, built once: every save's graph starts from its layouts
-// instead of building them again.
-const Nrbf::Graph& LayoutTemplates() {
+// instead of building them again, and the save's own writer and reader take their metadata
+// from them.
+const Nrbf::Graph& SaveStream::LayoutTemplates() {
     static const Nrbf::Graph templates = [] {
         SavableList records;
         records.push_back(std::make_unique<UpgradeSaveData>());
@@ -478,8 +476,6 @@ const Nrbf::Graph& LayoutTemplates() {
     return templates;
 }
 
-}  // namespace
-
 std::string StoredClassName(const ISavable& record) {
     if (dynamic_cast<const UpgradeSaveData*>(&record)) return kUpgradeClass;
     if (dynamic_cast<const CustomizationSaveData*>(&record)) return kCustomizationClass;
@@ -489,11 +485,15 @@ std::string StoredClassName(const ISavable& record) {
     return {};
 }
 
-std::vector<std::uint8_t> EncodeSaveFile(const SavableList& records) {
+std::vector<std::uint8_t> SaveStream::EncodeThroughGraph(const SavableList& records) {
     Nrbf::Graph graph;
     graph.ShareLayouts(LayoutTemplates());
     graph.root = SaveGraph(graph, records);
     return Nrbf::Write(graph);
+}
+
+std::vector<std::uint8_t> EncodeSaveFile(const SavableList& records) {
+    return SaveFileWriter().Write(records);
 }
 
 bool DecodeSaveFile(std::span<const std::uint8_t> bytes, SavableList& out, std::string& error,
@@ -506,6 +506,20 @@ bool DecodeSaveFile(std::span<const std::uint8_t> bytes, SavableList& out, std::
                 std::to_string(kMaxSaveFileBytes) + " allowed";
         return false;
     }
+    // The game's own layout (what it and .NET's formatter write) is read directly; any other
+    // stream, and every damaged one, goes through the general reader below.
+    if (std::size_t end = 0; SaveFileReader().Read(bytes, out, end)) {
+        if (notes) notes->trailingBytes = bytes.size() - end;
+        return true;
+    }
+    return SaveStream::DecodeThroughGraph(bytes, out, error, notes);
+}
+
+bool SaveStream::DecodeThroughGraph(std::span<const std::uint8_t> bytes, SavableList& out,
+                                    std::string& error, DecodeNotes* notes) {
+    out.clear();
+    if (notes) *notes = DecodeNotes{};
+    const std::string prefix = "The save file cannot be read: ";
     const Nrbf::ReadLimits limits;
     Nrbf::ReadResult result = Nrbf::Read(bytes, limits);
     if (!result) {

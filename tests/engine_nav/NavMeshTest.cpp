@@ -62,6 +62,26 @@ struct NavTest : ::testing::Test {
     }
 };
 
+// The walks below run twice: driven exactly by the crowd, and far from the level of detail's
+// focus (out of the crowd, walked in time-sliced groups), where they must come out the same way.
+struct NavWalkTest : NavTest, ::testing::WithParamInterface<bool> {
+    void SetUp() override {
+        if (!GetParam()) return;
+        GameObject& focus = world.CreateObject("focus");
+        focus.tag = "Focus";
+        focus.transform().SetPosition({0, 0, 150});  // 120 to 182 m from the square
+        nav.SetDetail({.focusTag = "Focus", .nearDistance = 100, .farMargin = 10, .farGroups = 4});
+    }
+    void ExpectMode(const NavMeshAgent& a) {
+        world.Step(kFrame);  // the level of detail is settled at the frame
+        EXPECT_EQ(nav.farAgentCount(), GetParam() ? 1 : 0);
+        EXPECT_EQ(nav.nearAgentCount(), GetParam() ? 0 : 1);
+        EXPECT_TRUE(a.isOnNavMesh());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(NearAndFar, NavWalkTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "far" : "near"; });
+
 TEST_F(NavTest, WithoutAMeshNothingIsWalkable) {
     NavMeshAgent& a = Agent({0, 0, 0});
     EXPECT_FALSE(a.isOnNavMesh());
@@ -108,10 +128,10 @@ TEST_F(NavTest, SamplePositionFindsTheNearestDryPointWithinTheRadius) {
     EXPECT_FALSE(nav.SamplePosition({-20, 0, -20}, hit, 2, 1));
 }
 
-TEST_F(NavTest, AnAgentWalksToItsDestinationAndStopsShortByItsStoppingDistance) {
+TEST_P(NavWalkTest, AnAgentWalksToItsDestinationAndStopsShortByItsStoppingDistance) {
     ASSERT_TRUE(Bake());
     NavMeshAgent& a = Agent({-20, 0, -20}, 2);
-    ASSERT_TRUE(a.isOnNavMesh());
+    ExpectMode(a);
     ASSERT_TRUE(a.SetDestination({20, 0, -20}));
     std::vector<float> remaining;
     for (int i = 0; i < 800; ++i) {
@@ -123,7 +143,8 @@ TEST_F(NavTest, AnAgentWalksToItsDestinationAndStopsShortByItsStoppingDistance) 
     EXPECT_LT(remaining[1], remaining[0]);
     EXPECT_LT(remaining[2], remaining[1]);
     const Vector3 end = a.transform().position();
-    const float left = Vector3::Distance(end, {20, 0, -20});
+    const float left = Vector3::Distance(end, a.destination());  // the point on the mesh
+    EXPECT_NEAR(a.destination().x, 20, 0.01f);
     EXPECT_LE(left, 2.0f);
     EXPECT_GT(left, 1.5f);
     EXPECT_NEAR(end.y, 0, 0.3f);
@@ -132,9 +153,10 @@ TEST_F(NavTest, AnAgentWalksToItsDestinationAndStopsShortByItsStoppingDistance) 
     EXPECT_NEAR(a.transform().forward().x, 1, 0.05f);
 }
 
-TEST_F(NavTest, AnAgentWalksRoundWaterNotThroughIt) {
+TEST_P(NavWalkTest, AnAgentWalksRoundWaterNotThroughIt) {
     ASSERT_TRUE(Bake());
     NavMeshAgent& a = Agent({-20, 0, -10});
+    ExpectMode(a);
     a.SetSpeed(6);
     ASSERT_TRUE(a.SetDestination({-20, 0, 10}));  // straight across the strip: 20 m
     float walked = 0;
@@ -152,13 +174,14 @@ TEST_F(NavTest, AnAgentWalksRoundWaterNotThroughIt) {
 
 // A wanderer asks for a new destination once little of the way is left: the way to a destination
 // it cannot reach comes to an end as well, on the near bank.
-TEST_F(NavTest, AnUnreachableDestinationIsWalkedToTheNearBankAndEndsThere) {
+TEST_P(NavWalkTest, AnUnreachableDestinationIsWalkedToTheNearBankAndEndsThere) {
     // The strip of water runs across the whole square: a river.
     for (int r = 0; r < Ground::kSize; ++r)
         for (int c = 0; c < Ground::kSize; ++c)
             if (std::fabs(r - 30.0f) < 3) ground.heights[r * Ground::kSize + c] = -2;
     ASSERT_TRUE(Bake());
     NavMeshAgent& a = Agent({0, 0, -15}, 1);
+    ExpectMode(a);
     a.SetSpeed(6);
     ASSERT_TRUE(a.SetDestination({0, 0, 12}));
     EXPECT_GT(a.destination().z, 3);
@@ -190,9 +213,10 @@ TEST_F(NavTest, AnAgentInTheWaterIsNotOnTheMeshUntilWarpedAshore) {
     EXPECT_TRUE(a.SetDestination({-25, 0, 20}));
 }
 
-TEST_F(NavTest, NothingMovesWhilePausedAndStoppedAgentsStandStill) {
+TEST_P(NavWalkTest, NothingMovesWhilePausedAndStoppedAgentsStandStill) {
     ASSERT_TRUE(Bake());
     NavMeshAgent& a = Agent({-20, 0, -20});
+    ExpectMode(a);
     ASSERT_TRUE(a.SetDestination({20, 0, -20}));
     world.Run(20, kFrame);
     const Vector3 walking = a.transform().position();
@@ -209,6 +233,59 @@ TEST_F(NavTest, NothingMovesWhilePausedAndStoppedAgentsStandStill) {
     a.SetIsStopped(false);
     world.Run(20, kFrame);
     EXPECT_GT(a.transform().position().x, walking.x + 0.5f);
+}
+
+// An agent that the focus leaves behind goes out of the crowd and on along its path, moving in
+// one frame of every group count, and in half as many at twice the distance; when the focus
+// comes back it is in the crowd again, still walking to the same destination.
+TEST_F(NavTest, AgentsLeaveTheCrowdFarFromTheFocusAndComeBackOnTheirWay) {
+    ASSERT_TRUE(Bake());
+    GameObject& focus = world.CreateObject("focus");
+    focus.tag = "Focus";
+    focus.transform().SetPosition({-20, 0, -20});
+    // Far beyond 35 m, in 4 groups up to 70 m, 8 up to 140 m.
+    nav.SetDetail({.focusTag = "Focus", .nearDistance = 30, .farMargin = 5, .farGroups = 4});
+    NavMeshAgent& a = Agent({-20, 0, -20});
+    NavMeshAgent& standing = Agent({20, 0, 22});
+    NavMeshAgent& farther = Agent({28, 0, -28});
+    ASSERT_TRUE(a.SetDestination({20, 0, -20}));
+    ASSERT_TRUE(farther.SetDestination({28, 0, -15}));
+    world.Run(20, kFrame);
+    EXPECT_EQ(nav.nearAgentCount(), 1);
+    EXPECT_EQ(nav.farAgentCount(), 2);
+    const float nearSpeed = a.velocity().magnitude();
+    EXPECT_GT(nearSpeed, 1);
+
+    focus.transform().SetPosition({-28, 0, 28});  // a 49 to 68 m away, farther 71 to 79 m
+    world.Step(kFrame);
+    EXPECT_EQ(nav.farAgentCount(), 3);
+    int moved = 0, movedFarther = 0;
+    Vector3 prev = a.transform().position(), prevFarther = farther.transform().position();
+    const Vector3 still = standing.transform().position();
+    for (int i = 0; i < 40; ++i) {
+        world.Step(kFrame);
+        moved += a.transform().position() != prev;
+        movedFarther += farther.transform().position() != prevFarther;
+        prev = a.transform().position();
+        prevFarther = farther.transform().position();
+    }
+    EXPECT_EQ(moved, 10);
+    EXPECT_EQ(movedFarther, 5);
+    EXPECT_EQ(standing.transform().position(), still);
+    EXPECT_NEAR(a.velocity().magnitude(), nearSpeed, 0.5f);
+    EXPECT_TRUE(a.hasPath());
+    const float left = a.remainingDistance();
+    EXPECT_NEAR(left, Vector3::Distance(a.transform().position(), {20, 0, -20}), 0.5f);
+
+    focus.transform().SetPosition(a.transform().position());
+    world.Step(kFrame);
+    EXPECT_EQ(nav.nearAgentCount(), 1);
+    EXPECT_EQ(nav.farAgentCount(), 2);
+    world.Run(10, kFrame);
+    EXPECT_LT(a.remainingDistance(), left);
+    world.Run(800, kFrame);
+    EXPECT_LT(Vector3::Distance(a.transform().position(), {20, 0, -20}), 0.5f);
+    EXPECT_LT(Vector3::Distance(farther.transform().position(), {28, 0, -15}), 0.5f);
 }
 
 TEST_F(NavTest, AgentsKeepWorkingAcrossARebakeAndManyAgents) {

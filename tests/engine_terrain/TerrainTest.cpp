@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/nav/NavMesh.h"
 #include "engine/terrain/TerrainGenerator.h"
@@ -41,6 +45,53 @@ TEST(TerrainGenerator, TheSameSeedGivesTheSameWorldBitForBit) {
         EXPECT_TRUE(SameProps(a.rocks, b.rocks));
         EXPECT_EQ(a.startPoint, b.startPoint);
     }
+}
+
+// The height cache: a second start reads the same heights (and so the same props and start);
+// a damaged file or other settings compute the heights anew and replace the file.
+TEST(TerrainGenerator, TheHeightCacheGivesTheSameWorldAndIsReplacedWhenItDoesNotMatch) {
+    std::string folder = (std::filesystem::temp_directory_path() / "qterrain-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::string file = folder + "/terrain.cache";
+    const TerrainData plain = GenerateTerrain(Small(7));
+    auto same = [&](const TerrainData& t) {
+        return t.heights.size() == plain.heights.size() &&
+               std::memcmp(t.heights.data(), plain.heights.data(),
+                           t.heights.size() * sizeof(float)) == 0 &&
+               SameProps(t.trees, plain.trees) && SameProps(t.rocks, plain.rocks) &&
+               t.startPoint == plain.startPoint;
+    };
+    bool cached = true;
+    EXPECT_TRUE(same(GenerateTerrain(Small(7), folder, &cached)));
+    EXPECT_FALSE(cached);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(same(GenerateTerrain(Small(7), folder, &cached)));
+    EXPECT_TRUE(cached);
+
+    // One height changed: the checksum fails, the heights are computed and the file replaced.
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        f.put('\x5a');
+    }
+    EXPECT_TRUE(same(GenerateTerrain(Small(7), folder, &cached)));
+    EXPECT_FALSE(cached);
+    EXPECT_TRUE(same(GenerateTerrain(Small(7), folder, &cached)));
+    EXPECT_TRUE(cached);
+
+    // Another seed, or other hills, do not take the file of the first.
+    for (TerrainSettings other : {Small(8), [] {
+             TerrainSettings s = Small(7);
+             s.hillHeight = 30;
+             return s;
+         }()}) {
+        const TerrainData expected = GenerateTerrain(other);
+        const TerrainData t = GenerateTerrain(other, folder, &cached);
+        EXPECT_FALSE(cached);
+        EXPECT_EQ(0, std::memcmp(t.heights.data(), expected.heights.data(),
+                                 t.heights.size() * sizeof(float)));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(TerrainGenerator, DifferentSeedsGiveDifferentWorlds) {

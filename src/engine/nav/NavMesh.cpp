@@ -18,6 +18,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavFarAgent.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/storage/AtomicFile.h"
 
@@ -58,14 +59,21 @@ struct TileJob {
 // file is only read back where it was written.
 
 constexpr char kCacheMagic[8] = {'Q', 'N', 'A', 'V', 'C', 'A', 'C', 'H'};
-constexpr std::uint32_t kCacheVersion = 1;
+constexpr std::uint32_t kCacheVersion = 2;
 constexpr std::size_t kMaxCacheBytes = 512u << 20;
 
+// FNV-1a over 64-bit words (the tail byte by byte): the ground and the tiles are megabytes.
 struct Fnv {
     std::uint64_t h = 1469598103934665603ull;
     void Add(const void* data, std::size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        for (; i < size; ++i)
             h = (h ^ p[i]) * 1099511628211ull;
     }
     template <class T>
@@ -259,7 +267,7 @@ NavMesh::~NavMesh() {
     for (NavMeshAgent* a : agents_) {
         a->nav_ = nullptr;
         a->index_ = -1;
-        a->onMesh_ = false;
+        a->onMesh_ = a->far_ = false;
     }
     agents_.clear();
     FreeMesh();
@@ -269,6 +277,7 @@ void NavMesh::FreeMesh() {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
     capacity_ = 0;
+    crowdCount_ = farCount_ = 0;
     dtFreeNavMeshQuery(query_);
     query_ = nullptr;
     dtFreeNavMesh(mesh_);
@@ -280,7 +289,7 @@ void NavMesh::FreeMesh() {
 void NavMesh::Clear() {
     for (NavMeshAgent* a : agents_) {
         a->index_ = -1;
-        a->onMesh_ = false;
+        a->onMesh_ = a->far_ = false;
         a->hasTarget_ = false;
     }
     FreeMesh();
@@ -614,6 +623,7 @@ void NavMesh::RebuildCrowd(int capacity) {
         if (a->index_ >= 0 && crowd_) a->position_ = V(crowd_->getAgent(a->index_)->npos);
         a->index_ = -1;
     }
+    crowdCount_ = 0;
     dtFreeCrowd(crowd_);
     crowd_ = dtAllocCrowd();
     if (!crowd_ || !crowd_->init(capacity, radius, mesh_)) {
@@ -639,10 +649,11 @@ void NavMesh::RebuildCrowd(int capacity) {
     for (std::size_t i = 0; i < filterMasks_.size(); ++i)
         crowd_->getEditableFilter(static_cast<int>(i))
             ->setIncludeFlags(static_cast<unsigned short>(filterMasks_[i]));
+    FindFocus();
     for (NavMeshAgent* a : agents_) {
         const bool had = a->hasTarget_ && !a->arrived_;
         Place(*a, a->onMesh_ ? a->position_ : a->transform().position());
-        if (had && a->onMesh_) RequestTarget(*a);
+        if (had && a->onMesh_ && !a->stopped_) RequestTarget(*a);
     }
 }
 
@@ -660,14 +671,19 @@ bool NavMesh::Place(NavMeshAgent& a, Vector3 position) {
     if (dtStatusFailed(query_->findNearestPoly(F(position), F(ext), &filter, &ref, nearest)) ||
         !ref)
         return false;
-    if (static_cast<int>(agents_.size()) > capacity_ || a.radius() > crowdRadius_) {
-        RebuildCrowd(std::max(capacity_ * 2, static_cast<int>(agents_.size()) * 2));
+    if (IsFar(V(nearest))) {
+        PlaceFar(a, ref, V(nearest));
+        return true;
+    }
+    if (crowdCount_ >= capacity_ || a.radius() > crowdRadius_) {
+        RebuildCrowd(std::max(capacity_ * 2, (crowdCount_ + 1) * 2));
         return a.onMesh_;  // the rebuild placed every agent, this one included
     }
     const dtCrowdAgentParams params = ParamsOf(a, FilterSlot(a.areaMask()));
     int index = crowd_->addAgent(nearest, &params);
     if (index < 0) return false;
     a.index_ = index;
+    ++crowdCount_;
     a.onMesh_ = true;
     a.position_ = V(nearest);
     if (a.updatePosition) {
@@ -678,16 +694,33 @@ bool NavMesh::Place(NavMeshAgent& a, Vector3 position) {
 }
 
 void NavMesh::RemoveFromCrowd(NavMeshAgent& a) {
-    if (a.index_ >= 0 && crowd_) crowd_->removeAgent(a.index_);
+    if (a.index_ >= 0 && crowd_) {
+        crowd_->removeAgent(a.index_);
+        --crowdCount_;
+    }
     a.index_ = -1;
+    if (a.far_) --farCount_;
+    a.far_ = false;
 }
 
 void NavMesh::RequestTarget(NavMeshAgent& a) {
+    if (a.far_ && a.hasTarget_) {
+        a.farState_->needsPath = true;
+        a.farState_->pathFailed = false;
+        return;
+    }
     if (!crowd_ || a.index_ < 0 || !a.hasTarget_) return;
     crowd_->requestMoveTarget(a.index_, a.targetRef_, F(a.target_));
 }
 
 void NavMesh::Stop(NavMeshAgent& a) {
+    if (a.far_) {
+        NavFarAgent& f = *a.farState_;
+        dtVset(f.vel, 0, 0, 0);
+        dtVset(f.dvel, 0, 0, 0);
+        f.needsPath = false;
+        return;
+    }
     if (!crowd_ || a.index_ < 0) return;
     crowd_->resetMoveTarget(a.index_);
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.index_);
@@ -713,7 +746,7 @@ void NavMesh::Unregister(NavMeshAgent& a) {
 }
 
 bool NavMesh::SetDestination(NavMeshAgent& a, Vector3 target) {
-    if (!a.onMesh_ || !query_ || a.index_ < 0) return false;
+    if (!a.onMesh_ || !query_ || (a.index_ < 0 && !a.far_)) return false;
     dtQueryFilter filter;
     filter.setIncludeFlags(FlagsOf(a.areaMask()));
     dtPolyRef ref = 0;
@@ -762,6 +795,7 @@ bool NavMesh::Warp(NavMeshAgent& a, Vector3 position) {
 }
 
 float NavMesh::RemainingDistance(const NavMeshAgent& a) const {
+    if (a.far_ && a.onMesh_ && a.hasTarget_) return FarRemainingDistance(a);
     if (!a.onMesh_ || !a.hasTarget_ || !crowd_ || a.index_ < 0) return 0;
     const dtCrowdAgent* ag = crowd_->getAgent(a.index_);
     const Vector3 pos = V(ag->npos);
@@ -770,6 +804,14 @@ float NavMesh::RemainingDistance(const NavMeshAgent& a) const {
     if (a.arrived_) return Vector3::Distance(pos, a.pathEnd_);
     if (a.stopped_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID)
         return Vector3::Distance(pos, a.target_);
+    return CorridorLength(pos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                          ag->corridor.getPathCount(), ag->cornerVerts, ag->cornerFlags,
+                          ag->ncorners);
+}
+
+float NavMesh::CorridorLength(Vector3 pos, const float* target, const unsigned int* path,
+                              int count, const float* cornerVerts,
+                              const unsigned char* cornerFlags, int cornerCount) const {
     auto pathLength = [&](const float* corners, int n) {
         float sum = 0;
         Vector3 prev = pos;
@@ -780,29 +822,31 @@ float NavMesh::RemainingDistance(const NavMeshAgent& a) const {
         }
         return sum;
     };
-    if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-        return pathLength(ag->cornerVerts, ag->ncorners);
+    if (cornerCount > 0 && (cornerFlags[cornerCount - 1] & DT_STRAIGHTPATH_END))
+        return pathLength(cornerVerts, cornerCount);
     float corners[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
     dtPolyRef refs[kMaxCorners];
     int n = 0;
-    query_->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
-                             ag->corridor.getPathCount(), corners, flags, refs, &n, kMaxCorners);
-    if (n == 0) return Vector3::Distance(pos, V(ag->corridor.getTarget()));
+    query_->findStraightPath(F(pos), target, path, count, corners, flags, refs, &n, kMaxCorners);
+    if (n == 0) return Vector3::Distance(pos, V(target));
     return pathLength(corners, n);
 }
 
 Vector3 NavMesh::Velocity(const NavMeshAgent& a) const {
+    if (a.far_) return V(a.farState_->vel);
     if (!crowd_ || a.index_ < 0) return {};
     return V(crowd_->getAgent(a.index_)->vel);
 }
 
 Vector3 NavMesh::DesiredVelocity(const NavMeshAgent& a) const {
+    if (a.far_) return V(a.farState_->dvel);
     if (!crowd_ || a.index_ < 0) return {};
     return V(crowd_->getAgent(a.index_)->dvel);
 }
 
 bool NavMesh::PathPending(const NavMeshAgent& a) const {
+    if (a.far_) return a.hasTarget_ && !a.arrived_ && !a.stopped_ && a.farState_->needsPath;
     if (!crowd_ || a.index_ < 0 || !a.hasTarget_ || a.arrived_ || a.stopped_) return false;
     const auto state = crowd_->getAgent(a.index_)->targetState;
     return state == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -826,36 +870,68 @@ void NavMesh::FrameStep() {
 
 void NavMesh::Update(float dt) {
     if (!crowd_ || !(dt > 0)) return;
-    // Objects moved by game code take their agents along.
+    clock_ += dt;
+    ++frame_;
+    const bool focused = FindFocus();
+    // Objects moved by game code take their agents along; agents cross the level of detail's
+    // borders; far agents whose group's turn it is are walked below.
+    std::vector<Ref<NavMeshAgent>> live;
+    live.reserve(static_cast<std::size_t>(crowdCount_) + 64);
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent& a = *agents_[i];
-        if (!a.updatePosition) continue;
-        const Vector3 now = a.transform().position();
-        if ((now - a.written_).sqrMagnitude() > 1e-6f) {
-            const bool had = a.hasTarget_ && !a.arrived_;
-            if (Place(a, now) && had) RequestTarget(a);
+        if (a.updatePosition) {
+            const Vector3 now = a.transform().position();
+            if ((now - a.written_).sqrMagnitude() > 1e-6f) {
+                const bool had = a.hasTarget_ && !a.arrived_;
+                if (Place(a, now) && had && !a.stopped_) RequestTarget(a);
+                continue;
+            }
+        }
+        if (a.far_) {
+            if (!focused || IsNear(a.position_)) {
+                MakeNear(a);
+                continue;
+            }
+            const auto groups = static_cast<unsigned int>(FarGroups(a.position_));
+            if (frame_ % groups == a.farState_->slot % groups) live.emplace_back(&a);
+        } else if (focused && a.index_ >= 0 && IsFar(a.position_)) {
+            MakeFar(a);
         }
     }
     crowd_->update(dt, nullptr);
-    std::vector<Ref<NavMeshAgent>> live(agents_.begin(), agents_.end());
+    for (NavMeshAgent* a : agents_)
+        if (a->index_ >= 0) live.emplace_back(a);
     for (auto& ref : live) {
         NavMeshAgent* a = ref.get();
-        if (!a || a->index_ < 0) continue;
-        const dtCrowdAgent* ag = crowd_->getAgent(a->index_);
-        a->position_ = V(ag->npos);
+        if (!a) continue;
+        Vector3 v;
+        float turnDt = dt;
+        if (a->far_) {
+            const double last = a->farState_->lastStep;
+            if (!StepFar(*a)) continue;  // standing: nothing to write
+            turnDt = static_cast<float>(clock_ - last);
+            v = V(a->farState_->vel);
+        } else if (a->index_ >= 0) {
+            const dtCrowdAgent* ag = crowd_->getAgent(a->index_);
+            a->position_ = V(ag->npos);
+            v = V(ag->vel);
+        } else {
+            continue;
+        }
         if (a->updatePosition) {
             a->transform().SetPosition(a->position_);
             a->written_ = a->transform().position();
         }
-        const Vector3 v = V(ag->vel);
         if (a->updateRotation && v.x * v.x + v.z * v.z > 0.01f) {
             const float want = std::atan2(v.x, v.z) * kRad2Deg;
             const float have = a->transform().eulerAngles().y;
             float delta = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;
-            const float step = a->angularSpeed() * dt;
+            const float step = a->angularSpeed() * turnDt;
             delta = std::clamp(delta, -step, step);
             a->transform().SetRotation(Quaternion::Euler(0, have + delta, 0));
         }
+        if (a->far_ || a->index_ < 0) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(a->index_);
         if (a->hasTarget_ && !a->arrived_ && !a->stopped_ &&
             ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
             RemainingDistance(*a) <= std::max(a->stoppingDistance(), 0.05f)) {

@@ -13,6 +13,7 @@
 // agents are not on the mesh.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -51,6 +52,24 @@ struct NavMeshBuildSettings {
     float waterLevel = -1e30f;
     /// Worker threads for baking; 0 picks the machine's core count.
     int threads = 0;
+};
+
+/// Level of detail of the agents. Agents within `nearDistance` metres (measured across) of the
+/// focus, the active object tagged `focusTag`, are driven exactly by the Detour crowd every
+/// frame. Farther ones (beyond nearDistance + farMargin, so that an agent on the border does not
+/// change every frame) leave the crowd: they are walked along their corridors in `farGroups`
+/// time-sliced groups, one group a frame (each by the game seconds since its last step),
+/// without obstacle avoidance or separation, and standing ones cost nothing. The number of
+/// groups doubles (the rate halves) with every doubling of the distance beyond the border, up to
+/// eight times `farGroups`. A far agent keeps
+/// its destination, path, speeds and stopping distance; it only moves, turns and reaches its
+/// destination in coarser steps. Without a focus tag, or without such an object, every agent
+/// is exact.
+struct NavMeshDetailSettings {
+    std::string focusTag;
+    float nearDistance = 120;
+    float farMargin = 15;
+    int farGroups = 8;
 };
 
 /// Ground triangles to bake, counter-clockwise seen from above.
@@ -104,6 +123,12 @@ class NavMesh {
     /// Whether the last Bake read its tiles from the cache file.
     bool lastBakeFromCache() const { return bakeFromCache_; }
     int tileCount() const { return tiles_; }
+    /// Sets the level of detail (see NavMeshDetailSettings); takes effect at the next frame.
+    void SetDetail(NavMeshDetailSettings settings);
+    const NavMeshDetailSettings& detail() const { return detail_; }
+    /// Agents in the crowd (exact) and far from the focus (coarse).
+    int nearAgentCount() const { return crowdCount_; }
+    int farAgentCount() const { return farCount_; }
     int polygonCount() const { return polygons_; }
 
     /// The nearest point of the walkable surface of an area in `areaMask` within `maxDistance`
@@ -133,6 +158,20 @@ class NavMesh {
     void Stop(NavMeshAgent& agent);
     int FilterSlot(int areaMask);
     void FreeMesh();
+    // Level of detail (NavMeshDetail.cpp).
+    bool FindFocus();
+    bool IsFar(Vector3 position) const;
+    bool IsNear(Vector3 position) const;
+    int FarGroups(Vector3 position) const;
+    void MakeFar(NavMeshAgent& agent);
+    void MakeNear(NavMeshAgent& agent);
+    void PlaceFar(NavMeshAgent& agent, unsigned int ref, Vector3 position);
+    bool StepFar(NavMeshAgent& agent);
+    void FindFarCorners(NavMeshAgent& agent);
+    float FarRemainingDistance(const NavMeshAgent& agent) const;
+    float CorridorLength(Vector3 position, const float* target, const unsigned int* path,
+                         int count, const float* corners, const unsigned char* flags,
+                         int cornerCount) const;
 
     World& world_;
     dtNavMesh* mesh_ = nullptr;
@@ -149,6 +188,13 @@ class NavMesh {
     float agentClimb_ = 0.6f;
     int hook_ = 0;
     bool warnedFilters_ = false;
+    NavMeshDetailSettings detail_;
+    Vector3 focus_;
+    bool hasFocus_ = false;
+    double clock_ = 0;
+    unsigned long long frame_ = 0;
+    unsigned int nextSlot_ = 0;
+    int crowdCount_ = 0, farCount_ = 0;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/nav/NavFarAgent.h"
 #include "engine/nav/NavMesh.h"
 
 namespace Engine {
@@ -12,6 +13,8 @@ float NonNegative(float v, float fallback) {
     return std::isfinite(v) && v >= 0 ? v : fallback;
 }
 }  // namespace
+
+NavMeshAgent::NavMeshAgent() = default;
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
     : Component(other),

@@ -8,18 +8,21 @@
 // moved by game code takes its agent along (like Warp). Speeds in metres and degrees per game
 // second.
 
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
 
 class NavMesh;
+struct NavFarAgent;
 
 enum class ObstacleAvoidanceType { None, Low, Medium, Good, High };
 
 class NavMeshAgent : public Component {
   public:
-    NavMeshAgent() = default;
+    NavMeshAgent();
     NavMeshAgent(const NavMeshAgent& other);
     ~NavMeshAgent() override;
 
@@ -89,6 +92,10 @@ class NavMeshAgent : public Component {
     unsigned int targetRef_ = 0;
     // The destination on the mesh, and where the walk to it ended (its nearest reachable point).
     Vector3 target_, pathEnd_, position_, written_;
+    // Far from the NavMesh's focus the agent is out of the crowd and walked by the NavMesh at a
+    // lower rate (far_); its corridor and velocity are kept in farState_ (made once, reused).
+    bool far_ = false;
+    std::unique_ptr<NavFarAgent> farState_;
 };
 
 }  // namespace Engine

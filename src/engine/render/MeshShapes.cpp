@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ParallelFor.h"
 #include "engine/terrain/TerrainGenerator.h"
 
 namespace Engine {
@@ -213,16 +214,41 @@ Color GroundColor(float height, float slopeDeg, float waterLevel) {
 }
 }  // namespace
 
+namespace {
+void FillTerrainGround(Mesh* mesh, const TerrainData& t, int step, GridBlock block);
+}  // namespace
+
 MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
-    step = std::max(step, 1);
     auto mesh = std::make_shared<Mesh>();
+    FillTerrainGround(mesh.get(), t, step, block);
+    return mesh;
+}
+
+std::vector<MeshPtr> TerrainGroundBlocks(const TerrainData& t, const std::vector<GridBlock>& blocks,
+                                         const std::vector<int>& steps) {
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    meshes.reserve(blocks.size() * steps.size());
+    for (std::size_t i = 0; i < blocks.size() * steps.size(); ++i)
+        meshes.push_back(std::make_shared<Mesh>());
+    ParallelFor(static_cast<int>(blocks.size()), 4, [&](int begin, int end) {
+        for (int b = begin; b < end; ++b)
+            for (std::size_t i = 0; i < steps.size(); ++i)
+                FillTerrainGround(meshes[static_cast<std::size_t>(b) * steps.size() + i].get(), t,
+                                  steps[i], blocks[static_cast<std::size_t>(b)]);
+    });
+    return {meshes.begin(), meshes.end()};
+}
+
+namespace {
+void FillTerrainGround(Mesh* mesh, const TerrainData& t, int step, GridBlock block) {
+    step = std::max(step, 1);
     mesh->name = "Terrain";
-    if (t.columns < 2 || t.rows < 2) return mesh;
+    if (t.columns < 2 || t.rows < 2) return;
     const int c0 = std::clamp(block.column0, 0, t.columns - 1);
     const int r0 = std::clamp(block.row0, 0, t.rows - 1);
     const int c1 = block.column1 < 0 ? t.columns - 1 : std::clamp(block.column1, c0, t.columns - 1);
     const int r1 = block.row1 < 0 ? t.rows - 1 : std::clamp(block.row1, r0, t.rows - 1);
-    if (c1 <= c0 || r1 <= r0) return mesh;
+    if (c1 <= c0 || r1 <= r0) return;
     std::vector<int> cols, rows;
     for (int c = c0; c < c1; c += step)
         cols.push_back(c);
@@ -234,12 +260,19 @@ MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
         return Vector3{static_cast<float>(c) * t.cellSize.x, t.HeightAtGrid(c, r) - t.origin.y,
                        static_cast<float>(r) * t.cellSize.y};
     };
-    const std::size_t cells = (cols.size() - 1) * (rows.size() - 1);
-    mesh->positions.reserve(cells * 6);
-    mesh->normals.reserve(cells * 6);
-    mesh->colors.reserve(cells * 6);
-    mesh->indices.reserve(cells * 6);
-    auto tri = [&](Vector3 a, Vector3 b, Vector3 c) {
+    // Six corners per cell (each triangle its own, flat-shaded), written in place: cell k
+    // takes corners 6k to 6k + 5. Rows are independent: large blocks build them in parallel.
+    const std::size_t rowCells = cols.size() - 1;
+    const std::size_t cells = rowCells * (rows.size() - 1);
+    mesh->positions.resize(cells * 6);
+    mesh->normals.resize(cells * 6);
+    mesh->colors.resize(cells * 6);
+    mesh->indices.resize(cells * 6);
+    Vector3* positions = mesh->positions.data();
+    Vector3* normals = mesh->normals.data();
+    Color* colors = mesh->colors.data();
+    std::uint32_t* indices = mesh->indices.data();
+    auto tri = [&](std::size_t at, Vector3 a, Vector3 b, Vector3 c) {
         Vector3 n = Vector3::Cross(b - a, c - a).normalized();
         if (n.y < 0) {
             n = -n;
@@ -248,22 +281,28 @@ MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
         const float slope = std::acos(Mathf::Clamp(n.y, -1.0f, 1.0f)) * kRad2Deg;
         const float height = (a.y + b.y + c.y) / 3 + t.origin.y;
         const Color col = GroundColor(height, slope, t.waterLevel());
-        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
-        for (const Vector3& p : {a, b, c}) {
-            mesh->positions.push_back(p);
-            mesh->normals.push_back(n);
-            mesh->colors.push_back(col);
+        positions[at] = a;
+        positions[at + 1] = b;
+        positions[at + 2] = c;
+        for (std::size_t k = at; k < at + 3; ++k) {
+            normals[k] = n;
+            colors[k] = col;
+            indices[k] = static_cast<std::uint32_t>(k);
         }
-        mesh->indices.insert(mesh->indices.end(), {base, base + 1, base + 2});
     };
-    for (std::size_t ri = 0; ri + 1 < rows.size(); ++ri)
-        for (std::size_t ci = 0; ci + 1 < cols.size(); ++ci) {
-            const Vector3 p00 = at(cols[ci], rows[ri]), p10 = at(cols[ci + 1], rows[ri]);
-            const Vector3 p01 = at(cols[ci], rows[ri + 1]), p11 = at(cols[ci + 1], rows[ri + 1]);
-            // Split along the diagonal from (c + 1, r) to (c, r + 1), like the collider.
-            tri(p00, p10, p01);
-            tri(p10, p11, p01);
-        }
+    ParallelFor(static_cast<int>(rows.size() - 1), 64, [&](int rowBegin, int rowEnd) {
+        for (auto ri = static_cast<std::size_t>(rowBegin); ri < static_cast<std::size_t>(rowEnd);
+             ++ri)
+            for (std::size_t ci = 0; ci < rowCells; ++ci) {
+                const Vector3 p00 = at(cols[ci], rows[ri]), p10 = at(cols[ci + 1], rows[ri]);
+                const Vector3 p01 = at(cols[ci], rows[ri + 1]),
+                              p11 = at(cols[ci + 1], rows[ri + 1]);
+                const std::size_t k = (ri * rowCells + ci) * 6;
+                // Split along the diagonal from (c + 1, r) to (c, r + 1), like the collider.
+                tri(k, p00, p10, p01);
+                tri(k + 3, p10, p11, p01);
+            }
+    });
     if (block.skirt > 0) {
         const Vector3 down{0, block.skirt, 0};
         auto hang = [&](Vector3 a, Vector3 b) {
@@ -289,8 +328,8 @@ MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
         }
     }
     mesh->RecalculateBounds();
-    return mesh;
 }
+}  // namespace
 
 MeshPtr Plane(float sizeX, float sizeZ, Color color) {
     auto mesh = std::make_shared<Mesh>();

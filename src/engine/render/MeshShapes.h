@@ -89,6 +89,12 @@ struct GridBlock {
 /// always included, so neighbouring blocks meet), coloured by height and slope: sand near the
 /// water level, grass, darker grass higher up, rock on steep slopes.
 MeshPtr TerrainGround(const TerrainData& terrain, int step = 1, GridBlock block = {});
+/// TerrainGround of every block at each of `steps`: result[b * steps.size() + i] is block b at
+/// steps[i]. The meshes are made in that order here and filled on several threads: the same
+/// meshes as one TerrainGround call each.
+std::vector<MeshPtr> TerrainGroundBlocks(const TerrainData& terrain,
+                                         const std::vector<GridBlock>& blocks,
+                                         const std::vector<int>& steps);
 /// A flat rectangle of `sizeX` x `sizeZ` centred on the origin at y = 0, facing up.
 MeshPtr Plane(float sizeX, float sizeZ, Color color);
 }  // namespace Shapes

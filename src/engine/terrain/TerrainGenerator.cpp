@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <span>
 
+#include "engine/core/ParallelFor.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/storage/AtomicFile.h"
 
 namespace Engine {
 
@@ -91,6 +95,95 @@ float Bowl(float d, float waterLevel, float depth, float rim) {
     return waterLevel - depth + (depth + rim) * d * d;
 }
 
+// ---- the height cache -------------------------------------------------------------------------
+// "QTERRAIN", version, key (a hash of the settings), columns, rows, the heights, then a checksum
+// of everything before it. Numbers in the machine's byte order: the file is only read back where
+// it was written.
+
+constexpr char kCacheMagic[8] = {'Q', 'T', 'E', 'R', 'R', 'A', 'I', 'N'};
+constexpr std::uint32_t kCacheVersion = 1;
+
+// FNV-1a over 64-bit words (the tail byte by byte): a few milliseconds for megabytes.
+std::uint64_t Hash(const std::uint8_t* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+    }
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+std::uint64_t CacheKey(const TerrainSettings& s) {
+    std::vector<std::uint8_t> bytes;
+    auto add = [&bytes](const auto& v) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+        bytes.insert(bytes.end(), p, p + sizeof v);
+    };
+    add(kCacheVersion);
+    add(s.seed);
+    for (float v : {s.sizeX, s.sizeZ, s.cellSize, s.baseHeight, s.hillHeight, s.hillScale,
+                    s.waterLevel, s.lakeRadiusMin, s.lakeRadiusMax, s.lakeDepth, s.riverWidth,
+                    s.riverDepth, s.riverMeander})
+        add(v);
+    for (int v : {s.octaves, s.lakeCount, s.river ? 1 : 0})
+        add(v);
+    return Hash(bytes.data(), bytes.size());
+}
+
+std::string CachePath(const std::string& folder) {
+    return folder + "/terrain.cache";
+}
+
+// The cached heights of a grid of `columns` x `rows` for `key`; false when there is no such
+// file, or it is of another key or size, or damaged.
+bool ReadHeights(const std::string& folder, std::uint64_t key, int columns, int rows,
+                 std::vector<float>& heights) {
+    const std::size_t count = static_cast<std::size_t>(columns) * rows;
+    const std::size_t size = sizeof kCacheMagic + 4 + 8 + 4 + 4 + count * sizeof(float) + 8;
+    std::vector<std::uint8_t> bytes;
+    if (ReadWholeFile(CachePath(folder), bytes, size, nullptr) != ReadStatus::Read ||
+        bytes.size() != size || std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0)
+        return false;
+    std::uint64_t checksum = 0;
+    std::memcpy(&checksum, bytes.data() + size - 8, 8);
+    if (checksum != Hash(bytes.data(), size - 8)) return false;
+    std::size_t at = sizeof kCacheMagic;
+    std::uint32_t version = 0;
+    std::uint64_t fileKey = 0;
+    std::int32_t fileColumns = 0, fileRows = 0;
+    std::memcpy(&version, bytes.data() + at, 4);
+    std::memcpy(&fileKey, bytes.data() + at + 4, 8);
+    std::memcpy(&fileColumns, bytes.data() + at + 12, 4);
+    std::memcpy(&fileRows, bytes.data() + at + 16, 4);
+    if (version != kCacheVersion || fileKey != key || fileColumns != columns || fileRows != rows)
+        return false;
+    heights.resize(count);
+    std::memcpy(heights.data(), bytes.data() + at + 20, count * sizeof(float));
+    return true;
+}
+
+void WriteHeights(const std::string& folder, std::uint64_t key, int columns, int rows,
+                  const std::vector<float>& heights) {
+    std::vector<std::uint8_t> bytes(kCacheMagic, kCacheMagic + sizeof kCacheMagic);
+    auto put = [&bytes](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    const std::int32_t c = columns, r = rows;
+    put(&kCacheVersion, 4);
+    put(&key, 8);
+    put(&c, 4);
+    put(&r, 4);
+    put(heights.data(), heights.size() * sizeof(float));
+    const std::uint64_t checksum = Hash(bytes.data(), bytes.size());
+    put(&checksum, 8);
+    // A cache that cannot be written is computed again next time.
+    WriteFileAtomically(CachePath(folder), std::span<const std::uint8_t>(bytes), nullptr);
+}
+
 }  // namespace
 
 float TerrainData::HeightAtGrid(int column, int row) const {
@@ -166,6 +259,12 @@ void TerrainData::AddToNavGeometry(NavMeshGeometry& geometry, int step) const {
 }
 
 TerrainData GenerateTerrain(const TerrainSettings& input) {
+    return GenerateTerrain(input, std::string());
+}
+
+TerrainData GenerateTerrain(const TerrainSettings& input, const std::string& cacheFolder,
+                            bool* fromCache) {
+    if (fromCache) *fromCache = false;
     TerrainData t;
     t.settings = Sanitized(input);
     const TerrainSettings& s = t.settings;
@@ -193,8 +292,14 @@ TerrainData GenerateTerrain(const TerrainSettings& input) {
     const float riverWave1 = rng.Range(0.7f, 1.3f) * s.sizeX / 2.5f;
     const float riverWave2 = rng.Range(0.7f, 1.3f) * s.sizeX / 7.0f;
 
-    t.heights.resize(static_cast<std::size_t>(t.columns) * t.rows);
-    for (int r = 0; r < t.rows; ++r) {
+    const std::uint64_t key = cacheFolder.empty() ? 0 : CacheKey(t.settings);
+    const bool cached =
+        !cacheFolder.empty() && ReadHeights(cacheFolder, key, t.columns, t.rows, t.heights);
+    if (fromCache) *fromCache = cached;
+    if (!cached) t.heights.resize(static_cast<std::size_t>(t.columns) * t.rows);
+    // Every grid point on its own: rows in parallel give the same heights.
+    if (!cached) ParallelFor(t.rows, 32, [&](int rowBegin, int rowEnd) {
+    for (int r = rowBegin; r < rowEnd; ++r) {
         const float z = t.origin.z + r * s.cellSize;
         for (int c = 0; c < t.columns; ++c) {
             const float x = t.origin.x + c * s.cellSize;
@@ -218,6 +323,8 @@ TerrainData GenerateTerrain(const TerrainSettings& input) {
             t.heights[static_cast<std::size_t>(r) * t.columns + c] = h;
         }
     }
+    });
+    if (!cached && !cacheFolder.empty()) WriteHeights(cacheFolder, key, t.columns, t.rows, t.heights);
 
     // Start point: the first dry, gentle grid point on rings around the centre.
     auto goodStart = [&](float x, float z) {

@@ -15,6 +15,7 @@
 // (c, r + 1), the way Bullet's height field and the nav input are triangulated.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -106,5 +107,12 @@ struct TerrainData {
 /// Builds the terrain of `settings`. Out-of-range settings (non-positive sizes, a cell larger
 /// than the world, inverted ranges) are clamped to usable values.
 TerrainData GenerateTerrain(const TerrainSettings& settings);
+/// The same, with the height grid (the costly part) kept in `cacheFolder` ("terrain.cache"):
+/// a later call with the same settings reads it instead of computing it, and gives the same
+/// data bit for bit. A file of another version or other settings, or whose checksum does not
+/// match, is computed anew and replaced; deleting it is always safe. An empty folder keeps no
+/// file. `fromCache`, when given, tells whether the heights were read.
+TerrainData GenerateTerrain(const TerrainSettings& settings, const std::string& cacheFolder,
+                            bool* fromCache = nullptr);
 
 }  // namespace Engine
