@@ -937,8 +937,8 @@ std::optional<RaycastHit> Physics::SphereCast(Vector3 origin, float radius, Vect
     bt_->world.convexSweepTest(&sphere, from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     const float distance = cb.m_closestHitFraction * maxDistance;
-    return MakeHit(cb.m_hitCollisionObject, FromBt(cb.m_hitPointWorld),
-                   FromBt(cb.m_hitNormalWorld), distance);
+    return MakeHit(cb.m_hitCollisionObject, FromBt(cb.m_hitPointWorld), FromBt(cb.m_hitNormalWorld),
+                   distance);
 }
 
 namespace {

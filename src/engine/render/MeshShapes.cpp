@@ -252,9 +252,9 @@ MeshPtr TerrainGround(const TerrainData& t, int step, GridBlock block) {
         const float gx = (t.HeightAtGrid(c + 1, r) - t.HeightAtGrid(c - 1, r)) /
                          (static_cast<float>(std::min(c + 1, t.columns - 1) - std::max(c - 1, 0)) *
                           t.cellSize.x);
-        const float gz = (t.HeightAtGrid(c, r + 1) - t.HeightAtGrid(c, r - 1)) /
-                         (static_cast<float>(std::min(r + 1, t.rows - 1) - std::max(r - 1, 0)) *
-                          t.cellSize.y);
+        const float gz =
+            (t.HeightAtGrid(c, r + 1) - t.HeightAtGrid(c, r - 1)) /
+            (static_cast<float>(std::min(r + 1, t.rows - 1) - std::max(r - 1, 0)) * t.cellSize.y);
         const float slope = std::atan(std::sqrt(gx * gx + gz * gz)) * kRad2Deg;
         return GridPoint{{static_cast<float>(c) * t.cellSize.x, h - t.origin.y,
                           static_cast<float>(r) * t.cellSize.y},
