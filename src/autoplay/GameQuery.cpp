@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ThirdPersonCamera.h"
 #include "engine/terrain/Terrain.h"
@@ -142,11 +143,17 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
             }
         return std::nullopt;
     }
-    if (name == "cameradistance" || name == "camerapulled" || name == "cameraorbit") {
+    if (name == "cameradistance" || name == "camerapulled" || name == "cameracrown" ||
+        name == "cameraorbit") {
         Engine::ThirdPersonCamera* rig = Rig(world);
         if (!rig) return std::nullopt;
         if (name == "cameradistance") return rig->currentDistance();
         if (name == "camerapulled") return rig->pulledIn() ? 1 : 0;
+        if (name == "cameracrown") {
+            const Engine::Collider* blocker = rig->obstacle();
+            // The world builder names each tree's crown collider "Crown".
+            return rig->pulledIn() && blocker && blocker->gameObject().name == "Crown" ? 1 : 0;
+        }
         return rig->orbitYaw();
     }
     for (std::string_view kind : kKinds)

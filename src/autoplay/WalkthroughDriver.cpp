@@ -231,7 +231,7 @@ void WalkthroughDriver::ReleaseSteering(Engine::Window& window, const Step& step
 WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, const Step& step) {
     // A person looks, decides and moves a finger about four times a second.
     constexpr double kLookSeconds = 0.25, kAttackSeconds = 0.35;
-    constexpr double kAhead = 10, kReachAngle = 40, kReach = 3, kTurnRate = 180;
+    constexpr double kAhead = 10, kReachAngle = 30, kReach = 2, kTurnRate = 180;
     const int elapsedFrames = frame_ - startFrame_;
     if (elapsedFrames == 0) {
         steerKey_ = -1;

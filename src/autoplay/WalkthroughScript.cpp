@@ -416,7 +416,8 @@ const std::vector<std::string>& QueryNames() {
         "infiniteenergy", "family",         "consortdistance", "harekills",
         "haredistance",   "harebearing",    "foxkills",        "foxdistance",
         "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
-        "carcassbearing", "cameradistance", "camerapulled",    "cameraorbit"};
+        "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
+        "cameraorbit"};
     return names;
 }
 

@@ -26,7 +26,7 @@
 //                                      animal faces: holds d (right) or a (left) about as long as
 //                                      the turn takes at 180 degrees a second, at most until the
 //                                      next look; with attack it also presses j (at most every
-//                                      0.35 s) while that thing is within 3 m and 40 degrees
+//                                      0.35 s) while that thing is within 2 m and 30 degrees
 //                                      ahead. Lets every key go once CONDITION holds; fails
 //                                      after N real seconds (60)
 //   press KEY[+KEY...]                 presses and releases the keys
@@ -73,7 +73,8 @@
 //                       from where the animal faces to it, -180..180, positive to the right),
 //                       cameradistance (metres from the point the camera looks at to the
 //                       camera), camerapulled (1 while something between them holds the camera
-//                       nearer than its free distance, else 0), cameraorbit (degrees the camera
+//                       nearer than its free distance, else 0), cameracrown (1 while that is a
+//                       tree's crown, else 0), cameraorbit (degrees the camera
 //                       is turned about the player from behind it, positive clockwise from
 //                       above);
 //                       OP is one of = != < <= > >=, NUMBER a number or another query

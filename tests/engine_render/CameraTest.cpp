@@ -232,6 +232,8 @@ TEST_F(RigFixture, ACrownOnTheWayPullsTheSphereInFrontOfItAndItEasesBackOutWhenI
     EXPECT_TRUE(rig->pulledIn());
     EXPECT_LT(rig->currentDistance(), 4.5f);
     EXPECT_FALSE(physics.CheckSphere(At(), 0.3f, 1 << 9));  // not inside the crown
+    ASSERT_TRUE(rig->obstacle());
+    EXPECT_EQ(rig->obstacle()->gameObject().name, "Crown");
     ExpectNear(camera.transform().forward(), (Engine::Vector3{10, 3, 5} - At()).normalized());
     const float held = rig->currentDistance();
 
@@ -245,6 +247,7 @@ TEST_F(RigFixture, ACrownOnTheWayPullsTheSphereInFrontOfItAndItEasesBackOutWhenI
         EXPECT_GE(out[i], out[i - 1]);  // steadily out, never back in
     EXPECT_LT(out[0] - held, 0.5f * (rig->freeDistance() - held));
     EXPECT_NEAR(out.back(), rig->freeDistance(), 0.05f);
+    EXPECT_EQ(rig->obstacle(), nullptr);
     ExpectNear(At(), {2, 5, 5}, 5e-2f);
 }
 

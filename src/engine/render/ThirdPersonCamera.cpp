@@ -68,6 +68,7 @@ bool ThirdPersonCamera::Inside(Vector3 p) const {
 float ThirdPersonCamera::Allowed(Vector3 look, Vector3 place) const {
     const Vector3 ray = place - look;
     const float length = ray.magnitude();
+    obstacle_.Reset();
     if (obstacleMask == 0 || length <= 1e-4f) return length;
     const Vector3 dir = ray / length;
     auto& physics = world().Service<Physics>();
@@ -78,12 +79,22 @@ float ThirdPersonCamera::Allowed(Vector3 look, Vector3 place) const {
             : physics.Raycast(look, dir, length, obstacleMask, QueryTriggerInteraction::Ignore);
     const float nearest = std::min(minDistance, length);
     float d = hit ? std::max(hit->distance - obstacleMargin, nearest) : length;
+    obstacle_ = hit ? hit->collider : Ref<Collider>();
     // From inside an obstacle the sweep cannot tell where it ends: probe the boom instead.
-    if (Inside(look)) d = length;
+    if (Inside(look)) {
+        d = length;
+        obstacle_.Reset();
+    }
     // A sweep does not see what already surrounds its start: walk in until the sphere is clear.
     constexpr float kStep = 0.25f;
-    while (d > nearest && Inside(look + dir * d))
+    while (d > nearest && Inside(look + dir * d)) {
+        if (!obstacle_) {
+            const auto around = physics.OverlapSphere(
+                look + dir * d, std::max(collisionRadius, 0.05f), obstacleMask);
+            if (!around.empty()) obstacle_ = around.front();
+        }
         d = std::max(d - kStep, nearest);
+    }
     return d;
 }
 

@@ -34,9 +34,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
 
 namespace Engine {
 
+class Collider;
 class Transform;
 
 class ThirdPersonCamera : public Behaviour {
@@ -84,6 +86,9 @@ class ThirdPersonCamera : public Behaviour {
     float freeDistance() const { return current_ + pull_; }
     /// True while an obstacle holds the camera nearer than the free boom (by 5 cm or more).
     bool pulledIn() const { return pull_ > 0.05f; }
+    /// The collider that stopped the sweep in the last LateUpdate (nullptr: none, or gone).
+    /// Transient.
+    Collider* obstacle() const { return obstacle_.get(); }
 
   protected:
     void LateUpdate() override;
@@ -107,6 +112,7 @@ class ThirdPersonCamera : public Behaviour {
     Vector3 pivot_;
     Vector3 lastTarget_;
     float current_ = 0, pull_ = 0;
+    mutable Ref<Collider> obstacle_;
     bool snap_ = true;
 };
 
