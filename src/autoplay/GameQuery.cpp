@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ThirdPersonCamera.h"
+#include "engine/terrain/Terrain.h"
 #include "family/ConsortFamily.h"
 #include "family/FamilySpawner.h"
 #include "play/GameState.h"
@@ -11,6 +16,7 @@
 #include "progression/GameData.h"
 #include "progression/MoneyData.h"
 #include "progression/SkillData.h"
+#include "wildlife/AnimalBotCommon.h"
 
 namespace Quillomb::Autoplay {
 
@@ -33,11 +39,60 @@ void PlayTally::Follow() {
         start.reset();
         if (!hub) return;
         hub_ = hub;
-        killToken_ = hub->BotKill.Add([this](const std::string&) { ++kills; });
+        killToken_ = hub->BotKill.Add([this](const std::string& name) {
+            ++kills;
+            ++killsOf[name];
+        });
         deadToken_ = hub->Dead.Add([this] { ++deaths; });
     }
     if (hub && !start)
         if (Game::Player* p = hub->player.get()) start = p->transform().position();
+}
+
+namespace {
+
+// The query names built from a kind and a measure: "harekills", "foxdistance", "treebearing".
+constexpr std::string_view kKinds[] = {"hare", "fox", "tree", "carcass"};
+constexpr std::string_view kMeasures[] = {"kills", "distance", "bearing"};
+
+Engine::ThirdPersonCamera* Rig(Engine::World& world) {
+    Engine::Camera* camera = Engine::Camera::main(world);
+    return camera ? camera->GetComponent<Engine::ThirdPersonCamera>() : nullptr;
+}
+
+}  // namespace
+
+std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind) {
+    Game::GameState* hub = Game::GameState::instance();
+    Game::Player* player = hub ? hub->player.get() : nullptr;
+    if (!player) return std::nullopt;
+    const Engine::Transform& self = player->transform();
+    const Engine::Vector3 from = self.position();
+    std::optional<Engine::Vector3> best;
+    float bestSqr = 0;
+    auto consider = [&](Engine::Vector3 p) {
+        const float dx = p.x - from.x, dz = p.z - from.z;
+        const float sqr = dx * dx + dz * dz;
+        if (!best || sqr < bestSqr) best = p, bestSqr = sqr;
+    };
+    if (kind == "tree") {
+        for (Engine::Terrain* terrain : world.FindObjectsOfType<Engine::Terrain>())
+            if (const auto& data = terrain->data())
+                for (const Engine::TerrainProp& tree : data->trees)
+                    consider(tree.position);
+    } else {
+        const bool carcass = kind == "carcass";
+        for (Game::AnimalBotCommon* bot : world.FindObjectsOfType<Game::AnimalBotCommon>())
+            if (carcass ? bot->IsDead() : !bot->IsDead() && bot->gameObject().name == kind)
+                consider(bot->transform().position());
+    }
+    if (!best) return std::nullopt;
+    const Engine::Vector3 forward = self.forward();
+    const double heading = std::atan2(forward.x, forward.z);
+    const double toward = std::atan2(best->x - from.x, best->z - from.z);
+    double bearing =
+        std::remainder(toward - heading, 2 * 3.14159265358979323846) * 180 / 3.14159265358979323846;
+    return Sighting{std::sqrt(bestSqr), bearing};
 }
 
 std::optional<double> QueryValue(Engine::World& world, std::string_view name,
@@ -88,6 +143,31 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
             }
         return std::nullopt;
     }
+    if (name == "cameradistance" || name == "camerapulled" || name == "cameracrown" ||
+        name == "cameraorbit") {
+        Engine::ThirdPersonCamera* rig = Rig(world);
+        if (!rig) return std::nullopt;
+        if (name == "cameradistance") return rig->currentDistance();
+        if (name == "camerapulled") return rig->pulledIn() ? 1 : 0;
+        if (name == "cameracrown") {
+            const Engine::Collider* blocker = rig->obstacle();
+            // The world builder names each tree's crown collider "Crown".
+            return rig->pulledIn() && blocker && blocker->gameObject().name == "Crown" ? 1 : 0;
+        }
+        return rig->orbitYaw();
+    }
+    for (std::string_view kind : kKinds)
+        for (std::string_view measure : kMeasures)
+            if (name.size() == kind.size() + measure.size() && name.starts_with(kind) &&
+                name.ends_with(measure)) {
+                if (measure == "kills") {
+                    const auto it = tally.killsOf.find(kind);
+                    return it == tally.killsOf.end() ? 0 : it->second;
+                }
+                const auto seen = Nearest(world, kind);
+                if (!seen) return std::nullopt;
+                return measure == "distance" ? seen->distance : seen->bearing;
+            }
     if (name == "distance") {
         if (!tally.start) return std::nullopt;
         const Engine::Vector3 d = player->transform().position() - *tally.start;

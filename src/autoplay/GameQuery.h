@@ -34,6 +34,8 @@ class PlayTally {
 
     int kills = 0;
     int deaths = 0;
+    /// Kills by the killed animal's kind (its template name: "hare", "fox", ...).
+    std::map<std::string, int, std::less<>> killsOf;
     /// Where the player's animal was when this play's hub was first seen.
     std::optional<Engine::Vector3> start;
 
@@ -42,6 +44,18 @@ class PlayTally {
     Engine::Ref<Game::GameState> hub_;
     Engine::EventToken killToken_{}, deadToken_{};
 };
+
+/// Where the nearest `kind` is, on the ground, from the player's animal: "hare", "fox" or
+/// another animal kind (a live one), "carcass" (a dead animal of any kind still lying there) or
+/// "tree" (a trunk's foot). Nothing when there is no play or no such thing.
+struct Sighting {
+    /// Metres on the ground from the player.
+    double distance = 0;
+    /// Degrees from where the player's animal faces to the thing, -180..180, positive to the
+    /// right.
+    double bearing = 0;
+};
+std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind);
 
 /// The value of query `name` (see QueryNames), or nullopt when it has none now (no play, no
 /// player record).

@@ -196,9 +196,87 @@ WalkthroughDriver::Outcome WalkthroughDriver::Tick(Engine::Window& window, const
         }
         case Step::Kind::Autoplay:
             return Autoplay(step);
+        case Step::Kind::HoldUntil:
+            return HoldUntil(window, step);
+        case Step::Kind::Steer:
+            return Steer(window, step);
         default:
             return Act(window, step);
     }
+}
+
+WalkthroughDriver::Outcome WalkthroughDriver::HoldUntil(Engine::Window& window, const Step& step) {
+    const int elapsedFrames = frame_ - startFrame_;
+    if (elapsedFrames == 0) {
+        for (Engine::Key k : step.keys)
+            window.PushKey(k, true);
+        return Outcome::Wait;
+    }
+    const Check c = Evaluate(step.condition);
+    if (!c.holds && elapsedFrames * frameSeconds < step.seconds) return Outcome::Wait;
+    for (Engine::Key k : step.keys)
+        window.PushKey(k, false);
+    if (c.holds) return Outcome::DoneAfterEvents;
+    failure_ = "still not so after " + FormatNumber(step.seconds) + " s: " + c.seen;
+    return Outcome::Failed;
+}
+
+void WalkthroughDriver::ReleaseSteering(Engine::Window& window, const Step& step) {
+    for (Engine::Key k : step.keys)
+        window.PushKey(k, false);
+    if (steerKey_ >= 0) window.PushKey(static_cast<Engine::Key>(steerKey_), false);
+    steerKey_ = -1;
+}
+
+WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, const Step& step) {
+    // A person looks, decides and moves a finger about four times a second.
+    constexpr double kLookSeconds = 0.25, kAttackSeconds = 0.35;
+    constexpr double kAhead = 10, kReachAngle = 30, kReach = 2, kTurnRate = 180;
+    const int elapsedFrames = frame_ - startFrame_;
+    if (elapsedFrames == 0) {
+        steerKey_ = -1;
+        steerLookFrame_ = frame_ - 1000000;
+        for (Engine::Key k : step.keys)
+            window.PushKey(k, true);
+    }
+    const Check c = Evaluate(step.condition);
+    if (c.holds) {
+        ReleaseSteering(window, step);
+        return Outcome::DoneAfterEvents;
+    }
+    if (elapsedFrames * frameSeconds >= step.seconds) {
+        ReleaseSteering(window, step);
+        failure_ = "still not so after " + FormatNumber(step.seconds) + " s: " + c.seen;
+        return Outcome::Failed;
+    }
+    // A small correction is a short press: the turning key goes up once the animal has turned
+    // about as far as it had to (a player soon knows how fast it turns).
+    if (steerKey_ >= 0 && frame_ >= steerReleaseFrame_) {
+        window.PushKey(static_cast<Engine::Key>(steerKey_), false);
+        steerKey_ = -1;
+    }
+    if ((frame_ - steerLookFrame_) * frameSeconds + 1e-9 < kLookSeconds) return Outcome::Wait;
+    steerLookFrame_ = frame_;
+    const std::optional<Sighting> seen = Nearest(world_, step.text);
+    int want = -1;
+    if (seen && seen->bearing > kAhead) want = static_cast<int>(Engine::Key::D);
+    if (seen && seen->bearing < -kAhead) want = static_cast<int>(Engine::Key::A);
+    if (want != steerKey_) {
+        if (steerKey_ >= 0) window.PushKey(static_cast<Engine::Key>(steerKey_), false);
+        if (want >= 0) window.PushKey(static_cast<Engine::Key>(want), true);
+        steerKey_ = want;
+    }
+    if (want >= 0)
+        steerReleaseFrame_ =
+            frame_ +
+            std::max(1, static_cast<int>(std::abs(seen->bearing) / kTurnRate / frameSeconds));
+    if (step.attack && seen && seen->distance < kReach && std::abs(seen->bearing) < kReachAngle &&
+        (frame_ - steerAttackFrame_) * frameSeconds + 1e-9 >= kAttackSeconds) {
+        steerAttackFrame_ = frame_;
+        window.PushKey(Engine::Key::J, true);
+        window.PushKey(Engine::Key::J, false);
+    }
+    return Outcome::Wait;
 }
 
 WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {

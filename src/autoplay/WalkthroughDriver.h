@@ -75,6 +75,10 @@ class WalkthroughDriver : public Engine::WindowDriver {
     int Fail(Engine::Window& window, const Step& step, const std::string& seen);
 
     Outcome Autoplay(const Step& step);
+    Outcome HoldUntil(Engine::Window& window, const Step& step);
+    Outcome Steer(Engine::Window& window, const Step& step);
+    // Lets go of the keys of `step` and of the steering key held for it.
+    void ReleaseSteering(Engine::Window& window, const Step& step);
     void StopAutoplay();
 
     Engine::World& world_;
@@ -91,6 +95,9 @@ class WalkthroughDriver : public Engine::WindowDriver {
     float startGameTime_ = 0;
     std::string failure_;
     Engine::Ref<Engine::GameObject> autoPlayer_;
+    // Steer: the turning key held now (none: -1), and the frames of the last look and attack.
+    int steerKey_ = -1;
+    int steerLookFrame_ = 0, steerAttackFrame_ = -1000000, steerReleaseFrame_ = 0;
 };
 
 }  // namespace Quillomb::Autoplay

@@ -346,7 +346,28 @@ Step ParseStep(LineParser& p) {
     } else if (verb == "hold") {
         s.kind = Step::Kind::Hold;
         s.keys = ParseKeys(p);
-        s.seconds = p.Seconds();
+        if (p.TakeWord("until")) {
+            s.kind = Step::Kind::HoldUntil;
+            s.condition = ParseCondition(p);
+            s.seconds = 10;
+            if (p.TakeWord("within")) s.seconds = p.Seconds();
+        } else {
+            s.seconds = p.Seconds();
+        }
+    } else if (verb == "steer") {
+        s.kind = Step::Kind::Steer;
+        s.keys = ParseKeys(p);
+        p.ExpectWord("toward");
+        const int kindColumn = p.Column();
+        s.text = p.Word("what to steer toward (hare, fox, tree, carcass)");
+        if (s.text != "hare" && s.text != "fox" && s.text != "tree" && s.text != "carcass")
+            throw Failure{kindColumn, "one can steer toward a hare, fox, tree or carcass, not '" +
+                                          s.text + "'"};
+        s.attack = p.TakeWord("attack");
+        p.ExpectWord("until");
+        s.condition = ParseCondition(p);
+        s.seconds = 60;
+        if (p.TakeWord("within")) s.seconds = p.Seconds();
     } else if (verb == "press") {
         s.kind = Step::Kind::Press;
         s.keys = ParseKeys(p);
@@ -377,8 +398,8 @@ Step ParseStep(LineParser& p) {
             throw Failure{nameColumn, "a screenshot is a plain file name ending in .png"};
     } else {
         throw Failure{column, "unknown step '" + verb +
-                                  "' (wait, expect, click, tap, hold, press, drag, type, resize, "
-                                  "language, screenshot, autoplay)"};
+                                  "' (wait, expect, click, tap, hold, steer, press, drag, type, "
+                                  "resize, language, screenshot, autoplay)"};
     }
     p.End();
     return s;
@@ -388,9 +409,15 @@ Step ParseStep(LineParser& p) {
 
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
-        "coins",  "food",       "level",          "xp",     "skillpoints",    "health", "maxhealth",
-        "energy", "maxenergy",  "score",          "kills",  "deaths",         "paused", "distance",
-        "frame",  "invincible", "infiniteenergy", "family", "consortdistance"};
+        "coins",          "food",           "level",           "xp",
+        "skillpoints",    "health",         "maxhealth",       "energy",
+        "maxenergy",      "score",          "kills",           "deaths",
+        "paused",         "distance",       "frame",           "invincible",
+        "infiniteenergy", "family",         "consortdistance", "harekills",
+        "haredistance",   "harebearing",    "foxkills",        "foxdistance",
+        "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
+        "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
+        "cameraorbit"};
     return names;
 }
 

@@ -15,6 +15,20 @@
 //   click 0.5 0.5                      mouse click at a point
 //   tap "Play" | tap path P | tap X Y  the same with a finger
 //   hold KEY[+KEY...] N s              holds the keys for N real seconds
+//   hold KEY[+KEY...] until CONDITION [within N s]
+//                                      holds the keys until CONDITION holds, then lets them go;
+//                                      fails after N real seconds (10)
+//   steer KEY[+KEY...] toward KIND [attack] until CONDITION [within N s]
+//                                      steers by the keys as a person watching the screen does:
+//                                      holds KEYS (w, w+shift, ...) and, looking every 0.25 s,
+//                                      turns toward the nearest KIND (hare, fox, tree, carcass)
+//                                      when it is more than 10 degrees to a side of where the
+//                                      animal faces: holds d (right) or a (left) about as long as
+//                                      the turn takes at 180 degrees a second, at most until the
+//                                      next look; with attack it also presses j (at most every
+//                                      0.35 s) while that thing is within 2 m and 30 degrees
+//                                      ahead. Lets every key go once CONDITION holds; fails
+//                                      after N real seconds (60)
 //   press KEY[+KEY...]                 presses and releases the keys
 //   drag X Y to X Y [for N s]          a finger pressed at the first point, moved to the second
 //                                      and held there until N real seconds passed (0.5), lifted
@@ -51,7 +65,18 @@
 //                       distance (metres on the ground from where this play's animal started),
 //                       frame, invincible and infiniteenergy (1 while that bonus is on,
 //                       else 0), family (the consort and babies the player has),
-//                       consortdistance (metres on the ground from the player to its consort);
+//                       consortdistance (metres on the ground from the player to its consort),
+//                       harekills and foxkills (kills of that kind since the walkthrough
+//                       began), haredistance, foxdistance, treedistance, carcassdistance
+//                       (metres on the ground to the nearest live hare, live fox, tree trunk or
+//                       carcass), harebearing, foxbearing, treebearing, carcassbearing (degrees
+//                       from where the animal faces to it, -180..180, positive to the right),
+//                       cameradistance (metres from the point the camera looks at to the
+//                       camera), camerapulled (1 while something between them holds the camera
+//                       nearer than its free distance, else 0), cameracrown (1 while that is a
+//                       tree's crown, else 0), cameraorbit (degrees the camera
+//                       is turned about the player from behind it, positive clockwise from
+//                       above);
 //                       OP is one of = != < <= > >=, NUMBER a number or another query
 //                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.
@@ -107,6 +132,8 @@ struct Step {
         Click,
         Tap,
         Hold,
+        HoldUntil,
+        Steer,
         Press,
         Drag,
         Type,
@@ -126,12 +153,14 @@ struct Step {
     bool reckless = false;
     /// Autoplay: seek a mate too (FamilyPlayer, without the family screen).
     bool family = false;
+    /// Steer: press the attack key when the thing is within reach ahead.
+    bool attack = false;
     Condition condition;
     Target target;
     /// Drag: the second point.
     Engine::Vector2 to;
     std::vector<Engine::Key> keys;
-    /// Type's text, Language's code, Screenshot's file name.
+    /// Type's text, Language's code, Screenshot's file name, what Steer steers toward.
     std::string text;
     int width = 0, height = 0;
 };

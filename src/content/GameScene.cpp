@@ -25,8 +25,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/i18n/TextService.h"
+#include "engine/physics/Layers.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraOrbitInput.h"
 #include "engine/render/ThirdPersonCamera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -67,6 +69,7 @@ void BuildGame(World& world, const SceneContent& content) {
     // Just beyond where the fog hides everything (420 m).
     cameraObject.AddComponent<Engine::Camera>().farClipPlane = 450;
     auto& rig = cameraObject.AddComponent<Engine::ThirdPersonCamera>();
+    cameraObject.AddComponent<Engine::CameraOrbitInput>();
 
     // The canvas and its screens.
     Transform& canvas = b.Canvas().transform();
@@ -258,8 +261,11 @@ void BuildGame(World& world, const SceneContent& content) {
     if (content.family && wildlife.mateSpawner)
         BuildFamily(world, *content.family, {&canvas, &hudPanel.transform(), &fade, &time});
     if (player.object) rig.target = &player.object->transform();
-    // Hills and trees between the camera and the player pull the camera in.
-    rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0);
+    // Hills, trunks, rocks, tree crowns and animals between the camera and the player pull the
+    // camera in.
+    rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0) |
+                       (info.foliageLayer >= 0 ? 1 << info.foliageLayer : 0) |
+                       Engine::LayerMask::GetMask(world, {"animals"});
 }
 
 }  // namespace Quillomb::Content

@@ -1,5 +1,7 @@
 #include "content/World.h"
 
+#include <algorithm>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -194,6 +196,27 @@ void ApplyLayers(Engine::World& world, const WorldConfig& config) {
                 physics.IgnoreLayerCollision(i, j);
 }
 
+namespace {
+
+// The crown of a tree as a collider that meets nothing (its layer is left out of the collision
+// matrix) and is there for the camera's sweeps only: an upright capsule through the two cones
+// of foliage the renderer draws from the same tree's size (SceneLook.cpp), a little slimmer
+// than their widest part.
+void AddCrown(Engine::World& world, Engine::GameObject& tree, const Engine::TerrainProp& p,
+              int layer) {
+    Engine::GameObject& crown = world.CreateObject("Crown", &tree.transform());
+    crown.layer = layer;
+    const float widest = std::max(p.radius * 5, p.height * 0.28f);
+    const float radius = widest * 0.6f;
+    const float bottom = p.height * 0.3f, top = p.height * 0.95f;
+    auto& volume = crown.AddComponent<Engine::CapsuleCollider>();
+    volume.SetRadius(radius);
+    volume.SetHeight(std::max(top - bottom, 2 * radius));
+    volume.SetCenter({0, (bottom + top) / 2, 0});
+}
+
+}  // namespace
+
 WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeNavMesh) {
     using Engine::Vector3;
     ApplyLayers(world, config);
@@ -202,6 +225,7 @@ WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeN
     info.groundLayer = layers.NameToLayer("ground");
     info.waterLayer = layers.NameToLayer("water");
     info.propsLayer = layers.NameToLayer("props");
+    info.foliageLayer = layers.NameToLayer("foliage");
     for (const auto& name : config.spawnGround)
         info.groundMask |= 1 << layers.NameToLayer(name);
     info.waterMask = 1 << info.waterLayer;
@@ -249,6 +273,7 @@ WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeN
         trunk.SetRadius(p.radius);
         trunk.SetHeight(p.height);
         trunk.SetCenter({0, p.height / 2, 0});
+        if (info.foliageLayer >= 0) AddCrown(world, tree, p, info.foliageLayer);
     }
     for (const Engine::TerrainProp& p : data->rocks) {
         Engine::GameObject& rock = world.CreateObject("Rock", &props.transform());

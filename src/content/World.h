@@ -11,7 +11,9 @@
 //    for ray casts: a ray down against ground and water hits the water first exactly where the
 //    ground lies below the water level.
 //  - "Props" with one child per tree ("Tree", a capsule trunk) and rock ("Rock", a sphere), all
-//    static colliders on the props layer.
+//    static colliders on the props layer. When the content names a "foliage" layer, each tree
+//    also carries its crown ("Crown", a capsule) on it; that layer is meant to meet no layer
+//    in the collision matrix, so that only the camera's sweeps see crowns.
 // The navigation mesh is baked from the terrain grid (every navInputStep-th point), water not
 // walkable, tree trunks and rocks cut out of it.
 
@@ -66,6 +68,8 @@ struct WorldInfo {
     /// World y of the water surface, metres.
     float waterLevel = 0;
     int groundLayer = -1, waterLayer = -1, propsLayer = -1;
+    /// The tree crowns' layer, or -1 when the content has none.
+    int foliageLayer = -1;
     /// The layers of `spawnGround`, and of water.
     int groundMask = 0, waterMask = 0;
     bool navBaked = false;

@@ -75,6 +75,31 @@ TEST(WalkthroughScript, StepsKeepTheirLinesAndValues) {
     EXPECT_EQ(steps[9].width, 450);
 }
 
+TEST(WalkthroughScript, HoldUntilAndSteerTakeTheirKeysKindAndCondition) {
+    const auto steps = Steps(
+        "hold d until treebearing < -170\n"
+        "steer w+shift toward fox attack until foxkills >= 1 within 90 s\n"
+        "steer w toward carcass until text \"Take\"\n"
+        "expect camerapulled = 1\n");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].kind, Step::Kind::HoldUntil);
+    ASSERT_EQ(steps[0].keys.size(), 1u);
+    EXPECT_EQ(steps[0].keys[0], Engine::Key::D);
+    EXPECT_EQ(steps[0].condition.name, "treebearing");
+    EXPECT_DOUBLE_EQ(steps[0].condition.value, -170);
+    EXPECT_DOUBLE_EQ(steps[0].seconds, 10);
+    EXPECT_EQ(steps[1].kind, Step::Kind::Steer);
+    EXPECT_EQ(steps[1].keys.size(), 2u);
+    EXPECT_EQ(steps[1].text, "fox");
+    EXPECT_TRUE(steps[1].attack);
+    EXPECT_EQ(steps[1].condition.name, "foxkills");
+    EXPECT_DOUBLE_EQ(steps[1].seconds, 90);
+    EXPECT_FALSE(steps[2].attack);
+    EXPECT_EQ(steps[2].text, "carcass");
+    EXPECT_EQ(steps[2].condition.kind, Condition::Kind::Text);
+    EXPECT_DOUBLE_EQ(steps[2].seconds, 60);
+}
+
 TEST(WalkthroughScript, MistakesNameTheirLineAndColumn) {
     struct Case {
         const char* script;
@@ -95,6 +120,9 @@ TEST(WalkthroughScript, MistakesNameTheirLineAndColumn) {
         {"screenshot ../x.png", 1, 12, "plain file name"},
         {"resize 0 10", 1, 8, "whole number"},
         {"press w extra", 1, 9, "unexpected 'extra'"},
+        {"steer w toward bear until kills > 0", 1, 16, "not 'bear'"},
+        {"steer w toward hare", 1, 20, "'until'"},
+        {"hold w until", 1, 13, "condition"},
         {"# only a comment\n\n", 2, 1, "no steps"},
     };
     for (const Case& c : cases) {

@@ -299,6 +299,47 @@ TEST_F(PhysicsTest, OverlapSphereIgnoresTriggersAndFiltersByMask) {
     EXPECT_TRUE(physics.CheckSphere({5, 0.1f, 5}, 0.15f, LayerMask::GetMask({"ground"})));
 }
 
+TEST_F(PhysicsTest, SphereCastStopsWhereTheSphereFirstTouches) {
+    Box("wall", {10, 0, 0}, {1, 10, 10}, 9);  // face at x = 9.5
+    Box("zone", {5, 0, 0}, {1, 10, 10}, 10, true);
+    Box("post", {0, 0, 3}, {1, 10, 1}, 9);  // beside the path: a ray passes, a fat sphere not
+    const Vector3 along{1, 0, 0};
+    auto hit = physics.SphereCast({0, 0, 0}, 0.5f, along, 20, Physics::AllLayers,
+                                  QueryTriggerInteraction::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject()->name, "wall");
+    EXPECT_NEAR(hit->distance, 9.0f, 2e-2f);  // the centre stops a radius short of the face
+    EXPECT_NEAR(hit->point.x, 9.5f, 2e-2f);
+    EXPECT_LT(hit->normal.x, -0.99f);
+    // Triggers when asked; masks filter; too short a sweep hits nothing.
+    hit = physics.SphereCast({0, 0, 0}, 0.5f, along, 20, Physics::AllLayers,
+                             QueryTriggerInteraction::Collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject()->name, "zone");
+    EXPECT_FALSE(physics.SphereCast({0, 0, 0}, 0.5f, along, 20, LayerMask::GetMask({"ground"})));
+    EXPECT_FALSE(physics.SphereCast({0, 0, 0}, 0.5f, along, 8.5f, LayerMask::GetMask({"props"})));
+    // A sphere wider than the gap to the post meets it where a ray would slip by.
+    const Vector3 past{-5, 0, 2.2f};
+    EXPECT_FALSE(physics.Raycast(past, along, 10, LayerMask::GetMask({"props"})));
+    hit = physics.SphereCast(past, 0.5f, along, 10, LayerMask::GetMask({"props"}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject()->name, "post");
+    EXPECT_FALSE(physics.SphereCast({0, 0, 0}, 0.5f, {0, 0, 0}, 20));
+    EXPECT_FALSE(physics.SphereCast({0, 0, 0}, -1, along, 20));
+}
+
+TEST_F(PhysicsTest, SphereCastMeetsATerrain) {
+    GameObject& go = world.CreateObject("terrain");
+    go.layer = 8;
+    go.transform().SetPosition({-10, 0, -10});
+    std::vector<float> h(21 * 21, 2.0f);
+    go.AddComponent<TerrainCollider>().SetHeights(21, 21, h, {1, 1});
+    auto hit = physics.SphereCast({0, 10, 0}, 0.3f, {0, -1, 0}, 20, LayerMask::GetMask({"ground"}));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 10 - 2 - 0.3f, 3e-2f);
+    EXPECT_GT(hit->normal.y, 0.9f);
+}
+
 TEST_F(PhysicsTest, AnObjectMovedByHandIsHitAtItsNewPlaceInTheSameFrame) {
     GameObject& crate = Box("crate", {0, 0, 0}, {1, 1, 1}, 9);
     world.Step(kFrame);

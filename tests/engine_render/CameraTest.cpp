@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraOrbitInput.h"
 #include "engine/render/ThirdPersonCamera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -178,7 +185,7 @@ TEST_F(RigFixture, ATargetFacingStraightUpKeepsTheLastDirectionAndNoTargetStaysP
 
 namespace {
 
-TEST_F(RigFixture, AWallBetweenTheCameraAndTheTargetPullsTheCameraInFrontOfIt) {
+TEST_F(RigFixture, AWallBetweenTheCameraAndTheTargetPullsTheCameraInFrontOfItAtOnce) {
     // The look point is (10, 3, 5) and the free place (2, 5, 5): a wall across x = 6.
     Engine::GameObject& wall = world.CreateObject("Wall");
     wall.layer = 9;
@@ -186,6 +193,8 @@ TEST_F(RigFixture, AWallBetweenTheCameraAndTheTargetPullsTheCameraInFrontOfIt) {
     wall.AddComponent<Engine::BoxCollider>().SetSize({0.2f, 20, 20});
     rig->obstacleMask = 1 << 9;
     rig->obstacleMargin = 0.5f;
+    rig->collisionRadius = 0;  // a ray
+    world.Step(0.1);
     world.Step(0.1);
     // The ray from the look point meets the wall's face at x = 6.1; the camera stands 0.5 m
     // short of it, on the ray, still looking at the target.
@@ -194,11 +203,248 @@ TEST_F(RigFixture, AWallBetweenTheCameraAndTheTargetPullsTheCameraInFrontOfIt) {
     const float toFace = (6.1f - 10) / dir.x;
     ExpectNear(At(), look + dir * (toFace - 0.5f), 2e-2f);
     ExpectNear(camera.transform().forward(), dir * -1.0f, 1e-3f);
+    EXPECT_TRUE(rig->pulledIn());
 
-    // Other layers do not block; with the wall gone it is back at the free place.
+    // Other layers do not block: the camera eases back out, not in one jump, and settles at
+    // the free place.
     rig->obstacleMask = 1 << 10;
     world.Step(0.1);
-    ExpectNear(At(), {2, 5, 5});
+    const float afterOne = rig->currentDistance();
+    EXPECT_GT(afterOne, toFace - 0.5f + 0.1f);
+    EXPECT_LT(afterOne, rig->freeDistance() - 0.5f);
+    for (int i = 0; i < 40; ++i)
+        world.Step(0.1);
+    ExpectNear(At(), {2, 5, 5}, 1e-2f);
+    EXPECT_FALSE(rig->pulledIn());
+}
+
+TEST_F(RigFixture, ACrownOnTheWayPullsTheSphereInFrontOfItAndItEasesBackOutWhenItIsGone) {
+    // A crown (a sphere of 1.5 m) hanging over the boom between look point and camera.
+    Engine::GameObject& crown = world.CreateObject("Crown");
+    crown.layer = 9;
+    crown.transform().SetPosition({6, 4.5f, 5.6f});
+    crown.AddComponent<Engine::SphereCollider>().SetRadius(1.5f);
+    rig->obstacleMask = 1 << 9;
+    rig->collisionRadius = 0.3f;
+    rig->obstacleMargin = 0.1f;
+    world.Step(0.1);
+    auto& physics = world.Service<Engine::Physics>();
+    EXPECT_TRUE(rig->pulledIn());
+    EXPECT_LT(rig->currentDistance(), 4.5f);
+    EXPECT_FALSE(physics.CheckSphere(At(), 0.3f, 1 << 9));  // not inside the crown
+    ASSERT_TRUE(rig->obstacle());
+    EXPECT_EQ(rig->obstacle()->gameObject().name, "Crown");
+    ExpectNear(camera.transform().forward(), (Engine::Vector3{10, 3, 5} - At()).normalized());
+    const float held = rig->currentDistance();
+
+    crown.SetActive(false);
+    std::vector<float> out;
+    for (int i = 0; i < 30; ++i) {
+        world.Step(0.1);
+        out.push_back(rig->currentDistance());
+    }
+    for (std::size_t i = 1; i < out.size(); ++i)
+        EXPECT_GE(out[i], out[i - 1]);  // steadily out, never back in
+    EXPECT_LT(out[0] - held, 0.5f * (rig->freeDistance() - held));
+    EXPECT_NEAR(out.back(), rig->freeDistance(), 0.05f);
+    EXPECT_EQ(rig->obstacle(), nullptr);
+    ExpectNear(At(), {2, 5, 5}, 5e-2f);
+}
+
+TEST_F(RigFixture, TheCameraNeverEndsInsideTheGroundOrAnObstacleAroundTheTarget) {
+    auto& physics = world.Service<Engine::Physics>();
+    Engine::GameObject& ground = world.CreateObject("Ground");
+    ground.layer = 9;
+    ground.transform().SetPosition({0, 1.5f, 0});  // top at y = 2, the target's feet
+    ground.AddComponent<Engine::BoxCollider>().SetSize({200, 1, 200});
+    rig->obstacleMask = 1 << 9;
+    world.Step(0.1);
+    // Tilted as low as it goes, the boom points below the target's feet.
+    rig->Orbit(0, -90);
+    for (int i = 0; i < 20; ++i) {
+        world.Step(0.1);
+        ASSERT_FALSE(physics.CheckSphere(At(), rig->collisionRadius, 1 << 9)) << i;
+    }
+    EXPECT_TRUE(rig->pulledIn());
+    EXPECT_GT(At().y, 2 + rig->collisionRadius - 1e-2f);
+
+    // A hedge around the target's head and 2 m of the boom: the sweep starts inside it and sees
+    // nothing, and the camera still does not end inside.
+    rig->Orbit(0, 90);
+    Engine::GameObject& hedge = world.CreateObject("Hedge");
+    hedge.layer = 9;
+    hedge.transform().SetPosition({9, 3, 5});
+    hedge.AddComponent<Engine::BoxCollider>().SetSize({4, 2, 2});
+    for (int i = 0; i < 30; ++i) {
+        world.Step(0.1);
+        ASSERT_FALSE(physics.CheckSphere(At(), rig->collisionRadius, 1 << 9)) << i;
+    }
+}
+
+TEST_F(RigFixture, ASharpTurnSwingsTheCameraAroundTheTargetQuickly) {
+    world.Step(0.1);
+    // Facing +x: the camera is at (2, 5, 5). The target turns about to face -x.
+    target.transform().SetRotation(Engine::Quaternion::Euler(0, -90, 0));
+    const Engine::Vector3 feet{10, 2, 5};
+    auto flat = [&](Engine::Vector3 p) { return Engine::Vector2{p.x - feet.x, p.z - feet.z}; };
+    for (int i = 0; i < 3; ++i) {
+        world.Step(1.0 / 30);
+        // Around it on the boom, never cutting across it.
+        EXPECT_NEAR(flat(At()).magnitude(), 8, 0.05f) << i;
+    }
+    for (int i = 0; i < 5; ++i)
+        world.Step(1.0 / 30);
+    // A quarter second after the turn the camera is within 20 degrees of behind it (+x side).
+    const Engine::Vector2 now = flat(At()).normalized();
+    EXPECT_GT(now.x, std::cos(20 * Engine::kDeg2Rad));
+    for (int i = 0; i < 30; ++i)
+        world.Step(1.0 / 30);
+    ExpectNear(At(), {18, 5, 5}, 1e-2f);
+}
+
+TEST_F(RigFixture, OrbitTurnsTheBoomWithinItsLimitsAndEasesBackBehindOnlyOnceTheTargetMoves) {
+    world.Step(0.1);
+    rig->sharpness = rig->turnSharpness = 1000;  // follow rigidly: positions read exactly
+    rig->Orbit(90, 0);                           // clockwise seen from above
+    world.Step(0.1);
+    // Behind a target facing +x is -x; a quarter turn clockwise from there is +z.
+    ExpectNear(At(), {10, 5, 13});
+    // Tilting is held within the elevation limits.
+    rig->Orbit(0, 200);
+    world.Step(0.1);
+    const float boom = std::sqrt(8.0f * 8.0f + 3.0f * 3.0f);
+    EXPECT_NEAR(At().y - 2, boom * std::sin(rig->maxPitch * Engine::kDeg2Rad), 1e-2f);
+    rig->Orbit(0, -1000);
+    world.Step(0.1);
+    EXPECT_NEAR(At().y - 2, boom * std::sin(rig->minPitch * Engine::kDeg2Rad), 1e-2f);
+    rig->Orbit(0, -rig->orbitPitch());
+    // The orbit is kept relative to the target: a target turning by 90 degrees takes it along.
+    target.transform().SetRotation(Engine::Quaternion::Euler(0, 180, 0));  // facing -z
+    world.Step(0.1);
+    ExpectNear(At(), {18, 5, 5}, 1e-2f);  // behind is +z, a quarter turn on is +x
+    // A target that stands still keeps the orbit however long nobody touches it...
+    for (int i = 0; i < 50; ++i)
+        world.Step(0.1);
+    EXPECT_NEAR(rig->orbitYaw(), 90, 1e-3f);
+    // ...one that moves keeps it for the delay, then the camera eases back behind it.
+    rig->Orbit(0, 0);
+    Engine::Vector3 p = target.transform().position();
+    for (int i = 0; i < 15; ++i) {
+        p.z -= 0.3f;  // 3 m/s
+        target.transform().SetPosition(p);
+        world.Step(0.1);
+    }
+    EXPECT_NEAR(rig->orbitYaw(), 90, 1e-3f);  // 1.5 s: still within the delay
+    for (int i = 0; i < 60; ++i) {
+        p.z -= 0.3f;
+        target.transform().SetPosition(p);
+        world.Step(0.1);
+    }
+    EXPECT_LT(std::abs(rig->orbitYaw()), 5);
+    ExpectNear(At(), p + Engine::Vector3{0, 3, 8}, 0.8f);
+}
+
+}  // namespace
+
+namespace {
+
+// The orbit input on the rig's camera, on an 800 x 600 screen with a "joystick" image over its
+// lower left quarter.
+struct OrbitInputFixture : RigFixture {
+    Engine::CameraOrbitInput* orbit = nullptr;
+    Engine::Input& input = world.Service<Engine::Input>();
+    void SetUp() override {
+        RigFixture::SetUp();
+        world.Service<Engine::Application>().SetScreenSize(800, 600);
+        Engine::GameObject& canvas = world.CreateObject("Canvas");
+        canvas.AddComponent<Engine::Canvas>();  // 800 x 600 reference
+        Engine::GameObject& stick = world.CreateObject("Joystick", &canvas.transform());
+        auto& rt = stick.AddComponent<Engine::RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+        rt.sizeDelta = {400, 300};
+        stick.AddComponent<Engine::Image>();
+        orbit = &camera.AddComponent<Engine::CameraOrbitInput>();
+        orbit->mouseDegreesPerPixel = 0.5f;
+        orbit->touchDegreesPerScreen = 200;  // 0.25 degrees per pixel
+        input.MouseMove({600, 400});
+        world.Step(0.1);
+    }
+    void MouseTo(Engine::Vector2 p) {
+        input.MouseMove(p);
+        world.Step(0.1);
+    }
+};
+
+TEST_F(OrbitInputFixture, ARightDragOrbitsAndALeftDragOnlyOffTheUiAndPastTheThreshold) {
+    // Right button, from anywhere: 40 px right and 20 px up turn 20 degrees and tilt -10.
+    input.MouseButton(1, true);
+    world.Step(0.1);
+    MouseTo({620, 410});
+    MouseTo({640, 420});
+    EXPECT_NEAR(rig->orbitYaw(), 20, 1e-3f);
+    EXPECT_NEAR(rig->orbitPitch(), -10, 1e-3f);
+    input.MouseButton(1, false);
+    MouseTo({700, 420});
+    EXPECT_NEAR(rig->orbitYaw(), 20, 1e-3f);
+
+    // Left button: a click that barely moves (an attack) leaves the camera alone...
+    input.MouseButton(0, true);
+    world.Step(0.1);
+    MouseTo({704, 421});
+    EXPECT_FALSE(orbit->orbiting());
+    EXPECT_NEAR(rig->orbitYaw(), 20, 1e-3f);
+    // ...a drag past the threshold turns it by the whole way from the press.
+    MouseTo({720, 420});
+    EXPECT_TRUE(orbit->orbiting());
+    EXPECT_NEAR(rig->orbitYaw(), 30, 1e-3f);
+    input.MouseButton(0, false);
+    world.Step(0.1);
+
+    // A left drag that starts on a UI graphic does not orbit.
+    MouseTo({100, 100});
+    input.MouseButton(0, true);
+    world.Step(0.1);
+    MouseTo({200, 150});
+    EXPECT_FALSE(orbit->orbiting());
+    EXPECT_NEAR(rig->orbitYaw(), 30, 1e-3f);
+    input.MouseButton(0, false);
+    world.Step(0.1);
+}
+
+TEST_F(OrbitInputFixture, OneFingerOnTheFreePartOrbitsAndTheJoysticksFingerDoesNot) {
+    // A thumb on the joystick moves without turning the camera.
+    input.TouchBegan(1, {100, 100});
+    world.Step(0.1);
+    input.TouchMoved(1, {180, 140});
+    world.Step(0.1);
+    EXPECT_FLOAT_EQ(rig->orbitYaw(), 0);
+    // A second finger on the free part turns it: 80 px left is 20 degrees to the left.
+    input.TouchBegan(2, {600, 300});
+    world.Step(0.1);
+    input.TouchMoved(2, {520, 300});
+    input.TouchMoved(1, {200, 160});
+    world.Step(0.1);
+    EXPECT_NEAR(rig->orbitYaw(), -20, 1e-3f);
+    EXPECT_TRUE(orbit->orbiting());
+    // A third finger on the free part does nothing while the second one orbits.
+    input.TouchBegan(3, {700, 500});
+    world.Step(0.1);
+    input.TouchMoved(3, {500, 500});
+    world.Step(0.1);
+    EXPECT_NEAR(rig->orbitYaw(), -20, 1e-3f);
+    input.TouchEnded(2, {520, 300});
+    input.TouchEnded(3, {500, 500});
+    world.Step(0.1);
+    world.Step(0.1);
+    EXPECT_FALSE(orbit->orbiting());
+
+    // While the game is paused nothing orbits.
+    world.time().SetTimeScale(0);
+    input.TouchBegan(4, {600, 300});
+    world.Step(0.1);
+    input.TouchMoved(4, {500, 300});
+    world.Step(0.1);
+    EXPECT_NEAR(rig->orbitYaw(), -20, 1e-3f);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -250,6 +252,57 @@ TEST(Shapes, TerrainGroundFollowsTheHeightsAndIsColouredByThem) {
     if (wet) {
         EXPECT_NE(wetColor, dryColor);
     }
+}
+
+TEST(Shapes, TheShoreBlendsFromLakeBedToSandToGrassWithoutSteps) {
+    auto distance = [](Color a, Color b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    const float water = 4;
+    const Color bed = Shapes::GroundColor(water - 3, 0, water);
+    const Color sand = Shapes::GroundColor(water + 0.3f, 0, water);
+    const Color grass = Shapes::GroundColor(water + 2.5f, 0, water);
+    EXPECT_GT(distance(bed, sand), 0.2f);
+    EXPECT_GT(distance(sand, grass), 0.3f);
+    EXPECT_EQ(sand, Shapes::GroundColor(water + 0.05f, 0, water));  // the beach at the edge
+    // From the lake bed across the water's edge up the bank, 1 cm at a time: no jump anywhere.
+    Color last = bed;
+    float biggest = 0;
+    for (float h = water - 3; h <= water + 3; h += 0.01f) {
+        const Color c = Shapes::GroundColor(h, 10, water);
+        biggest = std::max(biggest, distance(c, last));
+        last = c;
+    }
+    EXPECT_LT(biggest, 0.05f);  // a hard edge between two bands jumps by 0.3 or more
+}
+
+TEST(Shapes, EveryTriangleAtAGridPointGivesItTheSameColour) {
+    TerrainSettings settings;
+    settings.sizeX = settings.sizeZ = 200;
+    settings.cellSize = 2;
+    settings.waterLevel = 10;  // plenty of shore
+    const TerrainData t = GenerateTerrain(settings);
+    for (int step : {1, 4}) {
+        MeshPtr m = Shapes::TerrainGround(t, step, {0, 0, 40, 40, 2});
+        std::map<std::tuple<float, float, float>, Color> seen;
+        int shared = 0;
+        for (std::size_t i = 0; i < m->positions.size(); ++i) {
+            const Vector3& p = m->positions[i];
+            auto [it, fresh] = seen.emplace(std::make_tuple(p.x, p.y, p.z), m->colors[i]);
+            if (fresh) continue;
+            ++shared;
+            ASSERT_EQ(it->second, m->colors[i]) << step << ": " << p.x << " " << p.z;
+        }
+        EXPECT_GT(shared, 100);
+    }
+    // The far level's grid points are coloured as the near level's are.
+    MeshPtr near = Shapes::TerrainGround(t, 1, {0, 0, 40, 40});
+    MeshPtr far = Shapes::TerrainGround(t, 4, {0, 0, 40, 40});
+    std::map<std::pair<float, float>, Color> nearColors;
+    for (std::size_t i = 0; i < near->positions.size(); ++i)
+        nearColors[{near->positions[i].x, near->positions[i].z}] = near->colors[i];
+    for (std::size_t i = 0; i < far->positions.size(); ++i)
+        ASSERT_EQ(nearColors.at({far->positions[i].x, far->positions[i].z}), far->colors[i]);
 }
 
 TEST(Shapes, TerrainBlocksTileTheGroundAndTheirSkirtsHangBelowTheEdges) {

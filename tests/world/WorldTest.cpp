@@ -80,6 +80,28 @@ TEST_F(DefaultWorld, LayersAreNamedAndWaterMeetsNothing) {
     EXPECT_EQ(world->FindObjectOfType<Engine::Terrain>(), info.terrain.get());
 }
 
+TEST_F(DefaultWorld, EveryTreeWearsACrownThatOnlyQueriesOnTheFoliageLayerMeet) {
+    ASSERT_GE(info.foliageLayer, 0);
+    EXPECT_EQ(physics().CollisionMaskOf(info.foliageLayer), 0);  // nothing bumps into crowns
+    const int foliage = 1 << info.foliageLayer;
+    ASSERT_FALSE(info.data->trees.empty());
+    int checked = 0;
+    for (const auto& tree : info.data->trees) {
+        if (++checked > 20) break;
+        // A ray down onto the tree meets its crown high above its foot, well below its top.
+        const Vector3 from{tree.position.x, tree.position.y + tree.height + 5, tree.position.z};
+        auto crown = physics().Raycast(from, {0, -1, 0}, tree.height + 10, foliage);
+        ASSERT_TRUE(crown);
+        EXPECT_EQ(crown->gameObject()->name, "Crown");
+        EXPECT_GT(crown->point.y, tree.position.y + tree.height * 0.5f);
+        EXPECT_LT(crown->point.y, tree.position.y + tree.height);
+        // Beside the crown's reach, and under its bottom, there is none.
+        EXPECT_FALSE(physics().Raycast({from.x + tree.height, from.y, from.z}, {0, -1, 0},
+                                       tree.height + 10, foliage));
+        EXPECT_FALSE(physics().CheckSphere(tree.position + Vector3{0, 0.5f, 0}, 0.3f, foliage));
+    }
+}
+
 TEST_F(DefaultWorld, ADownwardRayHitsTheGroundNotATreeOutsideItsMask) {
     ASSERT_FALSE(info.data->trees.empty());
     const auto& tree = info.data->trees.front();
@@ -158,7 +180,7 @@ TEST_F(DefaultWorld, AnAnimalAtTheStartStandsOnTheGround) {
 
 TEST(WorldConfig, TheShippedFileParses) {
     const WorldConfig c = ParseWorldConfig(ShippedText());
-    EXPECT_EQ(c.layers.size(), 8u);
+    EXPECT_EQ(c.layers.size(), 9u);
     EXPECT_FLOAT_EQ(c.nav.waterLevel, c.terrain.waterLevel);
     EXPECT_GE(c.navInputStep, 1);
 }

@@ -906,6 +906,42 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
 }
 
 namespace {
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to) {}
+    int mask = 0;
+    bool triggers = true;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const BodyRef* r = detail::RefOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!r || !r->collider) return false;
+        if (!(mask & Bit(r->layer))) return false;
+        return triggers || !(r->flags & detail::kTrigger);
+    }
+};
+}  // namespace
+
+std::optional<RaycastHit> Physics::SphereCast(Vector3 origin, float radius, Vector3 direction,
+                                              float maxDistance, int layerMask,
+                                              QueryTriggerInteraction triggers) {
+    const Vector3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0) || !(radius >= 0) || !std::isfinite(radius))
+        return std::nullopt;
+    maxDistance = std::min(maxDistance, kMaxRayDistance);
+    SyncTransforms();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    const btTransform from = ToBt(origin, Quaternion::identity());
+    const btTransform to = ToBt(origin + dir * maxDistance, Quaternion::identity());
+    SweepCallback cb(from.getOrigin(), to.getOrigin());
+    cb.mask = layerMask;
+    cb.triggers = WantsTriggers(triggers);
+    bt_->world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    const float distance = cb.m_closestHitFraction * maxDistance;
+    return MakeHit(cb.m_hitCollisionObject, FromBt(cb.m_hitPointWorld), FromBt(cb.m_hitNormalWorld),
+                   distance);
+}
+
+namespace {
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     int mask = 0;

@@ -105,6 +105,15 @@ class Physics {
         Vector3 origin, Vector3 direction, float maxDistance = kMaxRayDistance,
         int layerMask = DefaultRaycastLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// The nearest collider met by a sphere of `radius` metres swept from `origin` along
+    /// `direction` (need not be unit length) for up to `maxDistance` metres, or nothing. The hit's
+    /// distance is how far the sphere's centre travelled before touching, its point the contact
+    /// point and its normal the surface's. Colliders the sphere already touches at `origin` are
+    /// not reported (ask CheckSphere first); a zero direction or a negative radius hits nothing.
+    std::optional<RaycastHit> SphereCast(
+        Vector3 origin, float radius, Vector3 direction, float maxDistance = kMaxRayDistance,
+        int layerMask = DefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// The colliders that touch the sphere, in no particular order; triggers only when asked.
     /// Transient pointers.
     std::vector<Collider*> OverlapSphere(

@@ -194,25 +194,34 @@ MeshPtr Quadruped(const QuadrupedShape& s) {
 }
 
 namespace {
+float SmoothStep(float edge0, float edge1, float x) {
+    const float t = Mathf::Clamp01((x - edge0) / (edge1 - edge0));
+    return t * t * (3 - 2 * t);
+}
+}  // namespace
+
 Color GroundColor(float height, float slopeDeg, float waterLevel) {
+    // Sand up to kSandBand metres above the water, blended into grass over kShoreBlend either
+    // side of that height; under the water the lake bed turns to sand over kShoreBlendBelow.
+    constexpr float kSandBand = 1.0f, kShoreBlend = 0.45f, kShoreBlendBelow = 0.6f;
     const Color sand{0.78f, 0.72f, 0.5f, 1};
     const Color grass{0.36f, 0.6f, 0.24f, 1};
     const Color highGrass{0.26f, 0.45f, 0.2f, 1};
     const Color rock{0.48f, 0.46f, 0.43f, 1};
     const Color bed{0.45f, 0.42f, 0.32f, 1};
-    Color c;
-    if (height < waterLevel) {
-        c = bed;
-    } else if (height < waterLevel + 1.0f) {
-        c = sand;
-    } else {
-        const float t = Mathf::Clamp01((height - waterLevel - 1.0f) / 25.0f);
-        c = Color::Lerp(grass, highGrass, t);
+    const float above = height - waterLevel;
+    // Lake bed into sand just under the surface, sand into grass above it: bands that follow
+    // the height smoothly, so that the beach runs along the water's edge.
+    Color c = Color::Lerp(bed, sand, SmoothStep(-kShoreBlendBelow, 0, above));
+    if (above > 0) {
+        const Color land =
+            Color::Lerp(grass, highGrass, Mathf::Clamp01((above - kSandBand) / 25.0f));
+        c = Color::Lerp(sand, land,
+                        SmoothStep(kSandBand - kShoreBlend, kSandBand + kShoreBlend, above));
     }
     const float steep = Mathf::Clamp01((slopeDeg - 28.0f) / 12.0f);
     return Color::Lerp(c, rock, steep);
 }
-}  // namespace
 
 namespace {
 void FillTerrainGround(Mesh* mesh, const TerrainData& t, int step, GridBlock block);
@@ -256,9 +265,26 @@ void FillTerrainGround(Mesh* mesh, const TerrainData& t, int step, GridBlock blo
     for (int r = r0; r < r1; r += step)
         rows.push_back(r);
     rows.push_back(r1);
+    struct GridPoint {
+        Vector3 position;
+        Color color;
+    };
+    // Colours belong to grid points, not triangles: from the height there and the slope of the
+    // full-resolution grid around it, so that neighbouring triangles (and blocks, and both
+    // levels of detail) agree along their edges and the bands blend smoothly across them
+    // instead of breaking into the triangles' zigzag.
     auto at = [&](int c, int r) {
-        return Vector3{static_cast<float>(c) * t.cellSize.x, t.HeightAtGrid(c, r) - t.origin.y,
-                       static_cast<float>(r) * t.cellSize.y};
+        const float h = t.HeightAtGrid(c, r);
+        const float gx = (t.HeightAtGrid(c + 1, r) - t.HeightAtGrid(c - 1, r)) /
+                         (static_cast<float>(std::min(c + 1, t.columns - 1) - std::max(c - 1, 0)) *
+                          t.cellSize.x);
+        const float gz =
+            (t.HeightAtGrid(c, r + 1) - t.HeightAtGrid(c, r - 1)) /
+            (static_cast<float>(std::min(r + 1, t.rows - 1) - std::max(r - 1, 0)) * t.cellSize.y);
+        const float slope = std::atan(std::sqrt(gx * gx + gz * gz)) * kRad2Deg;
+        return GridPoint{{static_cast<float>(c) * t.cellSize.x, h - t.origin.y,
+                          static_cast<float>(r) * t.cellSize.y},
+                         GroundColor(h, slope, t.waterLevel())};
     };
     // Six corners per cell (each triangle its own, flat-shaded), written in place: cell k
     // takes corners 6k to 6k + 5. Rows are independent: large blocks build them in parallel.
@@ -272,46 +298,49 @@ void FillTerrainGround(Mesh* mesh, const TerrainData& t, int step, GridBlock blo
     Vector3* normals = mesh->normals.data();
     Color* colors = mesh->colors.data();
     std::uint32_t* indices = mesh->indices.data();
-    auto tri = [&](std::size_t at, Vector3 a, Vector3 b, Vector3 c) {
-        Vector3 n = Vector3::Cross(b - a, c - a).normalized();
+    auto tri = [&](std::size_t at, GridPoint a, GridPoint b, GridPoint c) {
+        Vector3 n = Vector3::Cross(b.position - a.position, c.position - a.position).normalized();
         if (n.y < 0) {
             n = -n;
             std::swap(b, c);
         }
-        const float slope = std::acos(Mathf::Clamp(n.y, -1.0f, 1.0f)) * kRad2Deg;
-        const float height = (a.y + b.y + c.y) / 3 + t.origin.y;
-        const Color col = GroundColor(height, slope, t.waterLevel());
-        positions[at] = a;
-        positions[at + 1] = b;
-        positions[at + 2] = c;
-        for (std::size_t k = at; k < at + 3; ++k) {
+        std::size_t k = at;
+        for (const GridPoint& p : {a, b, c}) {
+            positions[k] = p.position;
             normals[k] = n;
-            colors[k] = col;
+            colors[k] = p.color;
             indices[k] = static_cast<std::uint32_t>(k);
+            ++k;
         }
     };
     ParallelFor(static_cast<int>(rows.size() - 1), 64, [&](int rowBegin, int rowEnd) {
-        for (auto ri = static_cast<std::size_t>(rowBegin); ri < static_cast<std::size_t>(rowEnd);
-             ++ri)
+        const auto first = static_cast<std::size_t>(rowBegin);
+        std::vector<GridPoint> below(cols.size()), above(cols.size());
+        for (std::size_t ci = 0; ci < cols.size(); ++ci)
+            below[ci] = at(cols[ci], rows[first]);
+        for (std::size_t ri = first; ri < static_cast<std::size_t>(rowEnd); ++ri) {
+            for (std::size_t ci = 0; ci < cols.size(); ++ci)
+                above[ci] = at(cols[ci], rows[ri + 1]);
             for (std::size_t ci = 0; ci < rowCells; ++ci) {
-                const Vector3 p00 = at(cols[ci], rows[ri]), p10 = at(cols[ci + 1], rows[ri]);
-                const Vector3 p01 = at(cols[ci], rows[ri + 1]),
-                              p11 = at(cols[ci + 1], rows[ri + 1]);
                 const std::size_t k = (ri * rowCells + ci) * 6;
                 // Split along the diagonal from (c + 1, r) to (c, r + 1), like the collider.
-                tri(k, p00, p10, p01);
-                tri(k + 3, p10, p11, p01);
+                tri(k, below[ci], below[ci + 1], above[ci]);
+                tri(k + 3, below[ci + 1], above[ci + 1], above[ci]);
             }
+            std::swap(below, above);
+        }
     });
     if (block.skirt > 0) {
         const Vector3 down{0, block.skirt, 0};
-        auto hang = [&](Vector3 a, Vector3 b) {
-            const Color col = GroundColor((a.y + b.y) / 2 + t.origin.y, 0, t.waterLevel());
+        auto hang = [&](const GridPoint& a, const GridPoint& b) {
             const auto base = static_cast<std::uint32_t>(mesh->positions.size());
-            for (const Vector3& p : {a, b, b - down, a - down}) {
-                mesh->positions.push_back(p);
+            const Vector3 corners[4] = {a.position, b.position, b.position - down,
+                                        a.position - down};
+            const Color colors[4] = {a.color, b.color, b.color, a.color};
+            for (int i = 0; i < 4; ++i) {
+                mesh->positions.push_back(corners[i]);
                 mesh->normals.push_back(Vector3::up());
-                mesh->colors.push_back(col);
+                mesh->colors.push_back(colors[i]);
             }
             // Both windings: the skirt is seen from either side.
             mesh->indices.insert(mesh->indices.end(),

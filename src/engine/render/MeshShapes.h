@@ -76,6 +76,11 @@ MeshPtr Tree(float trunkRadius, float height, Color trunk, Color foliage);
 MeshPtr Rock(float radius, Color color);
 /// A four-legged animal standing on y = 0, facing +z: body, neck and head, legs, tail, horns.
 MeshPtr Quadruped(const QuadrupedShape& shape);
+/// The colour of the ground at `height` (world y, metres) on a slope of `slopeDeg` degrees
+/// beside water at `waterLevel`: lake bed under the water turning to sand just below the
+/// surface, sand up to a metre above it, grass beyond, darker grass higher up, rock on steep
+/// slopes. Continuous in all three values (the bands blend, no step anywhere).
+Color GroundColor(float height, float slopeDeg, float waterLevel);
 /// A block of terrain grid points: columns `column0`..`column1` and rows `row0`..`row1`, both
 /// ends included; -1 as an end means the grid's last point.
 struct GridBlock {
@@ -86,8 +91,9 @@ struct GridBlock {
 };
 /// The ground of `terrain` (or of one block of it) in world coordinates relative to the
 /// terrain's origin, every `step`-th grid point (1 = all; a block's last row and column are
-/// always included, so neighbouring blocks meet), coloured by height and slope: sand near the
-/// water level, grass, darker grass higher up, rock on steep slopes.
+/// always included, so neighbouring blocks meet), coloured by GroundColor per grid point (the
+/// height there and the full grid's slope around it), so that every triangle meeting at a grid
+/// point gives it the same colour and the colours blend across the triangles.
 MeshPtr TerrainGround(const TerrainData& terrain, int step = 1, GridBlock block = {});
 /// TerrainGround of every block at each of `steps`: result[b * steps.size() + i] is block b at
 /// steps[i]. The meshes are made in that order here and filled on several threads: the same

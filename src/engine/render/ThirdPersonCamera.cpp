@@ -9,48 +9,139 @@
 
 namespace Engine {
 
-Vector3 ThirdPersonCamera::Back() const {
+namespace {
+
+// The smallest turn from angle `from` to angle `to`, degrees in (-180, 180].
+float TurnBetween(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180) d -= 360;
+    if (d <= -180) d += 360;
+    return d;
+}
+
+float Damp(float sharpness, float dt) {
+    return 1 - std::exp(-std::max(sharpness, 0.0f) * dt);
+}
+
+}  // namespace
+
+float ThirdPersonCamera::Heading() const {
     const Transform* t = target.get();
-    if (!t) return back_;
-    Vector3 forward = t->forward();
-    forward.y = 0;
-    return forward.sqrMagnitude() > 1e-4f ? -forward.normalized() : back_;
+    if (!t) return heading_;
+    const Vector3 forward = t->forward();
+    if (forward.x * forward.x + forward.z * forward.z <= 1e-4f) return heading_;
+    return std::atan2(forward.x, forward.z) * kRad2Deg;
+}
+
+float ThirdPersonCamera::Elevation() const {
+    const float rest = std::atan2(height, std::max(distance, 1e-4f)) * kRad2Deg;
+    return std::clamp(rest + orbitPitch_, minPitch, std::max(minPitch, maxPitch));
+}
+
+Vector3 ThirdPersonCamera::Boom(float yaw) const {
+    const float length = std::sqrt(distance * distance + height * height);
+    const float e = Elevation() * kDeg2Rad, y = yaw * kDeg2Rad;
+    return Vector3{std::sin(y) * std::cos(e), std::sin(e), std::cos(y) * std::cos(e)} * length;
 }
 
 Vector3 ThirdPersonCamera::WantedPosition() const {
     const Transform* t = target.get();
     if (!t) return transform().position();
-    return t->position() + Back() * distance + Vector3{0, height, 0};
+    return t->position() + Boom(Heading() + 180 + orbitYaw_);
 }
 
-Vector3 ThirdPersonCamera::Unblocked(Vector3 look, Vector3 place) const {
-    if (obstacleMask == 0) return place;
+void ThirdPersonCamera::Orbit(float yawDegrees, float pitchDegrees) {
+    if (std::isfinite(yawDegrees)) orbitYaw_ = TurnBetween(0, orbitYaw_ + yawDegrees);
+    if (std::isfinite(pitchDegrees)) {
+        const float rest = std::atan2(height, std::max(distance, 1e-4f)) * kRad2Deg;
+        orbitPitch_ = std::clamp(orbitPitch_ + pitchDegrees, minPitch - rest,
+                                 std::max(minPitch, maxPitch) - rest);
+    }
+    sinceOrbit_ = 0;
+}
+
+bool ThirdPersonCamera::Inside(Vector3 p) const {
+    return world().Service<Physics>().CheckSphere(p, std::max(collisionRadius, 0.05f), obstacleMask,
+                                                  QueryTriggerInteraction::Ignore);
+}
+
+float ThirdPersonCamera::Allowed(Vector3 look, Vector3 place) const {
     const Vector3 ray = place - look;
     const float length = ray.magnitude();
-    if (length <= 1e-4f) return place;
-    const auto hit = world().Service<Physics>().Raycast(look, ray, length, obstacleMask,
-                                                        QueryTriggerInteraction::Ignore);
-    if (!hit) return place;
-    const float d = std::max(hit->distance - obstacleMargin, std::min(minDistance, length));
-    return look + ray * (d / length);
+    obstacle_.Reset();
+    if (obstacleMask == 0 || length <= 1e-4f) return length;
+    const Vector3 dir = ray / length;
+    auto& physics = world().Service<Physics>();
+    const auto hit =
+        collisionRadius > 0
+            ? physics.SphereCast(look, collisionRadius, dir, length, obstacleMask,
+                                 QueryTriggerInteraction::Ignore)
+            : physics.Raycast(look, dir, length, obstacleMask, QueryTriggerInteraction::Ignore);
+    const float nearest = std::min(minDistance, length);
+    float d = hit ? std::max(hit->distance - obstacleMargin, nearest) : length;
+    obstacle_ = hit ? hit->collider : Ref<Collider>();
+    // From inside an obstacle the sweep cannot tell where it ends: probe the boom instead.
+    if (Inside(look)) {
+        d = length;
+        obstacle_.Reset();
+    }
+    // A sweep does not see what already surrounds its start: walk in until the sphere is clear.
+    constexpr float kStep = 0.25f;
+    while (d > nearest && Inside(look + dir * d)) {
+        if (!obstacle_) {
+            const auto around = physics.OverlapSphere(
+                look + dir * d, std::max(collisionRadius, 0.05f), obstacleMask);
+            if (!around.empty()) obstacle_ = around.front();
+        }
+        d = std::max(d - kStep, nearest);
+    }
+    return d;
 }
 
 void ThirdPersonCamera::LateUpdate() {
     const Transform* t = target.get();
     if (!t) return;
-    back_ = Back();
-    const Vector3 wanted = t->position() + back_ * distance + Vector3{0, height, 0};
-    if (snap_) {
-        free_ = wanted;
-        snap_ = false;
-    } else {
-        const float dt = std::max(world().time().unscaledDeltaTime(), 0.0f);
-        const float k = 1 - std::exp(-std::max(sharpness, 0.0f) * dt);
-        free_ = Vector3::Lerp(free_, wanted, k);
+    const float dt = std::max(world().time().unscaledDeltaTime(), 0.0f);
+    const Vector3 at = t->position();
+    heading_ = Heading();
+
+    if (!snap_ && dt > 0) {
+        sinceOrbit_ += dt;
+        Vector3 moved = at - lastTarget_;
+        moved.y = 0;
+        if (sinceOrbit_ >= recenterDelay && moved.magnitude() / dt > recenterSpeed) {
+            const float k = Damp(recenterSharpness, dt);
+            orbitYaw_ -= orbitYaw_ * k;
+            orbitPitch_ -= orbitPitch_ * k;
+        }
     }
-    const Vector3 look = t->position() + Vector3{0, lookHeight, 0};
+    lastTarget_ = at;
+
+    const float wantedYaw = heading_ + 180 + orbitYaw_;
+    if (snap_) {
+        pivot_ = at;
+        yaw_ = wantedYaw;
+    } else {
+        pivot_ = Vector3::Lerp(pivot_, at, Damp(sharpness, dt));
+        yaw_ = TurnBetween(0, yaw_ + TurnBetween(yaw_, wantedYaw) * Damp(turnSharpness, dt));
+    }
+    const Vector3 look = at + Vector3{0, lookHeight, 0};
+    const Vector3 place = pivot_ + Boom(yaw_);
+    const Vector3 ray = place - look;
+    const float length = ray.magnitude();
+    // How much the obstacles shorten the boom: at once when they need more, easing back when
+    // they need less. (Kept as a shortening, so that the boom stretching and shrinking with the
+    // follow's lag is not mistaken for an obstacle.)
+    const float need = length - Allowed(look, place);
+    if (snap_ || need > pull_)
+        pull_ = need;  // never wait inside an obstacle
+    else
+        pull_ += (need - pull_) * Damp(returnSharpness, dt);
+    current_ = std::max(length - pull_, 0.0f);
+    snap_ = false;
+
     Transform& self = transform();
-    self.SetPosition(Unblocked(look, free_));
+    self.SetPosition(length > 1e-4f ? look + ray * (current_ / length) : place);
     self.LookAt(look);
 }
 

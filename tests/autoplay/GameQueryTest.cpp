@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "autoplay/GameQuery.h"
+#include "content/DataAssets.h"
+#include "content/Scenes.h"
+#include "engine/ads/AdSdk.h"
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ThirdPersonCamera.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/terrain/Terrain.h"
+#include "play/GameState.h"
+#include "player/Player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Quillomb;
+
+std::string ContentDir() {
+    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
+    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
+}
+
+// The game scene, headless, with nobody at the controls.
+struct GameQueryTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("quillomb-query-" + std::to_string(::getpid()));
+    std::unique_ptr<Engine::World> world;
+    Autoplay::PlayTally tally;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        static const Content::DataAssets assets = Content::LoadDataAssets(ContentDir());
+        world = std::make_unique<Engine::World>(3);
+        world->EmplaceService<Engine::DataFolder>(dir.string());
+        world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
+        Engine::AdSdkConfig ads;
+        ads.mode = Engine::AdSdkMode::NeverLoaded;
+        world->Service<Engine::AdSdk>().Configure(ads);
+        Content::RegisterScenes(*world, assets, ContentDir());
+        world->scenes().LoadScene("game");
+        for (int i = 0; i < 10; ++i) {
+            world->Step(1.0 / 30);
+            tally.Follow();
+        }
+    }
+    void TearDown() override {
+        world.reset();
+        fs::remove_all(dir);
+    }
+    double Query(const char* name) { return Autoplay::QueryValue(*world, name, tally).value(); }
+};
+
+TEST_F(GameQueryTest, TheNearestTreeIsFoundWithItsSideAndKillsAreCountedByKind) {
+    Game::Player* player = Game::GameState::instance()->player.get();
+    ASSERT_TRUE(player);
+    auto seen = Autoplay::Nearest(*world, "tree");
+    ASSERT_TRUE(seen);
+    EXPECT_NEAR(Query("treedistance"), seen->distance, 1e-9);
+    // Turn the animal toward the tree, then a quarter turn left of it: the tree is then ahead,
+    // then 90 degrees to the right.
+    Engine::Transform& t = player->transform();
+    const float yaw = t.rotation().eulerAngles().y + static_cast<float>(seen->bearing);
+    t.SetRotation(Engine::Quaternion::Euler(0, yaw, 0));
+    EXPECT_NEAR(Query("treebearing"), 0, 0.5);
+    t.SetRotation(Engine::Quaternion::Euler(0, yaw - 90, 0));
+    EXPECT_NEAR(Query("treebearing"), 90, 0.5);
+    t.SetRotation(Engine::Quaternion::Euler(0, yaw + 150, 0));
+    EXPECT_NEAR(Query("treebearing"), -150, 0.5);
+
+    // Nothing of a kind that has no carcass now; kills by kind from the hub's reports.
+    EXPECT_FALSE(Autoplay::QueryValue(*world, "carcassdistance", tally));
+    Game::GameState::instance()->AddBotKilled("hare");
+    Game::GameState::instance()->AddBotKilled("fox");
+    Game::GameState::instance()->AddBotKilled("hare");
+    EXPECT_EQ(Query("harekills"), 2);
+    EXPECT_EQ(Query("foxkills"), 1);
+    EXPECT_EQ(Query("kills"), 3);
+
+    // The camera: out at its free distance behind the animal, and not held in.
+    world->Step(1.0 / 30);
+    EXPECT_EQ(Query("camerapulled"), 0);
+    EXPECT_EQ(Query("cameracrown"), 0);
+    auto* rig = Engine::Camera::main(*world)->GetComponent<Engine::ThirdPersonCamera>();
+    EXPECT_NEAR(Query("cameradistance"), rig->currentDistance(), 1e-6);
+    rig->Orbit(30, 0);
+    EXPECT_NEAR(Query("cameraorbit"), 30, 1e-4);
+}
+
+}  // namespace
