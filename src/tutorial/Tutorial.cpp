@@ -98,8 +98,10 @@ void Tutorial::Advance() {
     current_[stepNum]->StartStep(*message);
 }
 
-Engine::WaitUntil Tutorial::Clicked() {
-    return Engine::WaitUntil{[this] { return clicked; }};
+Engine::Routine Tutorial::Clicked() {
+    do
+        co_await Engine::NextFrame{};
+    while (!clicked);
 }
 
 void Tutorial::ShowSkip(bool shown) {
@@ -129,23 +131,27 @@ Engine::Routine Tutorial::MainSequence() {
     if (joystickDragGesture) {
         float covered = 0;
         Engine::Vector3 last = joystickDragGesture->position();
-        co_await Engine::WaitUntil{[this, &covered, &last] {
-            if (covered >= kSteeringDistance) return true;
-            if (!joystickDragGesture) return false;
+        for (;;) {
+            co_await Engine::NextFrame{};
+            if (covered >= kSteeringDistance) break;
+            if (!joystickDragGesture) continue;
             const Engine::Vector3 now = joystickDragGesture->position();
             covered += Engine::Vector3::Distance(now, last);
             last = now;
-            return false;
-        }};
+        }
     }
     co_await Engine::WaitForSeconds{1};
 
     Advance();  // 1: attack
-    co_await Engine::WaitUntil{[&input] { return input.GetButtonDown("Attack1"); }};
+    do
+        co_await Engine::NextFrame{};
+    while (!input.GetButtonDown("Attack1"));
     co_await Engine::WaitForSeconds{1};
 
     Advance();  // 2: jump
-    co_await Engine::WaitUntil{[&input] { return input.GetButtonDown("Jump"); }};
+    do
+        co_await Engine::NextFrame{};
+    while (!input.GetButtonDown("Jump"));
     co_await Engine::WaitForSeconds{1};
 
     for (int i = 3; i <= 5; ++i) {  // three messages

@@ -79,7 +79,8 @@ class Tutorial : public Engine::Behaviour {
     Engine::Routine WebSequence();
     /// Ends step `stepNum`, moves to the next and starts it.
     void Advance();
-    Engine::WaitUntil Clicked();
+    /// Waits for `clicked`, checked once a frame from the next frame on.
+    Engine::Routine Clicked();
     void Finish();
     void Begin(Engine::Routine routine, std::vector<TutorialStep*> steps);
     void ShowSkip(bool shown);

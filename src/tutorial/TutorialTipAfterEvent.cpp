@@ -22,7 +22,8 @@ void TutorialTipAfterEvent::OnEventHappened(float waitTime) {
 
 Engine::Routine TutorialTipAfterEvent::ShowAfter(float waitTime) {
     co_await Engine::WaitForSeconds{waitTime};
-    co_await Engine::WaitUntil{[this] { return !gameTimeController || !gameTimeController->IsPaused(); }};
+    while (gameTimeController && gameTimeController->IsPaused())
+        co_await Engine::NextFrame{};
     // A second event may have shown it meanwhile.
     if (!tutorialShown) ShowTutorialTip();
 }
