@@ -14,6 +14,7 @@
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ShopPlayer.h"
+#include "autoplay/TutorialPlayer.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -132,6 +133,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         &botObject.AddComponent<Autoplay::QuestPlayer>());
     const Engine::Ref<Autoplay::FamilyPlayer> familyRef(
         &botObject.AddComponent<Autoplay::FamilyPlayer>());
+    botObject.AddComponent<Autoplay::TutorialPlayer>();
     world.scenes().LoadScene("game");
     const Start start = Read();
     int startLevel = 0;

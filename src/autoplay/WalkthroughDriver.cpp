@@ -7,6 +7,7 @@
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
+#include "autoplay/TutorialPlayer.h"
 #include "autoplay/ScreenReader.h"
 #include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
@@ -223,6 +224,8 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         quests.seekGivers = false;
         // With family it also seeks a mate, but leaves the family screen to the script.
         if (step.family) go.AddComponent<FamilyPlayer>().useScreen = false;
+        // A first launch's dialog, a running tutorial and tip windows are got through.
+        go.AddComponent<TutorialPlayer>();
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;

@@ -144,6 +144,7 @@ Game::Tutorial& BuildTutorialScreens(World& world, const TutorialSceneRefs& refs
             auto& tip = button->gameObject().AddComponent<ButtonTipTutorial>();
             tip.tipTransform = place.GetComponent<Engine::RectTransform>();
             tip.tutorialTipPrefab = tipTemplate;
+            tip.tutorialKey = kFoodButtonTipKey;
         }
     }
     if (refs.canvas) {
@@ -152,11 +153,11 @@ Game::Tutorial& BuildTutorialScreens(World& world, const TutorialSceneRefs& refs
                           .AddComponent<TutorialTipAfterFinishingFirstMission>();
         quest.gameTimeController = refs.time;
         quest.tipTransform = canvasRect;
-        quest.tutorialTipPrefab = TipWindowTemplate(b, "TutorialTipFirstQuest", "tipFirstQuest");
+        quest.tutorialTipPrefab = TipWindowTemplate(b, kFirstQuestTipName, "tipFirstQuest");
         auto& family = b.Waiting("TipAfterFamily").AddComponent<TutorialTipAfterMakingFamily>();
         family.gameTimeController = refs.time;
         family.tipTransform = canvasRect;
-        family.tutorialTipPrefab = TipWindowTemplate(b, "TutorialTipFamily", "tipFamily");
+        family.tutorialTipPrefab = TipWindowTemplate(b, kFamilyTipName, "tipFamily");
     }
 
     BuildSexAndNameDialog(b, refs, tutorial);

@@ -17,6 +17,12 @@ class Tutorial;
 
 namespace Quillomb::Content {
 
+/// The stored-settings keys of the one-time tips: the food buttons' tip and the names of the
+/// tip windows' templates.
+inline constexpr const char* kFoodButtonTipKey = "ButtonTutorialShown";
+inline constexpr const char* kFirstQuestTipName = "TutorialTipFirstQuest";
+inline constexpr const char* kFamilyTipName = "TutorialTipFamily";
+
 struct TutorialSceneRefs {
     /// The game's canvas (the dialog and the tip windows go on top of what it holds) and its
     /// HUD panel (the elements the steps point at).

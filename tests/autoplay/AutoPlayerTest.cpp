@@ -21,6 +21,7 @@
 #include "wildlife/AnimalBot.h"
 #include "wildlife/AnimalBotCoward.h"
 #include "wildlife/AnimalBotPeasful.h"
+#include "ReturningPlayer.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ class Play {
         world_->DontDestroyOnLoad(go);
         bot_ = &go.AddComponent<Autoplay::AutoPlayer>();
         world_->scenes().LoadScene("game");
+        // The first launch is TutorialPlayerTest's: this one plays from where it ends.
+        TestSupport::AsReturningPlayer(*world_);
     }
     ~Play() {
         world_.reset();

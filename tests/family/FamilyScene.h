@@ -32,6 +32,7 @@
 #include "player/Player.h"
 #include "progression/GameData.h"
 #include "progression/SkillData.h"
+#include "ReturningPlayer.h"
 
 namespace FamilyTest {
 
@@ -84,6 +85,7 @@ class FamilyScene : public ::testing::Test {
         world->Service<Engine::AdSdk>().Configure(ads);
         Content::RegisterScenes(*world, Content::LoadDataAssets(ContentDir()), ContentDir());
         world->scenes().LoadScene("game");
+        TestSupport::AsReturningPlayer(*world);
         Run(0.5);
     }
     void Run(double seconds) {

@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/window/Window.h"
+#include "ReturningPlayer.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ TEST(Screenshot, TheGameSceneShowsTheSkyTheTerrainAndThePlayersAnimal) {
     if (!window.Open(options, error)) GTEST_SKIP() << "no OpenGL context can be made: " << error;
 
     world.scenes().LoadScene("game");
+
+    TestSupport::AsReturningPlayer(world);
     for (int i = 0; i < 20; ++i) {
         window.PumpEvents();
         window.Frame(1.0 / 60);

@@ -18,6 +18,7 @@
 #include "engine/window/Window.h"
 #include "hud/PopupController.h"
 #include "hud/TextMesh.h"
+#include "ReturningPlayer.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class WorldLook : public ::testing::Test {
         std::string error;
         if (!window->Open(options, error)) GTEST_SKIP() << "no OpenGL context: " << error;
         world.scenes().LoadScene("game");
+        TestSupport::AsReturningPlayer(world);
         Frames(20);
         cam = Camera::main(world);
         player = world.FindWithTag("Player");
