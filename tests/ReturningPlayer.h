@@ -18,9 +18,9 @@ inline void AsReturningPlayer(Engine::World& world) {
             data->customiztionData->showTutorial = false;
         }
     auto& settings = world.Service<Engine::Settings>();
-    for (const char* key : {Quillomb::Content::kFoodButtonTipKey,
-                            Quillomb::Content::kFirstQuestTipName,
-                            Quillomb::Content::kFamilyTipName})
+    for (const char* key :
+         {Quillomb::Content::kFoodButtonTipKey, Quillomb::Content::kFirstQuestTipName,
+          Quillomb::Content::kFamilyTipName})
         settings.SetInt(key, 1);
 }
 

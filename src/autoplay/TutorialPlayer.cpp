@@ -85,9 +85,12 @@ bool TutorialPlayer::ActOnTutorial() {
     }
     if (!main || !(world().time().timeScale() > 0)) return false;
     auto& input = world().Service<Engine::Input>();
-    if (step == 1) input.TapButton("Attack1");
-    else if (step == 2) input.TapButton("Jump");
-    else return false;
+    if (step == 1)
+        input.TapButton("Attack1");
+    else if (step == 2)
+        input.TapButton("Jump");
+    else
+        return false;
     ++tutorialActions;
     return true;
 }

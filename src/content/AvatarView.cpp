@@ -1,8 +1,8 @@
 #include "content/AvatarView.h"
 
 #include "engine/core/World.h"
-#include "engine/render/Rendering.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Rendering.h"
 
 namespace Quillomb::Content {
 
@@ -14,16 +14,15 @@ void AvatarView::LateUpdate() {
     auto& rendering = world().Service<Engine::Rendering>();
     const Engine::RenderTexturePtr target = c->targetTexture;
     if (!texture_) {
-        texture_ = std::make_shared<Engine::Texture2D>("AvatarView", target->width(),
-                                                       target->height());
+        texture_ =
+            std::make_shared<Engine::Texture2D>("AvatarView", target->width(), target->height());
         textureId_ = rendering.RegisterTexture(texture_);
     }
     const Engine::RenderTexturePtr previous = rendering.activeRenderTexture();
     rendering.SetActiveRenderTexture(target);
-    rendering.ReadPixels(*texture_,
-                         {0, 0, static_cast<float>(target->width()),
-                          static_cast<float>(target->height())},
-                         0, 0);
+    rendering.ReadPixels(
+        *texture_,
+        {0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())}, 0, 0);
     rendering.SetActiveRenderTexture(previous);
     rendering.Apply(*texture_);
     raw->textureId = textureId_;

@@ -238,7 +238,8 @@ void BuildGame(World& world, const SceneContent& content) {
     }
     FamilyObjects family;
     if (content.family && wildlife.mateSpawner)
-        family = BuildFamily(world, *content.family, {&canvas, &hudPanel.transform(), &fade, &time});
+        family =
+            BuildFamily(world, *content.family, {&canvas, &hudPanel.transform(), &fade, &time});
     TutorialSceneRefs tutorialRefs;
     tutorialRefs.canvas = &canvas;
     tutorialRefs.hud = &hudPanel.transform();

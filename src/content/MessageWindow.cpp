@@ -22,8 +22,8 @@ MessageWindowObjects BuildMessageWindow(SceneBuilder& b, Transform& canvas,
     auto& close = b.Button(box.transform(), "CloseButton", "Continue", kCenter, {0, -190});
     auto& close2 =
         b.Button(box.transform(), "CloseButton2", "Close", kTopRight, {-80, -45}, {130, 60});
-    auto& skip = b.Button(box.transform(), "SkipTutorialButton", "tutorialSkip",
-                          {{0, 0}, {0, 0}}, {150, 50}, {260, 60});
+    auto& skip = b.Button(box.transform(), "SkipTutorialButton", "tutorialSkip", {{0, 0}, {0, 0}},
+                          {150, 50}, {260, 60});
     skip.gameObject().SetActive(false);
 
     auto& message = b.Waiting("GameMessage").AddComponent<Game::GameMessage>();

@@ -26,8 +26,8 @@ void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs,
     GameObject& root = b.Panel(*refs.canvas, "SexAndNameDialog", false);
     GameObject& box = b.Ui(root.transform(), "Box", kCenter, {}, {1200, 760});
     box.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.97f);
-    b.Label(box.transform(), "Title", b.Texts().Get("chooseSexAndName"), kTop, {0, -60},
-            {1100, 70}, 42)
+    b.Label(box.transform(), "Title", b.Texts().Get("chooseSexAndName"), kTop, {0, -60}, {1100, 70},
+            42)
         .raycastTarget = false;
 
     auto& avatar = b.Ui(box.transform(), "Avatar", kCenter, {-330, 20}, {360, 360})
@@ -60,13 +60,13 @@ void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs,
         if (shownName) shownName->text = text;
     });
 
-    auto& start = b.Button(box.transform(), "StartButton", "startPlaying", kCenter, {200, -200},
-                           {360, 90});
+    auto& start =
+        b.Button(box.transform(), "StartButton", "startPlaying", kCenter, {200, -200}, {360, 90});
     start.GetComponent<Engine::Image>()->color = Engine::Color(0.2f, 0.55f, 0.25f, 1);
     start.gameObject().AddComponent<Engine::CanvasGroup>().alpha = 0;
 
-    GameObject& notice = b.Ui(box.transform(), "Notice", {{0.5f, 0}, {0.5f, 0}}, {0, 50},
-                              {1100, 60});
+    GameObject& notice =
+        b.Ui(box.transform(), "Notice", {{0.5f, 0}, {0.5f, 0}}, {0, 50}, {1100, 60});
     notice.SetActive(false);
     auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, 28);
     noticeText.color = Engine::Color(1, 0.55f, 0.45f, 1);
@@ -83,8 +83,8 @@ void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs,
         camera = &cameraObject.AddComponent<Engine::Camera>();
         camera->fieldOfView = 40;
         camera->farClipPlane = 60;
-        camera->targetTexture = std::make_shared<Engine::RenderTexture>(kAvatarPixels,
-                                                                        kAvatarPixels, 24);
+        camera->targetTexture =
+            std::make_shared<Engine::RenderTexture>(kAvatarPixels, kAvatarPixels, 24);
         camera->SetEnabled(false);
         auto& view = cameraObject.AddComponent<AvatarView>();
         view.camera = camera;

@@ -38,8 +38,8 @@ TutorialStep Message(const std::string& key) {
 std::vector<TutorialStep> MainSteps(const TutorialSceneRefs& refs) {
     std::vector<Engine::Ref<GameObject>> nextButtons;
     if (refs.message.message)
-        for (Engine::Button* b : {refs.message.message->closeButton.get(),
-                                  refs.message.message->closeButton2.get()})
+        for (Engine::Button* b :
+             {refs.message.message->closeButton.get(), refs.message.message->closeButton2.get()})
             if (b) nextButtons.emplace_back(&b->gameObject());
 
     std::vector<TutorialStep> steps;
@@ -149,8 +149,8 @@ Game::Tutorial& BuildTutorialScreens(World& world, const TutorialSceneRefs& refs
     }
     if (refs.canvas) {
         auto* canvasRect = refs.canvas->gameObject().GetComponent<Engine::RectTransform>();
-        auto& quest = b.Waiting("TipAfterFirstQuest")
-                          .AddComponent<TutorialTipAfterFinishingFirstMission>();
+        auto& quest =
+            b.Waiting("TipAfterFirstQuest").AddComponent<TutorialTipAfterFinishingFirstMission>();
         quest.gameTimeController = refs.time;
         quest.tipTransform = canvasRect;
         quest.tutorialTipPrefab = TipWindowTemplate(b, kFirstQuestTipName, "tipFirstQuest");

@@ -44,6 +44,7 @@ struct TutorialSceneRefs {
 Game::Tutorial& BuildTutorialScreens(World& world, const TutorialSceneRefs& refs);
 
 /// The dialog (SexAndNameDialog.cpp), built by BuildTutorialScreens.
-void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs, Game::Tutorial& tutorial);
+void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs,
+                           Game::Tutorial& tutorial);
 
 }  // namespace Quillomb::Content

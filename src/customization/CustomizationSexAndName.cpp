@@ -107,7 +107,8 @@ void CustomizationSexAndName::StartGame() {
     std::string message;
     const bool nameValid = ValidateShortName();
     if (!nameValid) message += texts.Get("charNameTooShort");
-    if (!sexChosen) message += texts.Get(message.empty() ? "chooseMaleFemale" : "alsoNeedToChooseSex");
+    if (!sexChosen)
+        message += texts.Get(message.empty() ? "chooseMaleFemale" : "alsoNeedToChooseSex");
     if (sexChosen && nameValid) {
         open_ = false;
         Unwire();

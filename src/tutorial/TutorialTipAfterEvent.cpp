@@ -6,8 +6,7 @@
 
 void TutorialTipAfterEvent::Start() {
     if (tutorialTipPrefab)
-        tutorialShown =
-            world().Service<Engine::Settings>().GetInt(tutorialTipPrefab->name, 0) == 1;
+        tutorialShown = world().Service<Engine::Settings>().GetInt(tutorialTipPrefab->name, 0) == 1;
     SubscribeToEvent();
 }
 

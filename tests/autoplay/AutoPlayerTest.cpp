@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ReturningPlayer.h"
 #include "autoplay/AutoPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -21,7 +22,6 @@
 #include "wildlife/AnimalBot.h"
 #include "wildlife/AnimalBotCoward.h"
 #include "wildlife/AnimalBotPeasful.h"
-#include "ReturningPlayer.h"
 
 namespace {
 

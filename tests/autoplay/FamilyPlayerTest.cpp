@@ -8,9 +8,9 @@
 #include <string>
 
 #include "autoplay/AutoPlayer.h"
-#include "autoplay/TutorialPlayer.h"
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
+#include "autoplay/TutorialPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"

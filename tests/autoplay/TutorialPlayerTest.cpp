@@ -57,8 +57,8 @@ TEST(TutorialPlayerTest, GetsThroughTheFirstLaunchTheTutorialAndATipAndPlaysOn) 
             world.Step(kFrame);
         EXPECT_TRUE(player.dialogConfirmed);
         EXPECT_FALSE(looks.firstLaunch);
-        EXPECT_FALSE(looks.showTutorial) << "stopped at step "
-                                         << world.FindObjectOfType<Game::Tutorial>()->stepNum;
+        EXPECT_FALSE(looks.showTutorial)
+            << "stopped at step " << world.FindObjectOfType<Game::Tutorial>()->stepNum;
         const auto record = Data::GameData::Instance()->skillData->GetPlayerStats();
         EXPECT_EQ(record->Name(), "Brask");
         EXPECT_EQ(record->gender, Skills::SkillData::Gender::Female);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ReturningPlayer.h"
 #include "ads/AdController.h"
 #include "ads/AppodealAd.h"
 #include "content/ContentError.h"
@@ -32,7 +33,6 @@
 #include "settings/SoundController.h"
 #include "utils/MainThreadDispatcher.h"
 #include "wildlife/AnimalBotBase.h"
-#include "ReturningPlayer.h"
 
 namespace {
 

@@ -112,7 +112,7 @@ TEST_F(SexAndNameDialogTest, ChoosingMaleThenFemaleLeavesFemaleAndTheEntrancePla
     EXPECT_TRUE(d.startGame->IsActive());
     EXPECT_TRUE(d.startAppeared);
     EXPECT_EQ(d.startGame->transform().localScale().x, 0.0f);  // the entrance starts from 0
-    Run(1);  // real-time tweens run while paused
+    Run(1);                                                    // real-time tweens run while paused
     EXPECT_FLOAT_EQ(d.startGame->transform().localScale().x, 1.0f);
     EXPECT_FLOAT_EQ(d.startGame->GetComponent<Engine::CanvasGroup>()->alpha, 1.0f);
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ReturningPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
@@ -32,7 +33,6 @@
 #include "player/Player.h"
 #include "progression/GameData.h"
 #include "progression/SkillData.h"
-#include "ReturningPlayer.h"
 
 namespace FamilyTest {
 

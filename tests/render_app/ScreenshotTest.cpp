@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "PlayCommand.h"
+#include "ReturningPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/app/ContentFolder.h"
@@ -22,7 +23,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/window/Window.h"
-#include "ReturningPlayer.h"
 
 namespace {
 

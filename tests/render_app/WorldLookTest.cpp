@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "ReturningPlayer.h"
 #include "SceneLook.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -18,7 +19,6 @@
 #include "engine/window/Window.h"
 #include "hud/PopupController.h"
 #include "hud/TextMesh.h"
-#include "ReturningPlayer.h"
 
 namespace {
 

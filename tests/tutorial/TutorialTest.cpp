@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/ui/Graphics.h"
-#include "player/Player.h"
 #include "family/FamilyInfoController.h"
+#include "player/Player.h"
 #include "tutorial/FirstLaunchScene.h"
 
 namespace FirstLaunchTest {
