@@ -95,7 +95,7 @@ void Tutorial::RemoveListenersFromButtons() {
 void Tutorial::Advance() {
     current_[stepNum]->EndStep();
     ++stepNum;
-    current_[stepNum]->StartStep(*message);
+    if (message) current_[stepNum]->StartStep(*message);
 }
 
 Engine::Routine Tutorial::Clicked() {
@@ -127,7 +127,7 @@ Engine::Routine Tutorial::MainSequence() {
     stepNum = 0;
     clicked = false;
     ShowSkip(true);
-    current_[0]->StartStep(*message);
+    if (message) current_[0]->StartStep(*message);
     if (joystickDragGesture) {
         float covered = 0;
         Engine::Vector3 last = joystickDragGesture->position();
@@ -199,7 +199,7 @@ Engine::Routine Tutorial::WebSequence() {
     for (int i = 0; i < 3; ++i) {
         if (i == 0) {
             stepNum = 0;
-            current_[0]->StartStep(*message);
+            if (message) current_[0]->StartStep(*message);
         } else {
             Advance();
         }
