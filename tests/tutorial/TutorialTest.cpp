@@ -105,9 +105,11 @@ TEST_F(TutorialTest, EachStepWaitsForWhatItTeaches) {
     Run(1);
     EXPECT_EQ(t.stepNum, 6);
     EXPECT_EQ(Shown(), Text("tutorialFamilyOpen"));
+    EXPECT_EQ(t.familyButton->transform().parent(), &Message().window->transform());
     t.familyButton->Click();
     Run(0.2);
     EXPECT_EQ(t.stepNum, 7);
+    EXPECT_EQ(t.familyButton->transform().parent()->gameObject().name, "HUD");
     // Step 7 has no message: the window is hidden while the family screen is open.
     EXPECT_FALSE(Message().window->activeSelf());
     EXPECT_TRUE(FamilyScreen().familyGameobject->activeInHierarchy());
