@@ -25,12 +25,12 @@ Engine::RectTransform* Rect(Engine::Button* button) {
     return button ? button->GetComponent<Engine::RectTransform>() : nullptr;
 }
 
-// A message step with `key` as its text and key + "Short" as its short line. Every step's
-// message pauses the game, so its pulse runs in real time.
-TutorialStep Message(const std::string& key) {
+// A message step with `key` as its text and, unless `withShortLine` is false, key + "Short" as
+// its short line. Every step's message pauses the game, so its pulse runs in real time.
+TutorialStep Message(const std::string& key, bool withShortLine = true) {
     TutorialStep step;
     step.localizationMessage = key;
-    step.shortLocalizationMessage = key + "Short";
+    if (withShortLine) step.shortLocalizationMessage = key + "Short";
     step.timeIndependent = true;
     return step;
 }
@@ -78,7 +78,7 @@ std::vector<TutorialStep> MainSteps(const TutorialSceneRefs& refs) {
     TutorialStep shop = Message("tutorialShop");
     shop.objOnFirstPlane = Rect(refs.hud, "ShopButton");
     steps.push_back(shop);
-    steps.push_back(Message("tutorialEnd"));
+    steps.push_back(Message("tutorialEnd", false));
     return steps;
 }
 
@@ -130,9 +130,10 @@ Game::Tutorial& BuildTutorialScreens(World& world, const TutorialSceneRefs& refs
     tutorial.familyCloseButton = refs.familyCloseButton;
     tutorial.skipButton = refs.message.skip;
     tutorial.tutorialSteps = MainSteps(refs);
-    tutorial.tutorialWebSteps = {Message("tutorialWebControls"), Message("tutorialWebHud"),
-                                 Message("tutorialWebEnd")};
-    tutorial.tutorialMobileWebSteps = {Message("tutorialMobileWebControls")};
+    tutorial.tutorialWebSteps = {Message("tutorialWebControls", false),
+                                 Message("tutorialWebHud", false),
+                                 Message("tutorialWebEnd", false)};
+    tutorial.tutorialMobileWebSteps = {Message("tutorialMobileWebControls", false)};
 
     // The button tip: above the food buttons, shared by both of them.
     if (refs.hud) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphics.h"
 #include "family/FamilyInfoController.h"
@@ -231,6 +234,38 @@ TEST_F(TutorialTest, TheBrowserRunsItsThreeMessageSequenceForItsScreen) {
         EXPECT_FALSE(Looks().showTutorial);
         EXPECT_FALSE(Paused());
     }
+}
+
+TEST_F(TutorialTest, EveryStepsTextsAndTheDialogsAreInEveryShippedLanguage) {
+    std::vector<std::string> keys = {"alsoNeedToChooseSex",
+                                     "charNameTooShort",
+                                     "chooseMaleFemale",
+                                     "chooseSexAndName",
+                                     "chooseName",
+                                     "startPlaying",
+                                     "tutorialSkip",
+                                     "tipFamily",
+                                     "tipFirstQuest",
+                                     "tipFoodButtons",
+                                     "tipOk",
+                                     "tipTitle"};
+    Game::Tutorial& t = Tutorial();
+    for (const auto* steps : {&t.tutorialSteps, &t.tutorialWebSteps, &t.tutorialMobileWebSteps})
+        for (const Game::TutorialStep& step : *steps)
+            for (const std::string& key : {step.localizationMessage, step.shortLocalizationMessage})
+                if (!key.empty()) keys.push_back(key);
+    EXPECT_EQ(t.tutorialSteps.size(), 12u);
+    int languages = 0;
+    for (const auto& file : fs::directory_iterator(ContentDir() + "/locale")) {
+        if (file.path().extension() != ".json") continue;
+        ++languages;
+        std::ifstream in(file.path());
+        const nlohmann::json texts = nlohmann::json::parse(in).at("texts");
+        for (const std::string& key : keys)
+            EXPECT_TRUE(texts.contains(key) && !texts[key].get<std::string>().empty())
+                << file.path().filename() << ": " << key;
+    }
+    EXPECT_GE(languages, 2);
 }
 
 }  // namespace
