@@ -219,7 +219,6 @@ void Tutorial::Finish() {
         if (data->customiztionData) data->customiztionData->showTutorial = false;
         if (data->saveData) data->saveData->Save();
     }
-    Finished.Raise();
 }
 
 void Tutorial::SkipTutorial() {

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
@@ -43,9 +42,6 @@ class Tutorial : public Engine::Behaviour {
     std::vector<TutorialStep> tutorialMobileWebSteps;
     std::int32_t stepNum = 0;
     bool clicked = false;
-
-    /// Raised when a sequence ends, run to its end or skipped (the flag is saved by then).
-    Engine::Event<> Finished;
 
     /// Runs the main sequence.
     void StartTutorial();
