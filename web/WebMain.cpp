@@ -31,6 +31,7 @@
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/GameQuery.h"
 #include "autoplay/ScreenReader.h"
+#include "autoplay/TutorialPlayer.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -186,6 +187,8 @@ EMSCRIPTEN_KEEPALIVE void quillomb_autoplay(int on) {
         Engine::GameObject& go = world.CreateObject("PageAutoPlayer");
         world.DontDestroyOnLoad(go);
         go.AddComponent<Autoplay::AutoPlayer>();
+        // A first launch's dialog, the tutorial and tip windows are got through as well.
+        go.AddComponent<Autoplay::TutorialPlayer>();
         game->autoPlayer = &go;
     } else if (!on) {
         if (Engine::GameObject* go = game->autoPlayer.get()) {

@@ -14,6 +14,7 @@
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ShopPlayer.h"
+#include "autoplay/TutorialPlayer.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -132,6 +133,8 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         &botObject.AddComponent<Autoplay::QuestPlayer>());
     const Engine::Ref<Autoplay::FamilyPlayer> familyRef(
         &botObject.AddComponent<Autoplay::FamilyPlayer>());
+    const Engine::Ref<Autoplay::TutorialPlayer> tutorialRef(
+        &botObject.AddComponent<Autoplay::TutorialPlayer>());
     world.scenes().LoadScene("game");
     const Start start = Read();
     int startLevel = 0;
@@ -257,6 +260,13 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     if (const Autoplay::FamilyPlayer* f = familyRef.get())
         out << "family play: " << f->skillPointsSpent << " skill points spent, " << f->feeds
             << " feeds, " << f->screenVisits << " visits to the family screen\n";
+    if (const Autoplay::TutorialPlayer* t = tutorialRef.get()) {
+        const Data::GameData* data = Data::GameData::Instance();
+        const bool done = data && data->customiztionData && !data->customiztionData->showTutorial;
+        out << "first launch: " << (t->dialogConfirmed ? "dialog confirmed, " : "")
+            << (done ? "tutorial done" : "tutorial still to run") << " (" << t->tutorialActions
+            << " actions), " << t->tipsClosed << " tip windows closed\n";
+    }
     out << "log:        " << warnings << " warnings, " << errors << " errors\n";
     out << "state hash: " << Hex(hash) << "\n";
     if (!saveError.empty()) {

@@ -8,6 +8,7 @@
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ScreenReader.h"
+#include "autoplay/TutorialPlayer.h"
 #include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
@@ -301,6 +302,8 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         quests.seekGivers = false;
         // With family it also seeks a mate, but leaves the family screen to the script.
         if (step.family) go.AddComponent<FamilyPlayer>().useScreen = false;
+        // A first launch's dialog, a running tutorial and tip windows are got through.
+        go.AddComponent<TutorialPlayer>();
         autoPlayer_ = &go;
     }
     if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;

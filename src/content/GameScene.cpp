@@ -12,6 +12,7 @@
 #include "content/ContentError.h"
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
+#include "content/MessageWindow.h"
 #include "content/Player.h"
 #include "content/QuestContent.h"
 #include "content/QuestScreens.h"
@@ -19,6 +20,7 @@
 #include "content/SceneBuilder.h"
 #include "content/ShopScreen.h"
 #include "content/TouchControls.h"
+#include "content/TutorialScreens.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
 #include "engine/assets/Assets.h"
@@ -34,6 +36,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
+#include "family/FamilyInfoController.h"
 #include "hud/GUIComboCounter.h"
 #include "hud/GUITextFadeOut.h"
 #include "hud/GameMessage.h"
@@ -104,20 +107,6 @@ void BuildGame(World& world, const SceneContent& content) {
     auto& restart =
         b.Button(gameOverScreen.transform(), "RestartButton", "Restart", kCenter, {160, -40});
 
-    GameObject& messageWindow = b.Panel(canvas, "MessageWindow", false);
-    GameObject& messageObject =
-        b.Ui(messageWindow.transform(), "MessageObject", kCenter, {}, {900, 500});
-    messageObject.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
-    messageObject.SetActive(false);
-    auto& messageText =
-        b.Label(messageObject.transform(), "MessageText", "", kTop, {0, -120}, {820, 160}, 32);
-    auto& shortText = b.Label(messageObject.transform(), "ShortDescriptionText", "", kCenter,
-                              {0, -40}, {820, 80}, 24);
-    auto& messageClose =
-        b.Button(messageObject.transform(), "CloseButton", "Continue", kCenter, {0, -180});
-    auto& messageClose2 = b.Button(messageObject.transform(), "CloseButton2", "Close", kTopRight,
-                                   {-60, -40}, {80, 60});
-
     GameObject& notice = b.Ui(canvas, "FadeNotice", kTop, {0, -160}, {900, 60});
     notice.SetActive(false);
     auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, 30);
@@ -137,6 +126,7 @@ void BuildGame(World& world, const SceneContent& content) {
 
     // The controllers.
     auto& time = b.Waiting("GameTimeController").AddComponent<Game::GameTimeController>();
+    const MessageWindowObjects messageWindow = BuildMessageWindow(b, canvas, time);
     BuildShopScreen(b, content, canvas, hudPanel.transform(), time);
     const RewardScreens rewards =
         BuildRewardScreens(b, content, canvas, hudPanel.transform(), settingsPanel.transform());
@@ -179,15 +169,6 @@ void BuildGame(World& world, const SceneContent& content) {
     gameOver.sceneLoader = &loader;
     gameOver.gameOverScreen = gameOverScreen;
     gameOver.gameTime = &time;
-
-    auto& message = b.Waiting("GameMessage").AddComponent<Game::GameMessage>();
-    message.messageObject = messageObject;
-    message.messageText = &messageText;
-    message.shortDescriptionText = &shortText;
-    message.closeButton = &messageClose;
-    message.closeButton2 = &messageClose2;
-    message.timeController = &time;
-    message.window = messageWindow;
 
     auto& fade = b.Waiting("GUITextFadeOut").AddComponent<Game::GUITextFadeOut>();
     fade.textUI = &noticeText;
@@ -258,8 +239,23 @@ void BuildGame(World& world, const SceneContent& content) {
         BuildQuests(world, *content.quests, *content.questTemplates, *content.assets.levelData,
                     info, refs);
     }
+    FamilyObjects family;
     if (content.family && wildlife.mateSpawner)
-        BuildFamily(world, *content.family, {&canvas, &hudPanel.transform(), &fade, &time});
+        family =
+            BuildFamily(world, *content.family, {&canvas, &hudPanel.transform(), &fade, &time});
+    TutorialSceneRefs tutorialRefs;
+    tutorialRefs.canvas = &canvas;
+    tutorialRefs.hud = &hudPanel.transform();
+    tutorialRefs.message = messageWindow;
+    tutorialRefs.time = &time;
+    if (player.object) tutorialRefs.player = &player.object->transform();
+    if (family.screen) {
+        tutorialRefs.familyButton = family.screen->openButton.get();
+        tutorialRefs.familyCloseButton = family.screen->closeButton.get();
+    }
+    tutorialRefs.eatButton = wildlife.eatButton.get();
+    tutorialRefs.pickUpButton = wildlife.pickUpButton.get();
+    BuildTutorialScreens(world, tutorialRefs);
     if (player.object) rig.target = &player.object->transform();
     // Hills, trunks, rocks, tree crowns and animals between the camera and the player pull the
     // camera in.

@@ -35,11 +35,13 @@ void Consort::Start() {
 }
 
 void Consort::OnTriggerEnter(Engine::Collider& other) {
-    if (family && IsPlayers(other)) family->ActivateButtonMakeFamily(true, this);
+    if (!IsPlayers(other)) return;
+    if (++playerCollidersInside_ == 1 && family) family->ActivateButtonMakeFamily(true, this);
 }
 
 void Consort::OnTriggerExit(Engine::Collider& other) {
-    if (family && IsPlayers(other)) family->ActivateButtonMakeFamily(false, nullptr);
+    if (!IsPlayers(other) || playerCollidersInside_ == 0) return;
+    if (--playerCollidersInside_ == 0 && family) family->ActivateButtonMakeFamily(false, nullptr);
 }
 
 void Consort::OnCloned(const Engine::CloneMap& map) {

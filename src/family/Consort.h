@@ -36,6 +36,12 @@ class Consort : public Engine::Behaviour {
 
   protected:
     void Start() override;
+    void OnEnable() override { playerCollidersInside_ = 0; }
+
+  private:
+    // The player's body and its attack volumes each enter and leave on their own: the button
+    // shows while any of them is inside.
+    int playerCollidersInside_ = 0;
 };
 
 }  // namespace Quillomb::Family

@@ -78,6 +78,9 @@ TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
     const auto [coins, gained] = Amount(Line(first.out, "coins"));
     EXPECT_EQ(coins, gained);  // a fresh data folder starts without coins
     EXPECT_GT(coins, 0);
+    // A fresh data folder is a first launch: the scripted player gets through it.
+    EXPECT_EQ(Line(first.out, "first launch").rfind("dialog confirmed, tutorial done", 0), 0u)
+        << first.out;
 
     // The next run loads that save: it starts with the coins the first one ended with.
     options.seed = 5;
@@ -85,6 +88,8 @@ TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
     ASSERT_EQ(second.status, 0) << second.err;
     const auto [coins2, gained2] = Amount(Line(second.out, "coins"));
     EXPECT_EQ(coins2 - gained2, coins);
+    EXPECT_EQ(Line(second.out, "first launch").rfind("tutorial done (0 actions)", 0), 0u)
+        << second.out;
 }
 
 TEST_F(SimTest, OptionsOutOfRangeAreUsageErrors) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ReturningPlayer.h"
 #include "autoplay/AutoPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -58,6 +59,8 @@ class Play {
         world_->DontDestroyOnLoad(go);
         bot_ = &go.AddComponent<Autoplay::AutoPlayer>();
         world_->scenes().LoadScene("game");
+        // The first launch is TutorialPlayerTest's: this one plays from where it ends.
+        TestSupport::AsReturningPlayer(*world_);
     }
     ~Play() {
         world_.reset();

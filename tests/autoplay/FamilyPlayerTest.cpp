@@ -10,6 +10,7 @@
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
+#include "autoplay/TutorialPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
@@ -46,6 +47,7 @@ TEST(FamilyPlayerTest, TheScriptedPlayerMakesAFamilyAndSpendsItsPointsThroughThe
         Engine::GameObject& go = world.CreateObject("AutoPlayer");
         world.DontDestroyOnLoad(go);
         go.AddComponent<Autoplay::AutoPlayer>();
+        go.AddComponent<Autoplay::TutorialPlayer>();
         auto& family = go.AddComponent<Autoplay::FamilyPlayer>();
         // The level-up windows of the play pause it until closed; this part closes them (and
         // turns quest offers down).

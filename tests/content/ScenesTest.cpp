@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ReturningPlayer.h"
 #include "ads/AdController.h"
 #include "ads/AppodealAd.h"
 #include "content/ContentError.h"
@@ -99,6 +100,7 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     ButtonNamed("PlayButton").Click();
     EXPECT_NE(world->Find("LoadingScreen"), nullptr);
     StepUntilScene("game");
+    TestSupport::AsReturningPlayer(*world);
     world->Run(2, 0.1);
 
     EXPECT_EQ(Data::GameData::Instance(), data);
@@ -151,6 +153,7 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     // A second play: every later copy of the persistent objects destroys itself.
     ButtonNamed("PlayButton").Click();
     StepUntilScene("game");
+    TestSupport::AsReturningPlayer(*world);
     world->Step(0.1);
     EXPECT_EQ(Data::GameData::Instance(), data);
     EXPECT_EQ(Utils::MainThreadDispatcher::Instance(), dispatcher);
@@ -166,6 +169,7 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
 TEST_F(ScenesTest, DeathShowsGameOverAndRestartGoesThroughTheAdBreak) {
     world->Service<Engine::Application>().SetDevelopmentBuild(true);  // in every build type
     world->scenes().LoadScene("game");
+    TestSupport::AsReturningPlayer(*world);
     world->Run(2, 0.1);
     Engine::Ref<Game::GameState> game = Game::GameState::instance();
     ASSERT_TRUE(game);
@@ -242,6 +246,7 @@ TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {
 
 TEST_F(ScenesTest, AMinuteOfTheGameSceneFillsTheWorldAroundThePlayerWithoutErrors) {
     world->scenes().LoadScene("game");
+    TestSupport::AsReturningPlayer(*world);
     for (int i = 0; i < 1200; ++i)
         world->Step(0.05);
     EXPECT_GT(world->FindObjectsOfType<Game::AnimalBotBase>().size(), 0u);
@@ -252,6 +257,7 @@ TEST_F(ScenesTest, AMinuteOfTheGameSceneFillsTheWorldAroundThePlayerWithoutError
 
 TEST_F(ScenesTest, ThePlayersStrikeReachesAnAnimalInFrontOfIt) {
     world->scenes().LoadScene("game");
+    TestSupport::AsReturningPlayer(*world);
     world->Run(2, 0.05);
     Engine::GameObject* player = world->FindWithTag("Player");
     ASSERT_NE(player, nullptr);

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "FamilyScene.h"
+#include "engine/physics/Collider.h"
 #include "engine/pool/ObjectPool.h"
 #include "family/FamilySpawner.h"
 #include "wildlife/Bot.h"
@@ -149,6 +150,28 @@ TEST_F(FamilyControllerTest, EveryShippedLanguageHasTheFamilyTextsAndFiveDiffere
             EXPECT_GE(Texts(texts, list).size(), 5u) << list;
         }
     }
+}
+
+}  // namespace
+}  // namespace FamilyTest
+
+namespace FamilyTest {
+namespace {
+
+TEST_F(FamilyControllerTest, TheButtonStaysWhileTheBodyIsInsideThoughAnAttackVolumeLeaves) {
+    Family::Consort& candidate = MeetCandidate();
+    Engine::Transform* volume = PlayerBody().Find("AttackTrigger1");
+    ASSERT_NE(volume, nullptr);
+    Engine::Collider* attack = volume->gameObject().GetComponent<Engine::Collider>();
+    ASSERT_NE(attack, nullptr);
+    // A strike's volume comes and goes while the body stands at the candidate.
+    candidate.OnTriggerEnter(*attack);
+    candidate.OnTriggerExit(*attack);
+    EXPECT_TRUE(MakeFamilyButton().activeSelf());
+    // Walking away takes the body out as well.
+    PlayerBody().SetPosition(PlayerBody().position() + Vector3{25, 0, 0});
+    Run(0.3);
+    EXPECT_FALSE(MakeFamilyButton().activeSelf());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ReturningPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
@@ -84,6 +85,7 @@ class FamilyScene : public ::testing::Test {
         world->Service<Engine::AdSdk>().Configure(ads);
         Content::RegisterScenes(*world, Content::LoadDataAssets(ContentDir()), ContentDir());
         world->scenes().LoadScene("game");
+        TestSupport::AsReturningPlayer(*world);
         Run(0.5);
     }
     void Run(double seconds) {

@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "PlayCommand.h"
+#include "ReturningPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/app/ContentFolder.h"
@@ -73,6 +74,8 @@ TEST(Screenshot, TheGameSceneShowsTheSkyTheTerrainAndThePlayersAnimal) {
     if (!window.Open(options, error)) GTEST_SKIP() << "no OpenGL context can be made: " << error;
 
     world.scenes().LoadScene("game");
+
+    TestSupport::AsReturningPlayer(world);
     for (int i = 0; i < 20; ++i) {
         window.PumpEvents();
         window.Frame(1.0 / 60);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "ReturningPlayer.h"
 #include "SceneLook.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -51,6 +52,7 @@ class WorldLook : public ::testing::Test {
         std::string error;
         if (!window->Open(options, error)) GTEST_SKIP() << "no OpenGL context: " << error;
         world.scenes().LoadScene("game");
+        TestSupport::AsReturningPlayer(world);
         Frames(20);
         cam = Camera::main(world);
         player = world.FindWithTag("Player");

@@ -117,6 +117,29 @@ async function touch(cdp, type, x, y) {
   });
 }
 
+// The first launch on a fresh page: the sex and name dialog (a sex chosen, the name kept), then
+// the browser tutorial's three messages, each closed with Continue. `press` taps or clicks a
+// point; `texts` are the three messages. True when there was no dialog or all went through.
+async function firstLaunch(page, press, texts) {
+  const dialog = await waitFor(page, () => window.quillomb.findText('Choose your animal'), null, 3000);
+  if (!dialog) return true;
+  const male = await findText(page, 'Male');
+  if (!male) return false;
+  await press(male);
+  const start = await waitFor(page, () => window.quillomb.findText('Start'), null, 5000);
+  if (!start) return false;
+  await sleep(800); // its entrance: half a second of growing in
+  await press(start);
+  for (const text of texts) {
+    const shown = await waitFor(page, (t) => window.quillomb.findText(t), text, 10000);
+    const next = shown && (await findText(page, 'Continue'));
+    if (!next) return false;
+    await press(next);
+    if (!(await waitFor(page, (t) => !window.quillomb.findText(t), text, 5000))) return false;
+  }
+  return !!(await waitFor(page, () => window.quillomb.query('paused') === 0, null, 5000));
+}
+
 async function phone(browser, url) {
   const page = await browser.newPage();
   await watch(page, 'phone');
@@ -140,6 +163,13 @@ async function phone(browser, url) {
   const started = await waitFor(page, () => window.quillomb.query('scene') === 1 && window.quillomb.findText('Pause'), null, 30000);
   check('phone: a tap on Play starts the game', !!started);
   if (!started) return page;
+  const tap = (p) => page.touchscreen.tap(p.x, p.y);
+  check('phone: the first launch asks for sex and name, then the touch tutorial runs',
+        await firstLaunch(page, tap, [
+          'Touch the left of the screen and drag your thumb to steer.',
+          'Attack with a click, J or the Attack button, and jump with Space or the Jump button. Eat what you hunt to keep up your health and energy.',
+          'Take quests, buy upgrades in the shop and find a mate to raise a family. Good hunting!',
+        ]));
   check('phone: the touch controls are shown', !!(await findText(page, 'Attack')));
   await canvasColours(page, 'phone-game');
   measured.phoneFps = await framesPerSecond(page, 3);
@@ -205,6 +235,14 @@ async function desktop(browser, url) {
   const started = await waitFor(page, () => window.quillomb.query('scene') === 1 && window.quillomb.findText('Pause'), null, 30000);
   check('desktop: a click on Play starts the game', !!started);
   if (!started) return page;
+  // The phone's page has made the first launch already when both share the storage.
+  const click = (p) => page.mouse.click(p.x, p.y);
+  check('desktop: a first launch goes through the dialog and the desktop tutorial',
+        await firstLaunch(page, click, [
+          'Steer your animal with W A S D or the arrow keys; Left Shift makes you run.',
+          'Attack with a click, J or the Attack button, and jump with Space or the Jump button. Eat what you hunt to keep up your health and energy.',
+          'Take quests, buy upgrades in the shop and find a mate to raise a family. Good hunting!',
+        ]));
   check('desktop: no touch controls without a touch', !(await findText(page, 'Attack')));
   measured.desktopFps = await framesPerSecond(page, 5);
   await canvasColours(page, 'desktop-game');

@@ -1,0 +1,169 @@
+#include "content/TutorialScreens.h"
+
+#include <string>
+#include <vector>
+
+#include "hud/GameMessage.h"
+#include "play/GameTimeController.h"
+#include "tutorial/ButtonTipTutorial.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialTipAfterFinishingFirstMission.h"
+#include "tutorial/TutorialTipAfterMakingFamily.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+using Game::TutorialStep;
+
+Engine::RectTransform* Rect(Transform* parent, std::string_view name) {
+    Transform* t = parent ? parent->Find(name) : nullptr;
+    return t ? t->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
+}
+
+Engine::RectTransform* Rect(Engine::Button* button) {
+    return button ? button->GetComponent<Engine::RectTransform>() : nullptr;
+}
+
+// A message step with `key` as its text and, unless `withShortLine` is false, key + "Short" as
+// its short line. Every step's message pauses the game, so its pulse runs in real time.
+TutorialStep Message(const std::string& key, bool withShortLine = true) {
+    TutorialStep step;
+    step.localizationMessage = key;
+    if (withShortLine) step.shortLocalizationMessage = key + "Short";
+    step.timeIndependent = true;
+    return step;
+}
+
+std::vector<TutorialStep> MainSteps(const TutorialSceneRefs& refs) {
+    std::vector<Engine::Ref<GameObject>> nextButtons;
+    if (refs.message.message)
+        for (Engine::Button* b :
+             {refs.message.message->closeButton.get(), refs.message.message->closeButton2.get()})
+            if (b) nextButtons.emplace_back(&b->gameObject());
+
+    std::vector<TutorialStep> steps;
+    steps.push_back(Message("tutorialMove"));
+    steps.push_back(Message("tutorialAttack"));
+    steps.push_back(Message("tutorialJump"));
+
+    TutorialStep health = Message("tutorialVitals");
+    health.objOnFirstPlane = Rect(refs.hud, "HealthBar");
+    health.scaleObj = Rect(refs.hud, "EnergyBar");
+    steps.push_back(health);
+    TutorialStep food = Message("tutorialFood");
+    food.objOnFirstPlane = Rect(refs.hud, "FoodText");
+    food.scaleObj = Rect(refs.hud, "CoinsText");
+    steps.push_back(food);
+    TutorialStep quests = Message("tutorialQuests");
+    quests.scaleObj = Rect(refs.hud, "TotalScores");
+    steps.push_back(quests);
+
+    // Only the family button goes on: the message's own buttons step aside.
+    TutorialStep open = Message("tutorialFamilyOpen");
+    open.objOnFirstPlane = Rect(refs.familyButton);
+    open.clickable = true;
+    open.scaleObj = Rect(refs.familyButton);
+    open.setInActiveElements = nextButtons;
+    steps.push_back(open);
+    // The family screen is open: no message, its close button pulses.
+    TutorialStep close;
+    close.timeIndependent = true;
+    close.scaleObj = Rect(refs.familyCloseButton);
+    close.setActiveElements = nextButtons;
+    steps.push_back(close);
+
+    steps.push_back(Message("tutorialMate"));
+    steps.push_back(Message("tutorialLevels"));
+    TutorialStep shop = Message("tutorialShop");
+    shop.objOnFirstPlane = Rect(refs.hud, "ShopButton");
+    steps.push_back(shop);
+    steps.push_back(Message("tutorialEnd", false));
+    return steps;
+}
+
+// The bubble of the button tip: a rounded note above the food buttons.
+GameObject& ButtonTipTemplate(SceneBuilder& b) {
+    GameObject& tip = b.world().CreateTemplate("FoodButtonTip");
+    auto& rect = tip.AddComponent<Engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+    rect.sizeDelta = {560, 150};
+    tip.AddComponent<Engine::Image>().color = Engine::Color(1, 0.96f, 0.8f, 0.95f);
+    auto& text = b.Label(tip.transform(), "Text", b.Texts().Get("tipFoodButtons"), kStretch, {},
+                         {-30, -20}, 26);
+    text.color = Engine::Color(0.15f, 0.12f, 0.05f, 1);
+    text.raycastTarget = false;
+    return tip;
+}
+
+// A tip window: a dimmed backdrop and a box with a text and an OK button.
+GameObject& TipWindowTemplate(SceneBuilder& b, const std::string& name, const std::string& key) {
+    GameObject& tip = b.world().CreateTemplate(name);
+    auto& rect = tip.AddComponent<Engine::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    tip.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
+    GameObject& box = b.Ui(tip.transform(), "Box", kCenter, {}, {900, 420});
+    box.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.97f);
+    b.Label(box.transform(), "Title", b.Texts().Get("tipTitle"), kTop, {0, -60}, {820, 60}, 36)
+        .raycastTarget = false;
+    b.Label(box.transform(), "Text", b.Texts().Get(key), kCenter, {0, 10}, {820, 180}, 28)
+        .raycastTarget = false;
+    b.Button(box.transform(), "OkButton", "tipOk", kCenter, {0, -150});
+    return tip;
+}
+
+}  // namespace
+
+Game::Tutorial& BuildTutorialScreens(World& world, const TutorialSceneRefs& refs) {
+    SceneBuilder b(world);
+    Game::GameMessage* message = refs.message.message;
+
+    auto& tutorial = b.Waiting("Tutorial").AddComponent<Game::Tutorial>();
+    tutorial.message = message;
+    tutorial.joystickDragGesture = refs.player;
+    if (message) {
+        tutorial.nextStepButton = message->closeButton;
+        tutorial.nextStepButton2 = message->closeButton2;
+    }
+    tutorial.familyButton = refs.familyButton;
+    tutorial.familyCloseButton = refs.familyCloseButton;
+    tutorial.skipButton = refs.message.skip;
+    tutorial.tutorialSteps = MainSteps(refs);
+    tutorial.tutorialWebSteps = {Message("tutorialWebControls", false),
+                                 Message("tutorialWebHud", false),
+                                 Message("tutorialWebEnd", false)};
+    tutorial.tutorialMobileWebSteps = {Message("tutorialMobileWebControls", false)};
+
+    // The button tip: above the food buttons, shared by both of them.
+    if (refs.hud) {
+        GameObject& place =
+            b.Ui(*refs.hud, "FoodButtonTipPlace", {{1, 0}, {1, 0}}, {-400, 330}, {560, 150});
+        GameObject& tipTemplate = ButtonTipTemplate(b);
+        for (Engine::Button* button : {refs.eatButton, refs.pickUpButton}) {
+            if (!button) continue;
+            auto& tip = button->gameObject().AddComponent<ButtonTipTutorial>();
+            tip.tipTransform = place.GetComponent<Engine::RectTransform>();
+            tip.tutorialTipPrefab = tipTemplate;
+            tip.tutorialKey = kFoodButtonTipKey;
+        }
+    }
+    if (refs.canvas) {
+        auto* canvasRect = refs.canvas->gameObject().GetComponent<Engine::RectTransform>();
+        auto& quest =
+            b.Waiting("TipAfterFirstQuest").AddComponent<TutorialTipAfterFinishingFirstMission>();
+        quest.gameTimeController = refs.time;
+        quest.tipTransform = canvasRect;
+        quest.tutorialTipPrefab = TipWindowTemplate(b, kFirstQuestTipName, "tipFirstQuest");
+        auto& family = b.Waiting("TipAfterFamily").AddComponent<TutorialTipAfterMakingFamily>();
+        family.gameTimeController = refs.time;
+        family.tipTransform = canvasRect;
+        family.tutorialTipPrefab = TipWindowTemplate(b, kFamilyTipName, "tipFamily");
+    }
+
+    BuildSexAndNameDialog(b, refs, tutorial);
+    b.Activate();
+    return tutorial;
+}
+
+}  // namespace Quillomb::Content

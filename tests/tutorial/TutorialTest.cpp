@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphics.h"
+#include "family/FamilyInfoController.h"
+#include "player/Player.h"
+#include "tutorial/FirstLaunchScene.h"
+
+namespace FirstLaunchTest {
+namespace {
+
+class TutorialTest : public FirstLaunchScene {
+  protected:
+    Engine::Button& Next() { return *Tutorial().nextStepButton; }
+    // Waits (up to 5 s) for the step's message and closes it, as a player does.
+    void CloseMessage(const char* key) {
+        StepUntil([&] { return Shown() == Text(key); }, 5);
+        Next().Click();
+        Run(0.2);
+    }
+    // Moves the player's animal `metres` to the east over a few frames.
+    void Walk(float metres) {
+        Engine::Transform& body = Game::GameState::instance()->player->transform();
+        for (int i = 0; i < 10; ++i) {
+            body.SetPosition(body.position() + Engine::Vector3{metres / 10, 0, 0});
+            world->Step(kFrame);
+        }
+    }
+    Family::FamilyInfoController& FamilyScreen() {
+        return *world->FindObjectOfType<Family::FamilyInfoController>();
+    }
+    // Plays the first steps up to the messages of step 3.
+    void PlayToStep3() {
+        CloseMessage("tutorialMove");
+        Walk(30);
+        CloseMessage("tutorialAttack");
+        Input().TapButton("Attack1");
+        CloseMessage("tutorialJump");
+        Input().TapButton("Jump");
+        StepUntil([&] { return Tutorial().stepNum == 3; }, 5);
+    }
+};
+
+TEST_F(TutorialTest, StartsOnlyOnceTheFirstLaunchDialogIsConfirmed) {
+    Run(3);
+    EXPECT_FALSE(Tutorial().IsRunning());
+    EXPECT_EQ(Shown(), "");
+    ConfirmDialog();
+    EXPECT_TRUE(Tutorial().IsRunning());
+    Run(0.5);
+    EXPECT_EQ(Shown(), "");  // one game second before the first step
+    StepUntil([&] { return Shown() == Text("tutorialMove"); }, 1);
+    EXPECT_TRUE(Paused());
+    EXPECT_TRUE(Tutorial().skipButton->IsActive());
+}
+
+TEST_F(TutorialTest, EachStepWaitsForWhatItTeaches) {
+    ConfirmDialog();
+    Game::Tutorial& t = Tutorial();
+    CloseMessage("tutorialMove");
+    EXPECT_FALSE(Paused());
+    // Attack and jump do not steer; 20 metres are not yet enough.
+    Input().TapButton("Attack1");
+    Input().TapButton("Jump");
+    Walk(20);
+    Run(2);
+    EXPECT_EQ(t.stepNum, 0);
+    Walk(6);
+    Run(0.8);
+    EXPECT_EQ(t.stepNum, 0);  // a further second after the distance was covered
+    Run(0.4);
+    EXPECT_EQ(t.stepNum, 1);
+
+    // A jump is no attack.
+    CloseMessage("tutorialAttack");
+    Input().TapButton("Jump");
+    Run(2);
+    EXPECT_EQ(t.stepNum, 1);
+    Input().TapButton("Attack1");
+    Run(1.3);
+    EXPECT_EQ(t.stepNum, 2);
+
+    CloseMessage("tutorialJump");
+    Input().TapButton("Attack1");
+    Run(2);
+    EXPECT_EQ(t.stepNum, 2);
+    Input().TapButton("Jump");
+    Run(1.3);
+    EXPECT_EQ(t.stepNum, 3);
+
+    for (const char* key : {"tutorialVitals", "tutorialFood", "tutorialQuests"}) {
+        StepUntil([&] { return Shown() == Text(key); }, 1);
+        EXPECT_TRUE(Paused());
+        Run(2);
+        EXPECT_EQ(Shown(), Text(key));  // a message waits for its button
+        CloseMessage(key);
+    }
+
+    // Step 6: the next-step buttons do nothing; only the family button goes on.
+    StepUntil([&] { return t.stepNum == 6; }, 2);
+    EXPECT_EQ(Shown(), Text("tutorialFamilyOpen"));
+    Next().onClick.Invoke();
+    t.nextStepButton2->onClick.Invoke();
+    Run(1);
+    EXPECT_EQ(t.stepNum, 6);
+    EXPECT_EQ(Shown(), Text("tutorialFamilyOpen"));
+    EXPECT_EQ(t.familyButton->transform().parent(), &Message().window->transform());
+    t.familyButton->Click();
+    Run(0.2);
+    EXPECT_EQ(t.stepNum, 7);
+    EXPECT_EQ(t.familyButton->transform().parent()->gameObject().name, "HUD");
+    // Step 7 has no message: the window is hidden while the family screen is open.
+    EXPECT_FALSE(Message().window->activeSelf());
+    EXPECT_TRUE(FamilyScreen().familyGameobject->activeInHierarchy());
+    t.familyButton->onClick.Invoke();
+    Run(1);
+    EXPECT_EQ(t.stepNum, 7);
+    t.familyCloseButton->Click();
+    Run(1);
+    EXPECT_EQ(t.stepNum, 8);
+
+    for (const char* key : {"tutorialMate", "tutorialLevels", "tutorialShop", "tutorialEnd"})
+        CloseMessage(key);
+    Run(0.5);
+    EXPECT_FALSE(t.IsRunning());
+    EXPECT_FALSE(Looks().showTutorial);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(Shown(), "");
+    EXPECT_FALSE(t.skipButton->IsActive());
+
+    // Done is kept: the next play shows no tutorial.
+    Start();
+    Run(3);
+    EXPECT_FALSE(Tutorial().IsRunning());
+    EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(TutorialTest, ALiftedElementIgnoresTouchesDuringItsStepAndGetsItsOwnFlagsBack) {
+    ConfirmDialog();
+    PlayToStep3();
+    Game::TutorialStep& step = Tutorial().tutorialSteps[3];
+    ASSERT_TRUE(step.objOnFirstPlane);
+    Engine::GameObject& bar = step.objOnFirstPlane->gameObject();
+    auto* frame = bar.GetComponent<Engine::Image>();
+    auto* fill = bar.transform().Find("Fill")->gameObject().GetComponent<Engine::Image>();
+    ASSERT_TRUE(frame && fill);
+    EXPECT_EQ(bar.transform().parent(), &Message().window->transform());
+    EXPECT_EQ(bar.transform().GetSiblingIndex(), 1);
+    EXPECT_FALSE(frame->raycastTarget);
+    EXPECT_FALSE(fill->raycastTarget);
+    CloseMessage("tutorialVitals");
+    EXPECT_EQ(bar.transform().parent(), &Message().window->transform());  // 0.3 s on
+    Run(0.2);
+    EXPECT_EQ(bar.transform().parent()->gameObject().name, "HUD");
+    EXPECT_TRUE(frame->raycastTarget);  // as it was
+    EXPECT_FALSE(fill->raycastTarget);  // as it was
+}
+
+TEST_F(TutorialTest, SkippingEndsItMarkedDoneAndPutsTheLiftedElementBack) {
+    ConfirmDialog();
+    PlayToStep3();
+    Engine::RectTransform& bar = *Tutorial().tutorialSteps[3].objOnFirstPlane;
+    const int saves = Saves();
+    Tutorial().skipButton->Click();
+    Run(0.2);
+    EXPECT_FALSE(Tutorial().IsRunning());
+    EXPECT_FALSE(Looks().showTutorial);
+    EXPECT_EQ(Saves(), saves + 1);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(bar.transform().parent()->gameObject().name, "HUD");
+    Start();
+    Run(3);
+    EXPECT_FALSE(Tutorial().IsRunning());
+}
+
+TEST_F(TutorialTest, SkippingWhileOnlyTheFamilyButtonGoesOnBringsTheMessageButtonsBack) {
+    ConfirmDialog();
+    PlayToStep3();
+    for (const char* key : {"tutorialVitals", "tutorialFood", "tutorialQuests"})
+        CloseMessage(key);
+    StepUntil([&] { return Tutorial().stepNum == 6; }, 2);
+    EXPECT_FALSE(Next().IsActive());
+    Tutorial().skipButton->Click();
+    Run(0.2);
+    EXPECT_FALSE(Paused());
+    Message().ShowWithPause("tutorialEnd", "");
+    EXPECT_TRUE(Next().IsActive());
+    Next().Click();
+    Run(0.2);
+    EXPECT_FALSE(Paused());  // the message closes again
+}
+
+TEST_F(TutorialTest, LeavingDuringStep9RunsTheWholeTutorialAgain) {
+    ConfirmDialog();
+    PlayToStep3();
+    for (const char* key : {"tutorialVitals", "tutorialFood", "tutorialQuests"})
+        CloseMessage(key);
+    StepUntil([&] { return Tutorial().stepNum == 6; }, 2);
+    Tutorial().familyButton->Click();
+    Run(0.2);
+    Tutorial().familyCloseButton->Click();
+    CloseMessage("tutorialMate");
+    StepUntil([&] { return Shown() == Text("tutorialLevels"); }, 2);
+    EXPECT_EQ(Tutorial().stepNum, 9);
+    world->Quit();  // saves as quitting does
+    Start();
+    EXPECT_FALSE(Dialog().IsOpen());
+    StepUntil([&] { return Shown() == Text("tutorialMove"); }, 2);
+    EXPECT_EQ(Tutorial().stepNum, 0);
+}
+
+TEST_F(TutorialTest, TheBrowserRunsItsThreeMessageSequenceForItsScreen) {
+    const struct {
+        bool mobile;
+        const char* first;
+    } cases[] = {{false, "tutorialWebControls"}, {true, "tutorialMobileWebControls"}};
+    for (const auto& c : cases) {
+        platform = Engine::RuntimePlatform::WebGL;
+        mobile = c.mobile;
+        SetUp();
+        ConfirmDialog();
+        for (const char* key : {c.first, "tutorialWebHud", "tutorialWebEnd"}) {
+            StepUntil([&] { return Shown() == Text(key); }, 2);
+            EXPECT_TRUE(Paused());
+            Next().Click();
+            Run(0.3);
+        }
+        EXPECT_FALSE(Tutorial().IsRunning()) << c.first;
+        EXPECT_FALSE(Looks().showTutorial);
+        EXPECT_FALSE(Paused());
+    }
+}
+
+TEST_F(TutorialTest, EveryStepsTextsAndTheDialogsAreInEveryShippedLanguage) {
+    std::vector<std::string> keys = {"alsoNeedToChooseSex",
+                                     "charNameTooShort",
+                                     "chooseMaleFemale",
+                                     "chooseSexAndName",
+                                     "chooseName",
+                                     "startPlaying",
+                                     "tutorialSkip",
+                                     "tipFamily",
+                                     "tipFirstQuest",
+                                     "tipFoodButtons",
+                                     "tipOk",
+                                     "tipTitle"};
+    Game::Tutorial& t = Tutorial();
+    for (const auto* steps : {&t.tutorialSteps, &t.tutorialWebSteps, &t.tutorialMobileWebSteps})
+        for (const Game::TutorialStep& step : *steps)
+            for (const std::string& key : {step.localizationMessage, step.shortLocalizationMessage})
+                if (!key.empty()) keys.push_back(key);
+    EXPECT_EQ(t.tutorialSteps.size(), 12u);
+    int languages = 0;
+    for (const auto& file : fs::directory_iterator(ContentDir() + "/locale")) {
+        if (file.path().extension() != ".json") continue;
+        ++languages;
+        std::ifstream in(file.path());
+        const nlohmann::json texts = nlohmann::json::parse(in).at("texts");
+        for (const std::string& key : keys)
+            EXPECT_TRUE(texts.contains(key) && !texts[key].get<std::string>().empty())
+                << file.path().filename() << ": " << key;
+    }
+    EXPECT_GE(languages, 2);
+}
+
+}  // namespace
+}  // namespace FirstLaunchTest
