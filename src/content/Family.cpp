@@ -1,8 +1,10 @@
 #include "content/Family.h"
 
+#include "content/AnimalMotion.h"
 #include "content/FamilyScreen.h"
 #include "content/SceneBuilder.h"
 #include "content/Wildlife.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
@@ -88,6 +90,7 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
     animal.obstacleMask = MaskOf(world, {"props"});
     animal.radius = s.bodyRadius * scale;
     animal.height = s.bodyHeight * scale;
+    AddMotionStates(go.AddComponent<Engine::Animator>(), false);
     auto& ai = go.AddComponent<Engine::AnimalAI>();
     ai.stoppingDistance = kFollowDistance;
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/AnimalMotion.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
@@ -58,7 +60,10 @@ PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
     body.SetHeight(settings.bodyHeight);
     body.SetCenter({0, settings.bodyHeight * 0.5f, 0});
 
+    AddMotionStates(go.AddComponent<Engine::Animator>(), false);
+
     auto& player = go.AddComponent<Game::Player>();
+    go.AddComponent<AnimatorHealth>().player = &player;
     auto& input = go.AddComponent<Game::PlayerAnimalInput>();
     auto& fix = go.AddComponent<PlayerFixAnimalFall>();
     fix.animal = &animal;
