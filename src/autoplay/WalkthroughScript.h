@@ -51,7 +51,8 @@
 //                       distance (metres on the ground from where this play's animal started),
 //                       frame, invincible and infiniteenergy (1 while that bonus is on,
 //                       else 0), family (the consort and babies the player has),
-//                       consortdistance (metres on the ground from the player to its consort);
+//                       consortdistance (metres on the ground from the player to its consort),
+//                       swimming (1 while the player's animal swims, else 0);
 //                       OP is one of = != < <= > >=, NUMBER a number or another query
 //                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.

@@ -2,6 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
 #include "player/Player.h"
 #include "wildlife/AnimalBotBase.h"
 
@@ -48,6 +50,7 @@ void AnimatorHealth::OnDestroy() {
 
 void AnimatorHealth::OnCloned(const Engine::CloneMap& map) {
     map.Remap(animator);
+    map.Remap(body);
     map.Remap(bot);
     map.Remap(player);
 }
@@ -62,7 +65,28 @@ void AnimatorHealth::Changed() {
             a->SetTrigger("Hit");
         }
     }
+    if (Engine::Collider* c = body.get(); c && c->enabled() != (now > 0)) c->SetEnabled(now > 0);
     last_ = now;
+}
+
+void AgentGait::Start() {
+    if (!agent) agent = GetComponent<Engine::NavMeshAgent>();
+    if (!animator) animator = GetComponent<Engine::Animator>();
+    if (Engine::Animator* a = animator.get(); a && !a->HasParameter("Speed"))
+        a->AddParameter("Speed", Engine::AnimatorParameterType::Float);
+}
+
+void AgentGait::LateUpdate() {
+    Engine::Animator* a = animator.get();
+    const Engine::NavMeshAgent* n = agent.get();
+    if (!a || !n) return;
+    const float speed = n->isOnNavMesh() ? n->velocity().magnitude() : 0.0f;
+    if (a->GetFloat("Speed") != speed) a->SetFloat("Speed", speed);
+}
+
+void AgentGait::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(agent);
+    map.Remap(animator);
 }
 
 }  // namespace Quillomb::Content

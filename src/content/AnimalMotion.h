@@ -12,7 +12,9 @@
 
 namespace Engine {
 class Animator;
-}
+class Collider;
+class NavMeshAgent;
+}  // namespace Engine
 namespace Quillomb::Game {
 class AnimalBotBase;
 class Player;
@@ -27,10 +29,14 @@ void AddMotionStates(Engine::Animator& animator, bool deathTrigger);
 
 /// On the animal's object: a loss of health that leaves it alive sets the animator's trigger
 /// "Hit"; health falling to 0 or below plays "Death" at once (also while the game is paused,
-/// as it is the moment the player dies). Listens to a bot's or the player's HealthChanged.
+/// as it is the moment the player dies) and switches `body` off, so that the carcass lying
+/// there is stepped over rather than walked round; health above 0 again (the pool's next life)
+/// switches it on. Listens to a bot's or the player's HealthChanged.
 class AnimatorHealth : public Engine::Behaviour {
   public:
     Engine::Ref<Engine::Animator> animator;
+    /// The solid body collider, or none.
+    Engine::Ref<Engine::Collider> body;
     /// One of the two.
     Engine::Ref<Game::AnimalBotBase> bot;
     Engine::Ref<Game::Player> player;
@@ -45,6 +51,19 @@ class AnimatorHealth : public Engine::Behaviour {
     float Health() const;
     float last_ = 0;
     bool subscribed_ = false;
+};
+
+/// On an animal that only its navigation agent moves (a quest companion, a race contestant):
+/// writes the agent's speed (metres per second) to the animator's "Speed" every frame.
+class AgentGait : public Engine::Behaviour {
+  public:
+    Engine::Ref<Engine::NavMeshAgent> agent;
+    Engine::Ref<Engine::Animator> animator;
+
+  protected:
+    void Start() override;
+    void LateUpdate() override;
+    void OnCloned(const Engine::CloneMap& map) override;
 };
 
 }  // namespace Quillomb::Content

@@ -326,6 +326,7 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     body.SetRadius(s.bodyRadius);
     body.SetHeight(std::max(s.bodyHeight, 2 * s.bodyRadius));
     body.SetCenter({0, s.bodyHeight / 2, 0});
+    motion.body = &body;
     auto& look = go.AddComponent<Game::AnimalLook>();
     look.body = s.look.body;
     look.headScale = s.look.headScale;
