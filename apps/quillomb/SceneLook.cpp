@@ -1,5 +1,6 @@
 #include "SceneLook.h"
 
+#include "AnimalBody.h"
 #include <algorithm>
 #include <cmath>
 
@@ -200,7 +201,7 @@ void SceneLook::Dress() {
         else if (go.GetComponent<Game::HealthPackItem>())
             AddLook(world_, go, "HealthPackLook", HealthPackMesh(*look));
         else
-            AddLook(world_, go, "BodyLook", Engine::Shapes::Quadruped(ShapeOf(*look)));
+            AddJointedBody(world_, go, ShapeOf(*look));
     }
     for (Engine::Animal* animal : world_.FindObjectsOfType<Engine::Animal>(true)) {
         Engine::GameObject& go = animal->gameObject();
@@ -210,7 +211,7 @@ void SceneLook::Dress() {
         s.tail = 0.55f;
         s.color = kPlayerColor;
         s.secondaryColor = kPlayerSecondary;
-        AddLook(world_, go, "BodyLook", Engine::Shapes::Quadruped(s));
+        AddJointedBody(world_, go, s);
     }
     for (Engine::GameObject* go : world_.FindGameObjectsWithTag("MainCamera"))
         if (!go->GetComponent<Engine::Camera>()) {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/locomotion/Animal.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ThirdPersonCamera.h"
@@ -126,6 +127,10 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
     if (name == "maxenergy") return player->MaxEnergy();
     if (name == "invincible") return player->Invincible() ? 1 : 0;
     if (name == "infiniteenergy") return player->InfiniteEnergy() ? 1 : 0;
+    if (name == "swimming") {
+        const Engine::Animal* animal = player->playerAnimal.get();
+        return animal && animal->isSwimming() ? 1 : 0;
+    }
     if (name == "family") {
         auto* skills = data ? data->skillData.get() : nullptr;
         if (!skills) return std::nullopt;

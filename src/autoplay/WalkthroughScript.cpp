@@ -417,7 +417,7 @@ const std::vector<std::string>& QueryNames() {
         "haredistance",   "harebearing",    "foxkills",        "foxdistance",
         "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
         "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
-        "cameraorbit"};
+        "cameraorbit",    "swimming"};
     return names;
 }
 

@@ -76,7 +76,8 @@
 //                       nearer than its free distance, else 0), cameracrown (1 while that is a
 //                       tree's crown, else 0), cameraorbit (degrees the camera
 //                       is turned about the player from behind it, positive clockwise from
-//                       above);
+//                       above),
+//                       swimming (1 while the player's animal swims, else 0);
 //                       OP is one of = != < <= > >=, NUMBER a number or another query
 //                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.

@@ -1,8 +1,10 @@
 #include "content/Family.h"
 
+#include "content/AnimalMotion.h"
 #include "content/FamilyScreen.h"
 #include "content/SceneBuilder.h"
 #include "content/Wildlife.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
@@ -86,8 +88,12 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
     animal.groundMask = MaskOf(world, s.groundLayers);
     animal.waterMask = MaskOf(world, s.waterLayers);
     animal.obstacleMask = MaskOf(world, {"props"});
+    animal.bodyMask = MaskOf(world, {"animals", "player"});
     animal.radius = s.bodyRadius * scale;
     animal.height = s.bodyHeight * scale;
+    // Their bodies are the player's kind: the shoulders near the top of the back.
+    animal.shoulderHeight = kPlayerBody.y * 0.95f * scale;
+    AddMotionStates(go.AddComponent<Engine::Animator>(), false);
     auto& ai = go.AddComponent<Engine::AnimalAI>();
     ai.stoppingDistance = kFollowDistance;
 

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "content/AnimalMotion.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/locomotion/AnimalAttackTrigger.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "play/GameState.h"
@@ -52,13 +55,24 @@ PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
     animal.waterMask = world.waterMask;
     animal.obstacleMask = world.propsLayer >= 0 ? 1 << world.propsLayer : 0;
     animal.radius = settings.bodyRadius;
+    animal.shoulderHeight = settings.shoulderHeight;
+    // The animals' bodies stop it, and the crowd that walks them keeps them off its body.
+    animal.bodyMask = 1 << Layer(engineWorld, "animals");
+    auto& crowdBody = go.AddComponent<Engine::NavMeshAgent>();
+    crowdBody.carried = true;
+    crowdBody.updatePosition = crowdBody.updateRotation = false;
+    crowdBody.SetRadius(settings.bodyRadius);
+    crowdBody.SetHeight(settings.bodyHeight);
 
     auto& body = go.AddComponent<Engine::CapsuleCollider>();
     body.SetRadius(settings.bodyRadius);
     body.SetHeight(settings.bodyHeight);
     body.SetCenter({0, settings.bodyHeight * 0.5f, 0});
 
+    AddMotionStates(go.AddComponent<Engine::Animator>(), false);
+
     auto& player = go.AddComponent<Game::Player>();
+    go.AddComponent<AnimatorHealth>().player = &player;
     auto& input = go.AddComponent<Game::PlayerAnimalInput>();
     auto& fix = go.AddComponent<PlayerFixAnimalFall>();
     fix.animal = &animal;

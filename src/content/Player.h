@@ -35,6 +35,8 @@ struct PlayerSettings {
     /// Body capsule, metres.
     float bodyRadius = 0.4f;
     float bodyHeight = 1.2f;
+    /// The animal's shoulders above its feet, metres: deeper water is swum.
+    float shoulderHeight = 0.85f;
     /// Attack volumes: radius and offset in front of the animal, metres.
     float attackRadius = 0.8f;
     Engine::Vector3 attackOffset{0, 0.5f, 1.2f};

@@ -7,8 +7,10 @@
 #include <sstream>
 #include <utility>
 
+#include "content/AnimalMotion.h"
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -232,6 +234,9 @@ Engine::GameObject* AnimalTemplate(const WildlifeContent* wildlife, const std::s
 }
 
 void Look(GameObject& go, const SpeciesConfig* s) {
+    // Its legs go with its agent.
+    AddMotionStates(go.AddComponent<Engine::Animator>(), false);
+    go.AddComponent<AgentGait>();
     auto& look = go.AddComponent<Game::AnimalLook>();
     if (!s) return;
     look.body = s->look.body;

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/AnimalMotion.h"
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
 #include "content/Family.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshShapes.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphics.h"
@@ -270,26 +272,34 @@ Engine::Color BarColor(AnimalKind kind) {
 
 // The bar over a bot: a dark backing (its renderer tells the bar when a camera sees it) and the
 // fill in the colour of the bot's kind on a pivot at its left end, which the bar scales by the
-// bot's health. An animal that attacks also carries a red mark over its bar.
+// bot's health, both centred on the bar's origin and drawn unlit so that they read the same in
+// sun and shade. An animal that attacks also carries a red mark over its bar.
 void AddHealthBar(Engine::World& world, Engine::GameObject& bot, const SpeciesConfig& s) {
     const float width = std::clamp(s.look.body.x * 0.7f, 0.5f, 1.2f);
     const float height = width * 0.12f;
+    auto unlit = std::make_shared<Engine::Material>("HealthBar");
+    unlit->unlit = true;
+    auto part = [&](Engine::GameObject& go, Engine::Vector3 center, Engine::Vector3 size,
+                    Engine::Color color, const char* name) {
+        Engine::MeshBuilder b;
+        b.Box(center, size, color);
+        auto& r = go.AddComponent<Engine::MeshRenderer>();
+        r.mesh = b.Build(name);
+        r.SetSharedMaterial(unlit);
+    };
     Engine::GameObject& bar = world.CreateObject("HealthBar", &bot.transform());
     bar.transform().SetLocalPosition({0, s.bodyHeight * 1.2f + 0.35f, 0});
-    auto& backing = bar.AddComponent<Engine::MeshRenderer>();
-    backing.mesh = Engine::Shapes::Box({width + height * 0.4f, height * 1.4f, 0.01f},
-                                       Engine::Color{0.1f, 0.1f, 0.1f, 1});
+    part(bar, {}, {width + height * 0.4f, height * 1.4f, 0.01f}, Engine::Color{0.1f, 0.1f, 0.1f, 1},
+         "HealthBarBacking");
     Engine::GameObject& pivot = world.CreateObject("HealthBarPivot", &bar.transform());
     pivot.transform().SetLocalPosition({-width / 2, 0, 0});
-    Engine::MeshBuilder fill;
-    fill.Box({width / 2, 0, 0}, {width, height, 0.03f}, BarColor(s.kind));
-    pivot.AddComponent<Engine::MeshRenderer>().mesh = fill.Build("HealthBarFill");
+    part(pivot, {width / 2, 0, 0}, {width, height, 0.03f}, BarColor(s.kind), "HealthBarFill");
     if (s.kind == AnimalKind::Hostile) {
         Engine::GameObject& mark = world.CreateObject("HostileMark", &bar.transform());
         mark.transform().SetLocalPosition({0, height * 2.6f, 0});
         mark.transform().SetLocalRotation(Engine::Quaternion::Euler(0, 0, 45));
-        mark.AddComponent<Engine::MeshRenderer>().mesh = Engine::Shapes::Box(
-            {height * 1.6f, height * 1.6f, 0.03f}, Engine::Color{0.9f, 0.1f, 0.08f, 1});
+        part(mark, {}, {height * 1.6f, height * 1.6f, 0.03f}, Engine::Color{0.9f, 0.1f, 0.08f, 1},
+             "HostileMark");
     }
     bar.AddComponent<Game::HealthBar>().pivotTransform = &pivot.transform();
 }
@@ -309,11 +319,14 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     animator.AddParameter("Attack", Engine::AnimatorParameterType::Trigger);
     animator.AddParameter("RandAttack", Engine::AnimatorParameterType::Int);
     animator.AddParameter("Death", Engine::AnimatorParameterType::Trigger);
+    AddMotionStates(animator, true);
+    auto& motion = go.AddComponent<AnimatorHealth>();
     go.AddComponent<Utils::Timer>();
     auto& body = go.AddComponent<Engine::CapsuleCollider>();
     body.SetRadius(s.bodyRadius);
     body.SetHeight(std::max(s.bodyHeight, 2 * s.bodyRadius));
     body.SetCenter({0, s.bodyHeight / 2, 0});
+    motion.body = &body;
     auto& look = go.AddComponent<Game::AnimalLook>();
     look.body = s.look.body;
     look.headScale = s.look.headScale;
@@ -337,16 +350,19 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
         case AnimalKind::Hostile: {
             auto& b = AddBehaviour<Game::AnimalBot>(go, world, s);
             if (eatable) eatable->anBot = &b;
+            motion.bot = &b;
             break;
         }
         case AnimalKind::Coward: {
             auto& b = AddBehaviour<Game::AnimalBotCoward>(go, world, s);
             if (eatable) eatable->cowBot = &b;
+            motion.bot = &b;
             break;
         }
         case AnimalKind::Peaceful: {
             auto& b = AddBehaviour<Game::AnimalBotPeasful>(go, world, s);
             if (eatable) eatable->peBot = &b;
+            motion.bot = &b;
             break;
         }
     }

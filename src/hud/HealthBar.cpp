@@ -21,6 +21,9 @@ void HealthBar::Refresh() {
     float r = max > 0 ? bot->CurrHealth() / max : 0.0f;
     r = r > 0 ? std::min(r, 1.0f) : 0.0f;  // NaN reads as empty
     pivotTransform->SetLocalScale({r, 1, 1});
+    // A carcass shows no bar; the bot's next life fills it and shows it again.
+    const bool alive = bot->CurrHealth() > 0;
+    if (gameObject().activeSelf() != alive) gameObject().SetActive(alive);
 }
 
 void HealthBar::Update() {

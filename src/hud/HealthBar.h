@@ -1,6 +1,8 @@
 #pragma once
 // The floating health bar over an animal bot: a child object of the bot whose pivot is scaled in
-// width by the bot's health, turning to face the main camera while a camera sees it.
+// width by the bot's health, turning to face the main camera while a camera sees it. The bar's
+// object is hidden while the bot is dead (its carcass) and shown again when its health is
+// above 0.
 
 #include "engine/core/World.h"
 
@@ -19,7 +21,7 @@ class HealthBar : public Engine::Behaviour {
     /// The main camera's transform (taken on the first frame).
     Engine::Ref<Engine::Transform> mainCameraTr;
 
-    /// Scales the pivot to the bot's health.
+    /// Scales the pivot to the bot's health; hides the bar while the bot is dead.
     void Refresh();
     void OnBecameVisible() override { lookOnCamera = true; }
     void OnBecameInvisible() override { lookOnCamera = false; }

@@ -10,6 +10,9 @@
 
 #include "ReturningPlayer.h"
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/FamilyPlayer.h"
+#include "autoplay/QuestPlayer.h"
+#include "autoplay/ShopPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
@@ -199,12 +202,21 @@ TEST(AutoPlayerTest, ItFightsOnlyWhatItExpectsToBeat) {
 // The balance of a new player's first minutes, judged by a player that plays like a person: it
 // sees only what the camera shows, attacks the nearest animal it sees, and runs only when badly
 // hurt. Over three seeds each first five minutes costs at most one death and gives five kills.
+// It plays with the same companions as `quillomb sim`, which close the windows that open over
+// play (the first level-up would otherwise stop the five minutes after one).
 TEST(AutoPlayerTest, ANovicesFirstFiveMinutesAreFair) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Play play(seed);
         play.bot().profile = Autoplay::AutoProfile::Novice;
-        play.Seconds(5 * 60);
+        Engine::GameObject& companions = play.bot().gameObject();
+        companions.AddComponent<Autoplay::ShopPlayer>();
+        companions.AddComponent<Autoplay::QuestPlayer>();
+        companions.AddComponent<Autoplay::FamilyPlayer>();
+        // Five minutes of play: game time, which stands still while a window is open.
+        for (int i = 0; i < 10 && play.world().time().time() < 5 * 60; ++i)
+            play.Seconds(5 * 60 - play.world().time().time());
+        EXPECT_GE(play.world().time().time(), 5 * 60 - 0.1) << "the game stopped";
         EXPECT_LE(play.bot().deaths, 1);
         EXPECT_GE(play.bot().TotalKills(), 5);
     }

@@ -176,6 +176,67 @@ TEST_F(AnimatorTest, StateTableTakesTheFirstMatchingTriggerRowOncePerFrame) {
     EXPECT_FALSE(animator.GetBool("GetHit"));
 }
 
+TEST_F(AnimatorTest, AStateWithAnExitRowPlaysOnceThenGoesOnUnlessATriggerRowIsTaken) {
+    animator.AddParameter("Attack", Type::Trigger);
+    animator.AddTransition("Attack", "Attack");
+    animator.AddExitTransition("Attack", "Idle");
+    animator.AddExitTransition("Attack", "Locomotion");  // replaces the first row
+    animator.SetStateLength("Attack", 0.3f);
+    animator.Play("Locomotion");
+    animator.SetTrigger("Attack");
+    Step();
+    EXPECT_EQ(animator.currentState(), "Attack");
+    Step();
+    Step();
+    EXPECT_EQ(animator.currentState(), "Attack");  // 0.2 s of 0.3 s
+    Step();
+    EXPECT_EQ(animator.currentState(), "Locomotion");  // through once, from its start
+    EXPECT_FLOAT_EQ(animator.normalizedTime(), 0.0f);
+    for (int i = 0; i < 20; ++i)
+        Step();
+    EXPECT_EQ(animator.currentState(), "Locomotion");  // a looping state has no exit
+
+    // A strike requested in the frame the last one ends starts again at once.
+    animator.SetTrigger("Attack");
+    Step();
+    Step();
+    Step();
+    animator.SetTrigger("Attack");
+    Step();
+    EXPECT_EQ(animator.currentState(), "Attack");
+    EXPECT_FLOAT_EQ(animator.normalizedTime(), 0.0f);
+
+    // Paused, a state does not run out.
+    world.time().SetTimeScale(0);
+    for (int i = 0; i < 10; ++i)
+        Step();
+    EXPECT_EQ(animator.currentState(), "Attack");
+}
+
+TEST_F(AnimatorTest, EnablingAgainStartsFromTheDefaultStateWithNoTriggerSet) {
+    animator.AddParameter("Death", Type::Trigger);
+    animator.AddParameter("Speed", Type::Float);
+    animator.AddTransition("Death", "Death");
+    animator.SetTrigger("Death");
+    Step();
+    ASSERT_EQ(animator.currentState(), "Death");
+    object.SetActive(false);  // without a default state the state is kept
+    object.SetActive(true);
+    EXPECT_EQ(animator.currentState(), "Death");
+
+    animator.defaultState = "Locomotion";
+    animator.SetFloat("Speed", 2);
+    object.SetActive(false);
+    animator.SetTrigger("Death");  // set while away
+    object.SetActive(true);
+    EXPECT_EQ(animator.currentState(), "Locomotion");
+    EXPECT_FLOAT_EQ(animator.normalizedTime(), 0.0f);
+    EXPECT_FALSE(animator.GetBool("Death"));
+    EXPECT_EQ(animator.GetFloat("Speed"), 2.0f);  // values are the game's to reset
+    Step();
+    EXPECT_EQ(animator.currentState(), "Locomotion");
+}
+
 TEST_F(AnimatorTest, NormalizedTimeFollowsTheUpdateModesClockAndSpeed) {
     animator.SetStateLength("Idle", 2);
     animator.Play("Idle");

@@ -278,33 +278,151 @@ TEST_F(LocomotionTest, AJumpLeavesTheGroundAndLands) {
     EXPECT_EQ(jumps, 2);
 }
 
-TEST_F(LocomotionTest, WaterDeeperThanTheBodyIsSwum) {
+TEST_F(LocomotionTest, WaterDeeperThanTheShouldersIsSwumAtTheSurfaceSlowerAndLeftAtTheShore) {
     Animal& a = MakeAnimal({5, 0, 0});
     a.transform().SetRotation(Quaternion::Euler(0, 90, 0));  // facing +x, into the pit
-    auto walk = [&](float seconds) {
+    float fastest = 0;
+    auto go = [&](float seconds) {
+        fastest = 0;
         for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            a.SetMovement(0, 0.4f);
+            a.SetMovement(0, 1);
             world.Step(kFrame);
+            fastest = std::max(fastest, std::abs(a.speed()));
         }
     };
-    walk(2);  // to x ~ 6: dry
+    go(1);  // wading: 0.5 m of water is below its shoulders
     EXPECT_FALSE(a.isSwimming());
-    walk(10);  // over the pit: 3.5 m of water, body 1 m
+    EXPECT_NEAR(a.transform().position().y, 0, 0.01f);
+    EXPECT_NEAR(fastest, a.trotSpeed.total(), 0.01f);
+    go(3);  // over the pit: 3.5 m of water
+    EXPECT_NEAR(a.speed(), a.swimSpeed, 0.01f);
+    EXPECT_LT(a.swimSpeed, a.trotSpeed.total());
     EXPECT_GT(a.transform().position().x, 11);
+    EXPECT_LT(a.transform().position().x, 19);
     EXPECT_TRUE(a.isSwimming());
     EXPECT_EQ(a.gait(), AnimalGaitKind::Swim);
-    EXPECT_NEAR(a.transform().position().y, 0.5f - a.height, 0.05f);
-    // Out the other side onto dry ground.
-    walk(12);
-    EXPECT_GT(a.transform().position().x, 20);
+    // Afloat with its feet 0.8 of its shoulder height under the surface: the back is dry.
+    EXPECT_NEAR(a.transform().position().y, 0.5f - Animal::kSwimDepth * a.shoulderHeight, 0.01f);
+    // Out the other side, where the bottom rises to its feet, onto the ground.
+    go(4);
+    EXPECT_GT(a.transform().position().x, 21);
     EXPECT_FALSE(a.isSwimming());
     EXPECT_TRUE(a.isGrounded());
-    // A non-swimmer walks the bottom.
-    Animal& b = MakeAnimal({15, 0, 0});
-    b.canSwim = false;
+    EXPECT_NEAR(a.transform().position().y, 0, 0.01f);
+
+    // Who swims depends on the shoulders against the depth.
+    struct Case {
+        Vector3 at;
+        float shoulder;
+        bool swims;
+    } cases[] = {
+        {{15, 0, 0}, 3.0f, true},    // 3.5 m of water over a tall animal's 3 m shoulders
+        {{15, 0, 0}, 4.0f, false},   // a taller one walks the bottom
+        {{-5, 0, 0}, 0.4f, true},    // 0.5 m is deep for a small one
+        {{-5, 0, 10}, 0.6f, false},  // and shallow for a bigger one
+    };
+    for (const Case& c : cases) {
+        Animal& b = MakeAnimal(c.at, "Case");
+        b.shoulderHeight = c.shoulder;
+        Run(2);
+        EXPECT_EQ(b.isSwimming(), c.swims) << c.shoulder;
+        const float bottom = c.at.x > 10 ? -3.0f : 0.0f;
+        const float y = c.swims ? 0.5f - Animal::kSwimDepth * c.shoulder : bottom;
+        EXPECT_NEAR(b.transform().position().y, y, 0.01f) << c.shoulder;
+        world.Destroy(b.gameObject());
+    }
+    Animal& d = MakeAnimal({15, 0, 5}, "NonSwimmer");
+    d.canSwim = false;
     Run(1);
-    EXPECT_FALSE(b.isSwimming());
-    EXPECT_NEAR(b.transform().position().y, -3, 0.05f);
+    EXPECT_FALSE(d.isSwimming());
+    EXPECT_NEAR(d.transform().position().y, -3, 0.05f);
+}
+
+TEST_F(LocomotionTest, ASwimmerClimbsABankUpToItsShouldersAndIsStoppedByAHigherOne) {
+    // Two quays on the ground layer from x = 16 to the pit's far side: a low one (top 0.45, a little over
+    // half a metre above a swimmer's feet) and a high one (top 1.5).
+    auto quay = [&](float z, float top) {
+        GameObject& q = world.CreateObject("Quay");
+        q.layer = kGround;
+        q.transform().SetPosition({19, top / 2 - 2, z});
+        q.AddComponent<BoxCollider>().SetSize({6, top + 4, 3});
+    };
+    quay(-3, 0.45f);
+    quay(3, 1.5f);
+    auto swimTo = [&](float z) {
+        Animal& a = MakeAnimal({12, 0, z}, "Swimmer");
+        a.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+        for (int i = 0; i < 150; ++i) {
+            a.SetMovement(0, 1);
+            world.Step(kFrame);
+        }
+        return &a;
+    };
+    Animal* low = swimTo(-3);
+    EXPECT_FALSE(low->isSwimming());
+    EXPECT_TRUE(low->isGrounded());
+    EXPECT_GT(low->transform().position().x, 17);
+    EXPECT_NEAR(low->transform().position().y, 0.45f, 0.01f);
+    Animal* high = swimTo(3);
+    EXPECT_TRUE(high->isSwimming());
+    EXPECT_LT(high->transform().position().x, 16.5f);
+}
+
+TEST_F(LocomotionTest, BodiesAreNotWalkedThroughAndOverlapsArePushedApartOnlySideways) {
+    auto bodyAt = [&](Vector3 at, float radius, float centreY) -> GameObject& {
+        GameObject& go = world.CreateObject("Body");
+        go.layer = kAnimals;
+        go.transform().SetPosition(at);
+        auto& c = go.AddComponent<CapsuleCollider>();
+        c.SetRadius(radius);
+        c.SetHeight(1);
+        c.SetCenter({0, centreY, 0});
+        return go;
+    };
+    auto flat = [](Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    // Walking straight at a body: up to touching, then no further.
+    GameObject& wall = bodyAt({-15, 0, -15}, 0.5f, 0.5f);
+    Animal& a = MakeAnimal({-20, 0, -15.1f});
+    a.bodyMask = 1 << kAnimals;
+    a.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    float closest = 1e9f;
+    for (int i = 0; i < 150; ++i) {
+        a.SetMovement(0, 1);
+        world.Step(kFrame);
+        closest = std::min(closest, flat(a.transform().position(), wall.transform().position()));
+    }
+    EXPECT_GT(closest, a.radius + 0.5f - 0.01f);
+    // Slightly off centre, it slid round and went on.
+    EXPECT_GT(a.transform().position().x, -14);
+
+    // Overlapping from every side, and from right on top (a body standing on its back): out
+    // sideways within a few frames, its feet on the ground all the while.
+    struct Case {
+        Vector3 offset;
+        float centreY;
+    } cases[] = {{{0.3f, 0, 0}, 0.5f}, {{0, 0, -0.2f}, 0.5f}, {{0.1f, 0, 0.1f}, 0.5f},
+                 {{0, 0, 0}, 0.9f}};
+    for (const Case& c : cases) {
+        Animal& b = MakeAnimal({10, 0, 20}, "Crowded");
+        b.bodyMask = 1 << kAnimals;
+        GameObject& other = bodyAt(Vector3{10, 0, 20} + c.offset, 0.4f, c.centreY);
+        for (int i = 0; i < 25; ++i) {
+            world.Step(kFrame);
+            ASSERT_NEAR(b.transform().position().y, 0, 1e-4f);
+        }
+        EXPECT_GT(flat(b.transform().position(), other.transform().position()),
+                  b.radius + 0.4f - 0.01f);
+        world.Destroy(b.gameObject());
+        world.Destroy(other);
+    }
+
+    // Not its own colliders, and not what is not in its mask.
+    Animal& c = MakeAnimal({20, 0, -20}, "Loner");
+    c.bodyMask = 1 << kAnimals;
+    c.gameObject().AddComponent<CapsuleCollider>().SetRadius(0.4f);
+    bodyAt({20.2f, 0, -20}, 0.4f, 0.5f).layer = kProps;
+    Run(0.5f);
+    EXPECT_EQ(c.transform().position(), (Vector3{20, 0, -20}));
 }
 
 TEST_F(LocomotionTest, SwimmingLongSetsTheSwimWorkaroundFlagAndGroundClearsIt) {

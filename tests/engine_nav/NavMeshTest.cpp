@@ -153,6 +153,41 @@ TEST_P(NavWalkTest, AnAgentWalksToItsDestinationAndStopsShortByItsStoppingDistan
     EXPECT_NEAR(a.transform().forward().x, 1, 0.05f);
 }
 
+TEST_F(NavTest, ACarriedAgentFollowsItsObjectWhichTheCrowdNeverMovesAndOthersKeepClearOfIt) {
+    ASSERT_TRUE(Bake());
+    auto flat = [](Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    NavMeshAgent& body = Agent({0, 0, -20});
+    body.carried = true;
+    NavMeshAgent& standing = Agent({3, 0, -20});
+    ASSERT_TRUE(body.isOnNavMesh());
+    // The body walks (and leaps: 1.2 m up) straight through where the other agent stands.
+    float closest = 1e9f;
+    for (int i = 0; i < 150; ++i) {
+        const Vector3 at{i * 0.04f, 1.2f, -20};
+        body.transform().SetPosition(at);
+        world.Step(kFrame);
+        ASSERT_EQ(body.transform().position(), at);  // the crowd leaves the object alone
+        EXPECT_NEAR(flat(body.nextPosition(), at), 0, 0.1f);  // within a shove of its object
+        closest = std::min(closest, flat(standing.transform().position(), at));
+    }
+    EXPECT_GT(closest, 0.8f);  // the radii are 0.5 each
+    EXPECT_GT(flat(standing.transform().position(), {3, 0, -20}), 0.5f);  // it was shoved aside
+
+    // An agent crossing its way walks round it; the body stays put.
+    body.transform().SetPosition({0, 0, -10});
+    NavMeshAgent& walker = Agent({-5, 0, -10});
+    ASSERT_TRUE(walker.SetDestination({5, 0, -10}));
+    closest = 1e9f;
+    for (int i = 0; i < 400; ++i) {
+        world.Step(kFrame);
+        closest = std::min(closest, flat(walker.transform().position(), {0, 0, -10}));
+    }
+    EXPECT_GT(closest, 0.8f);
+    EXPECT_LT(flat(walker.transform().position(), {5, 0, -10}), 1.0f);
+    EXPECT_EQ(body.transform().position(), (Vector3{0, 0, -10}));
+    EXPECT_FALSE(body.hasPath());
+}
+
 TEST_P(NavWalkTest, AnAgentWalksRoundWaterNotThroughIt) {
     ASSERT_TRUE(Bake());
     NavMeshAgent& a = Agent({-20, 0, -10});

@@ -29,15 +29,24 @@ Animator::Animator(const Animator& other)
     : Component(other),
       speed(other.speed),
       updateMode(other.updateMode),
+      defaultState(other.defaultState),
       historyCapacity(other.historyCapacity),
       parameters_(other.parameters_),
       transitions_(other.transitions_),
       lengths_(other.lengths_),
+      exits_(other.exits_),
       state_(other.state_),
       normalizedTime_(other.normalizedTime_) {}
 
 void Animator::Awake() {
     world().Service<AnimatorSystem>().Add(*this);
+}
+
+void Animator::OnEnable() {
+    if (defaultState.empty()) return;
+    Play(defaultState);
+    for (Parameter& p : parameters_)
+        if (p.type == AnimatorParameterType::Trigger) p.boolValue = false;
 }
 
 // The controller.
@@ -71,6 +80,15 @@ void Animator::SetStateLength(std::string_view state, float seconds) {
 void Animator::AddTransition(std::string_view trigger, std::string_view toState,
                              std::string_view fromState) {
     transitions_.push_back({StringToHash(trigger), std::string(toState), std::string(fromState)});
+}
+
+void Animator::AddExitTransition(std::string_view fromState, std::string_view toState) {
+    for (Exit& e : exits_)
+        if (e.from == fromState) {
+            e.to = std::string(toState);
+            return;
+        }
+    exits_.push_back({std::string(fromState), std::string(toState)});
 }
 
 float Animator::LengthOf(std::string_view state) const {
@@ -192,6 +210,13 @@ void Animator::StepStateMachine(float seconds) {
     if (!state_.empty()) {
         float advanced = normalizedTime_ + seconds * speed / LengthOf(state_);
         normalizedTime_ = std::isfinite(advanced) ? std::max(0.0f, advanced) : normalizedTime_;
+        // A hair short of 1 counts: a length of three frames ends after three frames.
+        if (normalizedTime_ >= 1 - 1e-5f)
+            for (const Exit& e : exits_)
+                if (e.from == state_) {
+                    Play(e.to);
+                    break;
+                }
     }
     for (const Transition& t : transitions_) {
         if (!t.from.empty() && t.from != state_) continue;

@@ -18,6 +18,10 @@
 // next frame. ConsumeTrigger clears one by hand. A disabled animator, or one on an inactive
 // object, does not run: its triggers stay set and its time stands still.
 //
+// Exit rows (AddExitTransition): a state that plays once (a strike, a flinch) goes on to another
+// state when its normalized time reaches 1; the state machine checks them after the time has
+// advanced and before the trigger rows, so a trigger row taken in the same frame wins.
+//
 // Time: each frame the current state's normalized time grows by frame seconds x `speed` /
 // the state's length (SetStateLength, 1 second by default). Frame seconds are game seconds
 // (deltaTime: stop at time scale 0) in Normal mode and real seconds (unscaledDeltaTime) in
@@ -86,6 +90,10 @@ class Animator : public Component {
     /// Playback rate of the state's time (1 = as authored; 0 stops it).
     float speed = 1;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    /// The entry state: played from its start, with every trigger cleared, each time the
+    /// animator is enabled (a pooled object handed out again starts afresh). Empty keeps the
+    /// state it had.
+    std::string defaultState;
     /// History entries kept; the oldest are dropped beyond this (long headless runs).
     std::size_t historyCapacity = 4096;
 
@@ -103,6 +111,10 @@ class Animator : public Component {
     /// trigger. Rows are tried in the order added; at most one is taken per frame.
     void AddTransition(std::string_view trigger, std::string_view toState,
                        std::string_view fromState = {});
+    /// Adds an exit row: when the current state is `fromState` and its normalized time has
+    /// reached 1 at the end of a frame, play `toState` (from its start). One row per state;
+    /// adding another for the same state replaces it.
+    void AddExitTransition(std::string_view fromState, std::string_view toState);
 
     // Parameters, by name or by id.
     /// Sets a float parameter (recorded in the history).
@@ -167,6 +179,7 @@ class Animator : public Component {
 
   protected:
     void Awake() override;
+    void OnEnable() override;
 
   private:
     struct Parameter {
@@ -184,6 +197,9 @@ class Animator : public Component {
     struct StateLength {
         std::string state;
         float seconds;
+    };
+    struct Exit {
+        std::string from, to;
     };
 
     Parameter* Find(std::int32_t id);
@@ -204,6 +220,7 @@ class Animator : public Component {
     std::vector<Parameter> parameters_;
     std::vector<Transition> transitions_;
     std::vector<StateLength> lengths_;
+    std::vector<Exit> exits_;
     std::string state_;
     float normalizedTime_ = 0;
     std::deque<AnimatorWrite> history_;

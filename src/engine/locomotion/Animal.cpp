@@ -11,6 +11,7 @@
 #include "engine/locomotion/AnimalAI.h"
 #include "engine/locomotion/AnimalAttackTrigger.h"
 #include "engine/locomotion/AnimalInput.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
 namespace Engine {
@@ -130,6 +131,39 @@ Animal::Probe Animal::ProbeAt(Vector3 position) const {
     return p;
 }
 
+Vector3 Animal::KeepOutOfBodies(Vector3 position, Vector3 step) const {
+    Physics& physics = world().Service<Physics>();
+    const Vector3 middle = position + step + Vector3{0, height * 0.5f, 0};
+    // A sphere that reaches the whole height of the body finds the candidates; the gaps are
+    // measured across the ground.
+    const float reach = std::max(radius, height * 0.5f) + 0.05f;
+    for (Collider* c : physics.OverlapSphere(middle, reach, bodyMask)) {
+        const Transform& other = c->transform();
+        if (&other == &transform() || other.IsChildOf(transform())) continue;
+        float r = 0;
+        if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(c))
+            r = capsule->radius();
+        else if (const auto* sphere = dynamic_cast<const SphereCollider*>(c))
+            r = sphere->radius();
+        else if (const auto* box = dynamic_cast<const BoxCollider*>(c))
+            r = std::max(box->size().x, box->size().z) * 0.5f;
+        else
+            continue;
+        Vector3 away = position - other.TransformPoint(c->center());
+        away.y = 0;
+        const float distance = away.magnitude();
+        // Right on top of each other: out the way it came.
+        const Vector3 out = distance > 1e-4f ? away / distance : -transform().forward();
+        const float gap = distance - (radius + r);
+        // Walking into it: only as far as touching (it slides along the rest).
+        const float closing = -Vector3::Dot(step, out);
+        if (closing > std::max(gap, 0.0f)) step += out * (closing - std::max(gap, 0.0f));
+        // Overlapping already: out by half of it.
+        if (gap < 0) step += out * (-gap * 0.5f);
+    }
+    return step;
+}
+
 void Animal::Update() {
     const float dt = world().time().deltaTime();
     if (!(dt > 0)) return;
@@ -202,6 +236,7 @@ void Animal::Move(float dt) {
     // Horizontal step, stopped by obstacles (sliding along them), the edge of the ground and
     // slopes too steep to climb.
     Vector3 step = forward * (speed_ * dt);
+    if (bodyMask != 0 && !dead && !flying) step = KeepOutOfBodies(pos, step);
     Physics& physics = world().Service<Physics>();
     if (obstacleMask != 0 && step.sqrMagnitude() > 0) {
         const Vector3 origin = pos + Vector3{0, height * 0.5f, 0};
@@ -224,10 +259,16 @@ void Animal::Move(float dt) {
         bool refuse = !there.ground && !flying;
         if (!refuse && there.ground && here.ground && grounded_ && !flying && !swimming_) {
             const float rise = there.groundY - here.groundY;
-            const bool intoWater = there.water && there.waterY - there.groundY > height;
+            const bool intoWater =
+                there.water && there.waterY - there.groundY > shoulderHeight * kSwimDepth;
             if (!intoWater && rise > std::tan(maxSlope * kDeg2Rad) * step.magnitude() + 0.02f)
                 refuse = true;
         }
+        // Out of the water only onto a bank it can reach: up to its shoulders above its feet.
+        if (!refuse && swimming_ && there.ground && !flying &&
+            there.groundY - pos.y > shoulderHeight &&
+            !(there.water && there.waterY - there.groundY > shoulderHeight * kSwimDepth))
+            refuse = true;
         if (refuse) {
             step = {};
             there = here;
@@ -250,9 +291,11 @@ void Animal::Move(float dt) {
     }
 
     // Vertical placement.
-    const bool deepWater =
-        canSwim && there.water && there.ground && there.waterY - there.groundY > height;
-    const float swimY = there.waterY - height;
+    // Deeper than the shoulders to start swimming; deeper than the floating feet to go on.
+    const float swimDepth = shoulderHeight * kSwimDepth;
+    const bool deepWater = canSwim && there.water && there.ground &&
+                           there.waterY - there.groundY > (swimming_ ? swimDepth : shoulderHeight);
+    const float swimY = there.waterY - swimDepth;
     const Vector3 before = tr.position();
     if (flying) {
         float floor = there.ground ? there.groundY : pos.y - flyHeight;

@@ -16,11 +16,21 @@
 //  - Gaits: forward input above 0.5 trots, up to 0.5 walks, with "Shift" held it runs;
 //    backwards it walks. Each gait's speed is its base speed plus its additive speed (game
 //    stats), times the input's magnitude. Swimming and flying have speeds of their own.
+//  - Bodies: it does not walk through the colliders of `bodyMask` (other animals, the player):
+//    its body (upright, `radius` round its position) walks up to one and slides along it; where
+//    it overlaps one (the other moved into it) it steps out sideways by half the overlap each
+//    frame, the other body's own separation (its controller's, or the navigation crowd's) taking
+//    the other half. Capsules and spheres count by their radius, boxes by half their larger
+//    side. It is only ever moved sideways for this, never up or down, and not off the ground or
+//    through an obstacle (such a step is refused as any other).
 //  - Jump: "Jump" on the ground or in the water leaves it at `jumpSpeed` upwards; gravity
 //    `gravity` pulls it back until it lands (Jumped is raised on leaving the ground).
-//  - Water: where the surface of a `waterMask` collider lies more than `height` above the
-//    ground, the animal swims (canSwim): its feet float `height` below the surface. The
-//    swim-workaround flag is set after it has swum for `swimWorkaroundSeconds` without reaching
+//  - Water: where the surface of a `waterMask` collider lies more than `shoulderHeight` above
+//    the ground, the animal swims (canSwim) at the surface: its feet float kSwimDepth x
+//    `shoulderHeight` below it, so that its back and head stay out of the water, at `swimSpeed`
+//    (no gaits, no sprint). It keeps swimming while the water is deeper than that floating depth
+//    and climbs out where the bottom rises to its feet (a bank up to `shoulderHeight` above
+//    them; a higher one stops it). The swim-workaround flag is set after it has swum for `swimWorkaroundSeconds` without reaching
 //    ground and cleared when it stands on the ground again; game code clears it after moving
 //    the animal by hand. While it is set the AI steers straight at its target.
 //  - Fly: with canFly, the "Fly" input toggles `fly`; a flying animal keeps `flyHeight` above
@@ -73,8 +83,12 @@ class Animal : public Behaviour {
     float flySpeed = 8;
 
     // Body and motion settings.
-    /// Body height, metres: deeper water is swum.
+    /// Body height, metres.
     float height = 1;
+    /// Height of the shoulders above the feet, metres: deeper water is swum.
+    float shoulderHeight = 0.75f;
+    /// A swimmer's feet float this share of `shoulderHeight` below the surface.
+    static constexpr float kSwimDepth = 0.8f;
     /// Body radius, metres: distance kept from obstacles.
     float radius = 0.4f;
     /// Degrees per game second at full steering.
@@ -100,6 +114,8 @@ class Animal : public Behaviour {
     int groundMask = 1;
     int waterMask = 0;
     int obstacleMask = 0;
+    /// Layers of the bodies it keeps out of (see the header comment).
+    int bodyMask = 0;
 
     // Inputs.
     /// Steering `h` (-1 left .. 1 right) and forward `v` (-1 .. 1) for this frame.
@@ -159,6 +175,9 @@ class Animal : public Behaviour {
         float waterY = 0;
     };
     Probe ProbeAt(Vector3 position) const;
+    /// `step` from `position` changed so that it does not walk into the bodies of `bodyMask`
+    /// and steps out of those it overlaps.
+    Vector3 KeepOutOfBodies(Vector3 position, Vector3 step) const;
     void Move(float dt);
     void UpdateAttack(float dt);
     void SwitchVolumes(int index, bool on);

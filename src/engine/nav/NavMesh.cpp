@@ -686,7 +686,7 @@ bool NavMesh::Place(NavMeshAgent& a, Vector3 position) {
     ++crowdCount_;
     a.onMesh_ = true;
     a.position_ = V(nearest);
-    if (a.updatePosition) {
+    if (a.updatePosition && !a.carried) {
         a.transform().SetPosition(a.position_);
         a.written_ = a.transform().position();
     }
@@ -879,6 +879,13 @@ void NavMesh::Update(float dt) {
     live.reserve(static_cast<std::size_t>(crowdCount_) + 64);
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent& a = *agents_[i];
+        if (a.carried) {
+            // Back where its object stands, also after the crowd pushed it last frame.
+            const Vector3 now = a.transform().position();
+            const float dx = now.x - a.position_.x, dz = now.z - a.position_.z;
+            if (dx * dx + dz * dz > 1e-4f || a.index_ < 0) Place(a, now);
+            continue;
+        }
         if (a.updatePosition) {
             const Vector3 now = a.transform().position();
             if ((now - a.written_).sqrMagnitude() > 1e-6f) {
@@ -918,6 +925,7 @@ void NavMesh::Update(float dt) {
         } else {
             continue;
         }
+        if (a->carried) continue;
         if (a->updatePosition) {
             a->transform().SetPosition(a->position_);
             a->written_ = a->transform().position();

@@ -20,6 +20,7 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
     : Component(other),
       updatePosition(other.updatePosition),
       updateRotation(other.updateRotation),
+      carried(other.carried),
       speed_(other.speed_),
       acceleration_(other.acceleration_),
       angularSpeed_(other.angularSpeed_),

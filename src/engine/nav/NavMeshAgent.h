@@ -49,6 +49,11 @@ class NavMeshAgent : public Component {
     /// alone; read nextPosition instead.
     bool updatePosition = true;
     bool updateRotation = true;
+    /// A carried agent is a body that something else moves (an animal under its own
+    /// controller): before each crowd step it is placed where its object stands (when that moved
+    /// since), it never moves or turns its object, and the crowd's other agents keep their
+    /// distance from it as from any agent. It is meant to have no destination.
+    bool carried = false;
 
     /// Stopped agents keep their path and destination but stand still.
     bool isStopped() const { return stopped_; }

@@ -146,6 +146,7 @@ uniform vec4 uTint;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
+uniform float uUnlit;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -157,7 +158,7 @@ void main() {
     vec3 lit = base.rgb * (uAmbient + uLightColor * d);
     float dist = length(vWorld - uCamPos);
     float f = uFog.z * clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, f), base.a);
+    fragColor = uUnlit > 0.5 ? base : vec4(mix(lit, uFogColor, f), base.a);
 }
 )";
 
@@ -194,7 +195,7 @@ struct GlBackend::Impl {
     bool ok = false;
     GLuint meshProgram = 0, uiProgram = 0;
     struct {
-        GLint model, viewProj, lightDir, lightColor, ambient, tint, camPos, fogColor, fog;
+        GLint model, viewProj, lightDir, lightColor, ambient, tint, camPos, fogColor, fog, unlit;
     } mu{};
     GLint uiScreen = -1, uiTex = -1;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, white = 0;
@@ -416,7 +417,7 @@ GlBackend::GlBackend(Log& log, ProcLoader loader, bool es) : impl_(std::make_uni
     if (!m.meshProgram || !m.uiProgram) return;
     auto u = [&](const char* name) { return m.gl.GetUniformLocation(m.meshProgram, name); };
     m.mu = {u("uModel"), u("uViewProj"), u("uLightDir"), u("uLightColor"), u("uAmbient"),
-            u("uTint"),  u("uCamPos"),   u("uFogColor"), u("uFog")};
+            u("uTint"),  u("uCamPos"),   u("uFogColor"), u("uFog"), u("uUnlit")};
     m.uiScreen = m.gl.GetUniformLocation(m.uiProgram, "uScreen");
     m.uiTex = m.gl.GetUniformLocation(m.uiProgram, "uTex");
     m.gl.GenVertexArrays(1, &m.uiVao);
@@ -537,6 +538,7 @@ void GlBackend::DrawPass(const CameraPass& pass) {
         }
         gl.UniformMatrix4fv(m.mu.model, 1, 0, item.model.m.data());
         gl.Uniform4f(m.mu.tint, item.color.r, item.color.g, item.color.b, item.color.a);
+        gl.Uniform1f(m.mu.unlit, item.unlit ? 1.0f : 0.0f);
         gl.BindVertexArray(g->vao);
         gl.DrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }

@@ -27,6 +27,8 @@ class Material {
     Color color = Color::white();
     /// Drawn after the solid surfaces, blended by alpha, without writing depth.
     bool transparent = false;
+    /// Drawn in its own colours whatever the light (markers, bars): no shading, no fog.
+    bool unlit = false;
 
     /// Sets texture property `property` (nullptr removes it).
     void SetTexture(std::string_view property, TexturePtr texture);

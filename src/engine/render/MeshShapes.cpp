@@ -146,51 +146,121 @@ MeshPtr Rock(float radius, Color color) {
     return b.Build("Rock");
 }
 
-MeshPtr Quadruped(const QuadrupedShape& s) {
-    MeshBuilder b;
-    const float h = std::max(s.body.y, 0.05f);
-    const float len = std::max(s.body.z, 0.05f);
-    const float wid = std::max(s.body.x, 0.05f);
+namespace {
+
+// The proportions that place a quadruped's parts, shared by the one-piece body and its parts.
+struct QuadrupedFrame {
+    float h, len, wid, torsoH, torsoY, head, legW;
+    Color dark;
+    Vector3 headJoint, tailJoint;
+    Vector3 legJoints[4];
+};
+
+QuadrupedFrame FrameOf(const QuadrupedShape& s) {
+    QuadrupedFrame f{};
+    f.h = std::max(s.body.y, 0.05f);
+    f.len = std::max(s.body.z, 0.05f);
+    f.wid = std::max(s.body.x, 0.05f);
     // The legs reach into the torso; the torso is the upper part of the height.
     const float legShare = Mathf::Clamp(s.legLength, 0.1f, 0.9f);
-    const float torsoH = std::max(h * (1 - legShare) * 1.5f, h * 0.4f);
-    const float torsoY = h - torsoH * 0.5f;
-    const Color dark = Color::Lerp(s.color, Color::black(), 0.35f);
-    // Torso, with a lighter belly under it.
-    b.Ellipsoid({0, torsoY, 0}, {wid * 0.5f, torsoH * 0.5f, len * 0.42f}, s.color, 10, 6);
-    b.Ellipsoid({0, torsoY - torsoH * 0.18f, 0}, {wid * 0.42f, torsoH * 0.36f, len * 0.32f},
+    f.torsoH = std::max(f.h * (1 - legShare) * 1.5f, f.h * 0.4f);
+    f.torsoY = f.h - f.torsoH * 0.5f;
+    f.head = std::max(s.headScale, 0.1f) * f.h;
+    f.legW = std::max(f.wid * 0.22f, 0.04f);
+    f.dark = Color::Lerp(s.color, Color::black(), 0.35f);
+    // Joints relative to the torso's centre: the head turns where the neck meets it, a leg at
+    // its top, the tail at its root.
+    f.headJoint = {0, f.torsoH * 0.4f, f.len * 0.44f};
+    f.tailJoint = {0, f.torsoH * 0.2f, -f.len * 0.42f};
+    for (int i = 0; i < 4; ++i)
+        f.legJoints[i] = {(i & 1 ? 1.0f : -1.0f) * f.wid * 0.28f, 0,
+                          (i & 2 ? -1.0f : 1.0f) * f.len * 0.3f};
+    return f;
+}
+
+// Each part is built around its joint (the origin of the builder's transform).
+void AddTorso(MeshBuilder& b, const QuadrupedShape& s, const QuadrupedFrame& f) {
+    // Torso, with a lighter belly under it, and the neck rising in front.
+    b.Ellipsoid({}, {f.wid * 0.5f, f.torsoH * 0.5f, f.len * 0.42f}, s.color, 10, 6);
+    b.Ellipsoid({0, -f.torsoH * 0.18f, 0}, {f.wid * 0.42f, f.torsoH * 0.36f, f.len * 0.32f},
                 s.secondaryColor, 8, 4);
-    // Legs at the four corners.
-    const float legW = std::max(wid * 0.22f, 0.04f);
-    for (int i = 0; i < 4; ++i) {
-        const float x = (i & 1 ? 1.0f : -1.0f) * wid * 0.28f;
-        const float z = (i & 2 ? 1.0f : -1.0f) * len * 0.3f;
-        b.Box({x, (torsoY)*0.5f, z}, {legW, torsoY, legW}, dark);
-    }
-    // Neck and head in front.
-    const float head = std::max(s.headScale, 0.1f) * h;
-    const Vector3 headAt{0, torsoY + torsoH * 0.45f, len * 0.5f + head * 0.35f};
-    b.Ellipsoid({0, torsoY + torsoH * 0.25f, len * 0.4f},
-                {wid * 0.25f, torsoH * 0.35f, len * 0.14f}, s.color, 8, 4);
-    b.Ellipsoid(headAt, {head * 0.4f, head * 0.42f, head * 0.55f}, s.color, 8, 5);
-    b.Box(headAt + Vector3{0, -head * 0.12f, head * 0.45f},
-          {head * 0.35f, head * 0.3f, head * 0.4f}, s.secondaryColor);
-    // Ears.
+    b.Ellipsoid({0, f.torsoH * 0.25f, f.len * 0.4f}, {f.wid * 0.25f, f.torsoH * 0.35f, f.len * 0.14f},
+                s.color, 8, 4);
+}
+
+void AddHead(MeshBuilder& b, const QuadrupedShape& s, const QuadrupedFrame& f) {
+    const float head = f.head;
+    // The head's centre, from the joint where the neck meets it.
+    const Vector3 at =
+        Vector3{0, f.torsoH * 0.45f, f.len * 0.5f + head * 0.35f} - f.headJoint;
+    b.Ellipsoid(at, {head * 0.4f, head * 0.42f, head * 0.55f}, s.color, 8, 5);
+    b.Box(at + Vector3{0, -head * 0.12f, head * 0.45f}, {head * 0.35f, head * 0.3f, head * 0.4f},
+          s.secondaryColor);
     for (float side : {-1.0f, 1.0f})
-        b.Cone(headAt + Vector3{side * head * 0.22f, head * 0.3f, -head * 0.1f}, head * 0.1f,
-               head * 0.3f, dark, 4);
-    // Tail behind.
-    if (s.tail > 0) {
-        const float t = s.tail;
-        b.Box({0, torsoY + torsoH * 0.2f, -len * 0.42f - t * 0.5f}, {wid * 0.12f, wid * 0.12f, t},
-              s.color);
-    }
-    // Horns.
+        b.Cone(at + Vector3{side * head * 0.22f, head * 0.3f, -head * 0.1f}, head * 0.1f,
+               head * 0.3f, f.dark, 4);
     if (s.horns > 0)
         for (float side : {-1.0f, 1.0f})
-            b.Cone(headAt + Vector3{side * head * 0.18f, head * 0.35f, 0}, head * 0.08f, s.horns,
+            b.Cone(at + Vector3{side * head * 0.18f, head * 0.35f, 0}, head * 0.08f, s.horns,
                    Color{0.85f, 0.8f, 0.7f, 1}, 5);
+}
+
+void AddLeg(MeshBuilder& b, const QuadrupedFrame& f) {
+    b.Box({0, -f.torsoY * 0.5f, 0}, {f.legW, f.torsoY, f.legW}, f.dark);
+}
+
+void AddTail(MeshBuilder& b, const QuadrupedShape& s, const QuadrupedFrame& f) {
+    b.Box({0, 0, -s.tail * 0.5f}, {f.wid * 0.12f, f.wid * 0.12f, s.tail}, s.color);
+}
+
+Matrix4 At(Vector3 p) {
+    return Matrix4::TRS(p, Quaternion::identity(), Vector3::one());
+}
+
+}  // namespace
+
+MeshPtr Quadruped(const QuadrupedShape& s) {
+    const QuadrupedFrame f = FrameOf(s);
+    const Vector3 torso{0, f.torsoY, 0};
+    MeshBuilder b;
+    b.transform = At(torso);
+    AddTorso(b, s, f);
+    for (const Vector3& leg : f.legJoints) {
+        b.transform = At(torso + leg);
+        AddLeg(b, f);
+    }
+    b.transform = At(torso + f.headJoint);
+    AddHead(b, s, f);
+    if (s.tail > 0) {
+        b.transform = At(torso + f.tailJoint);
+        AddTail(b, s, f);
+    }
     return b.Build("Quadruped");
+}
+
+QuadrupedParts QuadrupedPartsOf(const QuadrupedShape& s) {
+    const QuadrupedFrame f = FrameOf(s);
+    QuadrupedParts p;
+    MeshBuilder b;
+    AddTorso(b, s, f);
+    p.body = b.Build("QuadrupedBody");
+    AddHead(b, s, f);
+    p.head = b.Build("QuadrupedHead");
+    AddLeg(b, f);
+    p.leg = b.Build("QuadrupedLeg");
+    if (s.tail > 0) {
+        AddTail(b, s, f);
+        p.tail = b.Build("QuadrupedTail");
+    }
+    p.bodyJoint = {0, f.torsoY, 0};
+    p.headJoint = f.headJoint;
+    p.tailJoint = f.tailJoint;
+    for (int i = 0; i < 4; ++i)
+        p.legJoints[static_cast<std::size_t>(i)] = f.legJoints[i];
+    p.legLength = f.torsoY;
+    // On its side the torso rests on its flank: half its width above the ground.
+    p.lyingHeight = f.wid * 0.5f;
+    return p;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // Conventions: metres, y up, z forward (the way a body faces), x to the right; a shape stands
 // on y = 0 unless said otherwise.
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,26 @@ struct QuadrupedShape {
     Color secondaryColor{0.8f, 0.75f, 0.7f, 1};
 };
 
+/// A quadruped cut at its joints, each part built around its own joint so that it can turn
+/// there: the torso (with the neck) around the torso's centre, the head around the top of the
+/// neck, each leg around its top (hanging down along -y), the tail around its root (reaching
+/// back along -z). Joint positions of the head, legs and tail are relative to the torso's
+/// centre; put together at them the parts make Shapes::Quadruped of the same shape.
+struct QuadrupedParts {
+    MeshPtr body, head, leg;
+    /// Absent when the shape has no tail.
+    MeshPtr tail;
+    /// The torso's centre above the ground the animal stands on.
+    Vector3 bodyJoint;
+    Vector3 headJoint, tailJoint;
+    /// Front left, front right, back left, back right.
+    std::array<Vector3, 4> legJoints;
+    /// From a leg's joint to its foot, metres.
+    float legLength = 0;
+    /// Height of the torso's centre above the ground when the animal lies on its side.
+    float lyingHeight = 0;
+};
+
 namespace Shapes {
 /// A box of `size` standing on y = 0.
 MeshPtr Box(Vector3 size, Color color);
@@ -81,6 +102,8 @@ MeshPtr Quadruped(const QuadrupedShape& shape);
 /// surface, sand up to a metre above it, grass beyond, darker grass higher up, rock on steep
 /// slopes. Continuous in all three values (the bands blend, no step anywhere).
 Color GroundColor(float height, float slopeDeg, float waterLevel);
+/// The same body in jointed parts (see QuadrupedParts).
+QuadrupedParts QuadrupedPartsOf(const QuadrupedShape& shape);
 /// A block of terrain grid points: columns `column0`..`column1` and rows `row0`..`row1`, both
 /// ends included; -1 as an end means the grid's last point.
 struct GridBlock {

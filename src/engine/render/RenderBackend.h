@@ -24,6 +24,8 @@ struct DrawItem {
     /// The material's colour (multiplies the vertex colours).
     Color color = Color::white();
     bool transparent = false;
+    /// Colours as they are: no light, no fog (Material::unlit).
+    bool unlit = false;
 };
 
 struct FogSettings {

@@ -130,6 +130,7 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         if (const MaterialPtr& m = r->sharedMaterial()) {
             item.color = m->color;
             item.transparent = m->transparent || m->color.a < 1;
+            item.unlit = m->unlit;
         }
         if (item.transparent)
             transparent.push_back({item, (center - pass.position).sqrMagnitude()});
