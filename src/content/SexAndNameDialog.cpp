@@ -24,7 +24,7 @@ void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs,
     if (!refs.canvas) return;
     World& world = b.world();
     GameObject& root = b.Panel(*refs.canvas, "SexAndNameDialog", false);
-    GameObject& box = b.Ui(root.transform(), "Box", kCenter, {}, {1200, 760});
+    GameObject& box = b.Ui(root.transform(), "Box", kCenter, {}, {1120, 760});
     box.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.97f);
     b.Label(box.transform(), "Title", b.Texts().Get("chooseSexAndName"), kTop, {0, -60}, {1100, 70},
             42)
