@@ -1,5 +1,7 @@
 #include "SceneLook.h"
 
+#include "PropLook.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -208,6 +210,7 @@ void SceneLook::Dress() {
         s.secondaryColor = kPlayerSecondary;
         AddLook(world_, go, "BodyLook", Engine::Shapes::Quadruped(s));
     }
+    DressProps(world_);
     for (Engine::GameObject* go : world_.FindGameObjectsWithTag("MainCamera"))
         if (!go->GetComponent<Engine::Camera>()) {
             auto& cam = go->AddComponent<Engine::Camera>();

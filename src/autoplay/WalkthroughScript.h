@@ -51,7 +51,11 @@
 //                       distance (metres on the ground from where this play's animal started),
 //                       frame, invincible and infiniteenergy (1 while that bonus is on,
 //                       else 0), family (the consort and babies the player has),
-//                       consortdistance (metres on the ground from the player to its consort);
+//                       consortdistance (metres on the ground from the player to its consort),
+//                       knocked (props knocked over at least once in this play), propmoved
+//                       (metres on the ground the farthest-moved prop lies from where it was
+//                       placed), robotmoved (metres on the ground the robot lies from where it
+//                       stood when the play began);
 //                       OP is one of = != < <= > >=, NUMBER a number or another query
 //                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.
