@@ -165,7 +165,7 @@ Engine::Ref<Game::Character> BuildAltCharacter(Engine::World& world,
         control.player = refs.player;
         control.camera = refs.camera;
         control.button = &button;
-        control.label = button.gameObject().GetComponentInChildren<Engine::Text>();
+        control.label = button.gameObject().GetComponentInChildren<Engine::Text>(true);
         control.range = config.controlRange;
     }
     go.SetActive(true);

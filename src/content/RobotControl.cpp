@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/locomotion/AnimalInput.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ThirdPersonCamera.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
@@ -59,6 +60,7 @@ void RobotControl::Leave() {
         r->SetVertical(0);
         r->SetJump(false);
         r->SetAttack(false);
+        if (Engine::Rigidbody* body = r->rb.get()) body->SetVelocity({0, body->velocity().y, 0});
     }
     if (Engine::AnimalInput* animalInput = AnimalInputOf()) animalInput->SetEnabled(true);
     if (Engine::ThirdPersonCamera* cam = camera.get())

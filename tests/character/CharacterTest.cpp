@@ -264,6 +264,7 @@ TEST(AlternateCharacter, ThePlayerTakesItsControlsNearItAndGivesThemBack) {
     ASSERT_NE(control, nullptr);
     Engine::Button* button = control->button.get();
     ASSERT_NE(button, nullptr);
+    ASSERT_NE(control->label.get(), nullptr);
     auto label = [&] { return control->label->text; };
     // Ten metres away: no button.
     EXPECT_FALSE(button->gameObject().activeSelf());
