@@ -388,10 +388,10 @@ Step ParseStep(LineParser& p) {
 
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
-        "coins",  "food",       "level",          "xp",     "skillpoints",    "health", "maxhealth",
-        "energy", "maxenergy",  "score",          "kills",  "deaths",         "paused", "distance",
-        "frame",  "invincible", "infiniteenergy", "family", "consortdistance",
-        "knocked", "propmoved", "robotmoved"};
+        "coins",           "food",     "level",     "xp",         "skillpoints",    "health",
+        "maxhealth",       "energy",   "maxenergy", "score",      "kills",          "deaths",
+        "paused",          "distance", "frame",     "invincible", "infiniteenergy", "family",
+        "consortdistance", "knocked",  "propmoved", "robotmoved"};
     return names;
 }
 

@@ -82,8 +82,8 @@ void Character::Move(float vertical, float horizontal) {
     body->SetVelocity(forward * ((stats ? stats->speed : 0) * vertical));
     if (std::abs(horizontal) > kTurnThreshold) {
         const float degrees = world().time().deltaTime() * kTurnRate * horizontal;
-        body->MoveRotation(body->rotation() * Engine::Quaternion::AngleAxis(
-                                                  degrees, Engine::Vector3::up()));
+        body->MoveRotation(body->rotation() *
+                           Engine::Quaternion::AngleAxis(degrees, Engine::Vector3::up()));
     }
 }
 

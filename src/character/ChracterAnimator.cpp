@@ -17,6 +17,10 @@ void ChracterAnimator::Find() {
     if (!animator) animator = gameObject().GetComponentInChildren<Engine::Animator>(true);
 }
 
+void ChracterAnimator::Awake() {
+    random_.Seed(world().random().seed() ^ 0x5a17c0deu);
+}
+
 void ChracterAnimator::Start() {
     Find();
     if (Engine::Animator* a = animator.get()) a->SetBool("Death", false);
@@ -33,7 +37,7 @@ void ChracterAnimator::SetState(State state) {
     Find();
     Engine::Animator* a = animator.get();
     if (!a) return;
-    Engine::Random& random = world().random();
+    Engine::Random& random = random_;
     switch (state) {
         case State::Idle:
             a->SetInteger("Rnd", random.Range(0, 5));

@@ -1,8 +1,8 @@
 #pragma once
 // The break effect of a knocked prop: its splinters (the look of the object) burst out and
 // spin, growing from half size to 1.3 times it in the first third of `seconds` and shrinking
-// away by the end. Game seconds: it stands still while the game is paused. It starts again whenever its
-// object is enabled (taken from the pool).
+// away by the end. Game seconds: it stands still while the game is paused. It starts again whenever
+// its object is enabled (taken from the pool).
 
 #include "engine/core/Component.h"
 

@@ -97,8 +97,7 @@ Engine::GameObject& BuildProps(Engine::World& world, const PropsContent& content
                                const WorldInfo& info) {
     const PropsConfig& config = content.config;
     if (const Engine::GameObject* fx = content.effectTemplate.get())
-        world.Service<Engine::ObjectPool>().Register(config.effectName, *fx,
-                                                     config.effectPrepared);
+        world.Service<Engine::ObjectPool>().Register(config.effectName, *fx, config.effectPrepared);
     int layer = Engine::LayerMask::NameToLayer(world, config.layer);
     if (layer < 0) {
         world.log().Warning("BuildProps: no layer \"" + config.layer + "\"");

@@ -176,8 +176,7 @@ void RegisterScenes(World& world, const DataAssets& assets,
     content->quests = std::make_shared<QuestContentConfig>(LoadQuestContent(contentDir));
     content->questTemplates = std::make_shared<QuestTemplates>();
     content->props = MakePropsContent(world, LoadPropsConfig(contentDir));
-    content->character =
-        std::make_shared<AltCharacterConfig>(LoadAltCharacterConfig(contentDir));
+    content->character = std::make_shared<AltCharacterConfig>(LoadAltCharacterConfig(contentDir));
     world.scenes().RegisterScene("menu", [content](World& w) { BuildMenu(w, *content); });
     world.scenes().RegisterScene("game", [content](World& w) { BuildGame(w, *content); });
 }

@@ -106,9 +106,7 @@ struct RobotScene : PlayerScene {
         return go.AddComponent<Dummy>();
     }
     // The spot in the middle of the weapon's volume.
-    Engine::Vector3 InFront() {
-        return R().transform().TransformPoint({0, 0.9f, 1.0f});
-    }
+    Engine::Vector3 InFront() { return R().transform().TransformPoint({0, 0.9f, 1.0f}); }
 };
 
 TEST(AlternateCharacter, StandsOnTheGroundAndSteersAlongItsFacing) {

@@ -37,8 +37,8 @@ struct PropsScene : PlayerScene {
         world.Service<Engine::Layers>().SetLayerName(kItems, "items");
         game->ScoresChanged.Add([this](int s) { scores.push_back(s); });
         Quillomb::Content::WorldInfo info;
-        auto content = Quillomb::Content::MakePropsContent(
-            world, Quillomb::Content::ParsePropsConfig(kProps));
+        auto content =
+            Quillomb::Content::MakePropsContent(world, Quillomb::Content::ParsePropsConfig(kProps));
         root = &Quillomb::Content::BuildProps(world, *content, info);
         Build();  // the player after the props, as the game scene builds them
         Frames(4);
@@ -46,7 +46,8 @@ struct PropsScene : PlayerScene {
     Engine::GameObject& Prop(const char* name) {
         Engine::Transform& props = root->transform();
         for (int i = 0; i < props.childCount(); ++i)
-            if (props.GetChild(i)->gameObject().name == name) return props.GetChild(i)->gameObject();
+            if (props.GetChild(i)->gameObject().name == name)
+                return props.GetChild(i)->gameObject();
         ADD_FAILURE() << "no prop " << name;
         return *root;
     }
