@@ -1,6 +1,8 @@
 #include "SceneLook.h"
 
 #include "AnimalBody.h"
+#include "PropLook.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -213,6 +215,7 @@ void SceneLook::Dress() {
         s.secondaryColor = kPlayerSecondary;
         AddJointedBody(world_, go, s);
     }
+    DressProps(world_);
     for (Engine::GameObject* go : world_.FindGameObjectsWithTag("MainCamera"))
         if (!go->GetComponent<Engine::Camera>()) {
             auto& cam = go->AddComponent<Engine::Camera>();

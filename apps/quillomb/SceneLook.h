@@ -23,6 +23,7 @@ namespace Quillomb::App {
 ///    a child named "...Look"; other renderers below it, such as a health bar, do not count);
 ///  - to pickups (Game::CoinItem, Game::HealthPackItem) a coin standing on its edge or a small
 ///    box, in the colour of their Game::AnimalLook;
+///  - to the knockable props, their break effect and the robot their looks (DressProps);
 ///  - a Camera to objects tagged "MainCamera" without one, and a sun when the scene has no Light.
 /// Pooled objects made later get theirs on the frame they first exist.
 /// Every active Game::TextMesh (floating popups) is shown as UI text on an overlay canvas

@@ -1,8 +1,12 @@
 #include "autoplay/GameQuery.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "character/Character.h"
+#include "content/Props.h"
+
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
@@ -12,6 +16,7 @@
 #include "engine/terrain/Terrain.h"
 #include "family/ConsortFamily.h"
 #include "family/FamilySpawner.h"
+#include "items/Destructible.h"
 #include "play/GameState.h"
 #include "player/Player.h"
 #include "progression/GameData.h"
@@ -38,6 +43,7 @@ void PlayTally::Follow() {
     if (hub != hub_.get()) {
         Unfollow();
         start.reset();
+        robotStart.reset();
         if (!hub) return;
         hub_ = hub;
         killToken_ = hub->BotKill.Add([this](const std::string& name) {
@@ -48,6 +54,9 @@ void PlayTally::Follow() {
     }
     if (hub && !start)
         if (Game::Player* p = hub->player.get()) start = p->transform().position();
+    if (Engine::World* world = Engine::World::Current(); hub && !robotStart && world)
+        if (auto* robot = world->FindObjectOfType<Game::Character>())
+            robotStart = robot->transform().position();
 }
 
 namespace {
@@ -113,6 +122,26 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
         if (name == "level") return record->Level();
         if (name == "xp") return record->CurrentXp();
         return record->SkillPointsAvailable();
+    }
+    if (name == "knocked") {
+        int knocked = 0;
+        for (Game::Destructible* prop : world.FindObjectsOfType<Game::Destructible>())
+            knocked += prop->destroyed ? 1 : 0;
+        return knocked;
+    }
+    if (name == "propmoved") {
+        double farthest = 0;
+        for (Content::PropSpot* spot : world.FindObjectsOfType<Content::PropSpot>()) {
+            const Engine::Vector3 d = spot->transform().position() - spot->start;
+            farthest = std::max(farthest, static_cast<double>(std::sqrt(d.x * d.x + d.z * d.z)));
+        }
+        return farthest;
+    }
+    if (name == "robotmoved") {
+        auto* robot = world.FindObjectOfType<Game::Character>();
+        if (!robot || !tally.robotStart) return std::nullopt;
+        const Engine::Vector3 d = robot->transform().position() - *tally.robotStart;
+        return std::sqrt(d.x * d.x + d.z * d.z);
     }
     Game::GameState* hub = Game::GameState::instance();
     if (name == "score") {

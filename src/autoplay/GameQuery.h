@@ -38,6 +38,8 @@ class PlayTally {
     std::map<std::string, int, std::less<>> killsOf;
     /// Where the player's animal was when this play's hub was first seen.
     std::optional<Engine::Vector3> start;
+    /// Where the robot (the alternate character) stood when it was first seen in this play.
+    std::optional<Engine::Vector3> robotStart;
 
   private:
     void Unfollow();

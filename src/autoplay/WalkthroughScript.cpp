@@ -417,7 +417,8 @@ const std::vector<std::string>& QueryNames() {
         "haredistance",   "harebearing",    "foxkills",        "foxdistance",
         "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
         "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
-        "cameraorbit",    "swimming"};
+        "cameraorbit",    "swimming",       "knocked",         "propmoved",
+        "robotmoved"};
     return names;
 }
 

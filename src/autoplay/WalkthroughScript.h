@@ -77,7 +77,11 @@
 //                       tree's crown, else 0), cameraorbit (degrees the camera
 //                       is turned about the player from behind it, positive clockwise from
 //                       above),
-//                       swimming (1 while the player's animal swims, else 0);
+//                       swimming (1 while the player's animal swims, else 0),
+//                       knocked (props knocked over at least once in this play), propmoved
+//                       (metres on the ground the farthest-moved prop lies from where it was
+//                       placed), robotmoved (metres on the ground the robot lies from where it
+//                       stood when the play began);
 //                       OP is one of = != < <= > >=, NUMBER a number or another query
 //                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.

@@ -9,11 +9,13 @@
 #include "ads/AppodealAd.h"
 #include "ads/RewardedVideoScreen.h"
 #include "ads/StatRewardController.h"
+#include "content/AltCharacter.h"
 #include "content/ContentError.h"
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
 #include "content/MessageWindow.h"
 #include "content/Player.h"
+#include "content/Props.h"
 #include "content/QuestContent.h"
 #include "content/QuestScreens.h"
 #include "content/RewardScreens.h"
@@ -257,6 +259,10 @@ void BuildGame(World& world, const SceneContent& content) {
     tutorialRefs.pickUpButton = wildlife.pickUpButton.get();
     BuildTutorialScreens(world, tutorialRefs);
     if (player.object) rig.target = &player.object->transform();
+    if (content.props) BuildProps(world, *content.props, info);
+    if (content.character)
+        BuildAltCharacter(world, *content.character, info,
+                          {&hudPanel.transform(), &rig, player.player.get()});
     // Hills, trunks, rocks, tree crowns and animals between the camera and the player pull the
     // camera in.
     rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0) |

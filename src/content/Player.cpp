@@ -54,6 +54,10 @@ PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
     animal.groundMask = world.groundMask;
     animal.waterMask = world.waterMask;
     animal.obstacleMask = world.propsLayer >= 0 ? 1 << world.propsLayer : 0;
+    // The knockable props stand in the way too: they are the solid colliders of the items layer
+    // (the pickups there are triggers, which the obstacle rays ignore).
+    if (const int items = Engine::LayerMask::NameToLayer(engineWorld, "items"); items >= 0)
+        animal.obstacleMask |= 1 << items;
     animal.radius = settings.bodyRadius;
     animal.shoulderHeight = settings.shoulderHeight;
     // The animals' bodies stop it, and the crowd that walks them keeps them off its body.

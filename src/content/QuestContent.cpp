@@ -23,6 +23,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
+#include "items/Destroyer.h"
 #include "play/GameState.h"
 #include "player/Player.h"
 #include "quests/ActiveArrowTarget.h"
@@ -304,6 +305,8 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
             go.tag = "Destroyer";
             Trigger(go, 0.9f);
             go.AddComponent<Data::Levels::QuestDestroyer>();
+            // The same volume knocks the world's props out of the way.
+            go.AddComponent<Game::Destroyer>();
             out.emplace_back(go);
             return;
         }

@@ -34,6 +34,8 @@ using Engine::World;
 
 struct QuestContentConfig;
 struct QuestTemplates;
+struct PropsContent;
+struct AltCharacterConfig;
 
 struct Anchors {
     Vector2 min{0.5f, 0.5f}, max{0.5f, 0.5f};
@@ -156,6 +158,9 @@ struct SceneContent {
     std::shared_ptr<QuestContentConfig> quests;
     /// Made by the first "game" build, kept for the World's life.
     std::shared_ptr<QuestTemplates> questTemplates;
+    /// The knockable props and the alternate character.
+    std::shared_ptr<PropsContent> props;
+    std::shared_ptr<AltCharacterConfig> character;
 };
 
 /// The "menu" scene.

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "content/AltCharacter.h"
 #include "content/ContentError.h"
+#include "content/Props.h"
 #include "content/QuestContent.h"
 #include "content/SceneBuilder.h"
 #include "content/ShopScreen.h"
@@ -173,6 +175,8 @@ void RegisterScenes(World& world, const DataAssets& assets,
     MakeShopTemplates(world, *content);
     content->quests = std::make_shared<QuestContentConfig>(LoadQuestContent(contentDir));
     content->questTemplates = std::make_shared<QuestTemplates>();
+    content->props = MakePropsContent(world, LoadPropsConfig(contentDir));
+    content->character = std::make_shared<AltCharacterConfig>(LoadAltCharacterConfig(contentDir));
     world.scenes().RegisterScene("menu", [content](World& w) { BuildMenu(w, *content); });
     world.scenes().RegisterScene("game", [content](World& w) { BuildGame(w, *content); });
 }
