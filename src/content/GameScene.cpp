@@ -12,6 +12,7 @@
 #include "content/ContentError.h"
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
+#include "content/MapScreen.h"
 #include "content/Player.h"
 #include "content/QuestContent.h"
 #include "content/QuestScreens.h"
@@ -119,11 +120,6 @@ void BuildGame(World& world, const SceneContent& content) {
     notice.SetActive(false);
     auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, 30);
 
-    GameObject& mapScreen = b.Panel(canvas, "MapScreen", false);
-    auto& mapImage = b.Ui(mapScreen.transform(), "MapScreenshot", kCenter, {}, {1024, 1024})
-                         .AddComponent<Engine::Image>();
-    mapImage.preserveAspect = true;
-
     GameObject& adWindow = b.Panel(canvas, "AdBreakWindow", true);
     auto& adWarning =
         b.Label(adWindow.transform(), "ShowAdWarningText", "", kCenter, {0, 60}, {900, 80}, 36);
@@ -200,8 +196,7 @@ void BuildGame(World& world, const SceneContent& content) {
         pool.Register(Game::PopupController::kPopupXpTemplate, *content.popupXpTemplate,
                       values.popupXpPrepared);
 
-    auto& map = b.Waiting("MapController").AddComponent<Game::MapController>();
-    map.mapScreenshot = &mapImage;
+    auto& map = BuildMapScreen(b, content, canvas, hudPanel.transform(), time);
 
     GameObject& soundObject = b.Waiting("SoundController");
     auto& sound = soundObject.AddComponent<Sound::SoundController>();
@@ -257,6 +252,7 @@ void BuildGame(World& world, const SceneContent& content) {
     }
     if (content.family && wildlife.mateSpawner)
         BuildFamily(world, *content.family, {&canvas, &hudPanel.transform(), &fade, &time});
+    AddMapIcons(world, map, info, player);
     if (player.object) rig.target = &player.object->transform();
     // Hills and trees between the camera and the player pull the camera in.
     rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0);
