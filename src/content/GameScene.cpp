@@ -13,6 +13,7 @@
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
 #include "content/MapScreen.h"
+#include "content/Navigation.h"
 #include "content/Player.h"
 #include "content/QuestContent.h"
 #include "content/QuestScreens.h"
@@ -223,6 +224,7 @@ void BuildGame(World& world, const SceneContent& content) {
     auto& adController = b.Waiting("AdController").AddComponent<Ad::AdController>();
     if (rewards.offer) adController.rewardOffer = &rewards.offer->gameObject();
 
+    BuildBackKey(b, canvas, pauseButton);
     b.Activate();
 
     // The open world and the player's animal in it; the camera follows the player.
