@@ -14,6 +14,7 @@
 #include "content/HudScreen.h"
 #include "content/MapScreen.h"
 #include "content/Navigation.h"
+#include "content/OrientationFitting.h"
 #include "content/Player.h"
 #include "content/QuestContent.h"
 #include "content/QuestScreens.h"
@@ -225,6 +226,7 @@ void BuildGame(World& world, const SceneContent& content) {
     if (rewards.offer) adController.rewardOffer = &rewards.offer->gameObject();
 
     BuildBackKey(b, canvas, pauseButton);
+    BuildGameFitting(b, canvas, hudPanel.transform());
     b.Activate();
 
     // The open world and the player's animal in it; the camera follows the player.

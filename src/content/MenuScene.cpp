@@ -1,6 +1,7 @@
 #include "content/GameDataObject.h"
 #include "content/LinkButtons.h"
 #include "content/Navigation.h"
+#include "content/OrientationFitting.h"
 #include "content/SceneBuilder.h"
 #include "menu/Menu.h"
 #include "play/SceneLoader.h"
@@ -32,6 +33,8 @@ void BuildMenu(World& world, const SceneContent& content) {
     menu.loader = &loader;
     menu.quitButton = &quit;
     BuildMenuNavigation(b, canvas, mainMenu, settingsPanel, openSettings, closeSettings);
+    BuildBrowserScreens(b, canvas, false);
+    FitWindowsInsideScreen(canvas);
     b.Activate();
 }
 

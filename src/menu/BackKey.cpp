@@ -16,6 +16,12 @@ bool IsBackButton(const Engine::GameObject& go) {
                      go.name) != BackKey::kBackButtonNames.end();
 }
 
+// A panel that takes the pointer's clicks, not an overlay that lets them through.
+bool IsWindow(const Engine::GameObject& go) {
+    const auto* image = go.GetComponent<Engine::Image>();
+    return image && image->raycastTarget;
+}
+
 // The topmost way back inside `go`: later children first, each searched the same way.
 Engine::Button* Find(Engine::GameObject& go) {
     const auto& children = go.transform().children();
@@ -40,7 +46,7 @@ Engine::Button* BackKey::WayBack() const {
         Engine::GameObject& window = (*it)->gameObject();
         if (!window.activeInHierarchy()) continue;
         if (Engine::Button* button = Find(window)) return button;
-        if (window.GetComponent<Engine::Image>()) return nullptr;
+        if (IsWindow(window)) return nullptr;
     }
     return nullptr;
 }
@@ -53,8 +59,7 @@ bool BackKey::Back() {
     if (!canvas) return false;
     // A window that holds the key.
     for (Engine::Transform* window : canvas->children())
-        if (window->gameObject().activeInHierarchy() &&
-            window->gameObject().GetComponent<Engine::Image>())
+        if (window->gameObject().activeInHierarchy() && IsWindow(window->gameObject()))
             return false;
     Engine::Button* pause = pauseButton.get();
     if (!pause || !pause->isActiveAndEnabled() || !pause->IsInteractable()) return false;

@@ -4,12 +4,12 @@
 // close button does: resumes play, goes back in the navigation history, ...); with no window
 // open it presses the pause button while the game runs.
 //
-// A window is an active child of `canvas` that carries an Image (a panel); the canvas's later
-// children are drawn over the earlier ones, so they are tried first, and in a window its later
-// children first (a panel opened inside a window closes before the window). A window's way back
-// is its first active, interactable button named in kBackButtonNames. A window without one
-// holds the key (the game-over screen, an ad break): nothing happens. Overlays without an Image
-// (the HUD, touch controls, notices) are passed over.
+// A window is an active child of `canvas` that carries an Image taking the pointer's clicks (a
+// panel); the canvas's later children are drawn over the earlier ones, so they are tried first,
+// and in a window its later children first (a panel opened inside a window closes before the
+// window). A window's way back is its first active, interactable button named in
+// kBackButtonNames. A window without one holds the key (the game-over screen, an ad break): nothing happens. Overlays (the HUD, touch
+// controls, notices, the help overlay) are passed over.
 
 #include <array>
 #include <string_view>

@@ -106,7 +106,11 @@ void MapController::DrawIcons() {
     const float W = static_cast<float>(renderCamera->pixelWidth());
     const float H = static_cast<float>(renderCamera->pixelHeight());
     std::size_t used = 0;
-    for (MapObject* icon : world().FindObjectsOfType<MapObject>()) {
+    // Larger icons (the player's) are drawn over smaller ones.
+    std::vector<MapObject*> icons = world().FindObjectsOfType<MapObject>();
+    std::stable_sort(icons.begin(), icons.end(),
+                     [](const MapObject* a, const MapObject* b) { return a->size < b->size; });
+    for (MapObject* icon : icons) {
         const Engine::Vector3 s = renderCamera->WorldToScreenPoint(icon->transform().position());
         // What stands on the world's very edge may be seen a hair outside the picture.
         const float marginX = W * 0.01f, marginY = H * 0.01f;

@@ -18,7 +18,7 @@ class MapObject : public Engine::Behaviour {
     /// What the icon stands for.
     Engine::Ref<Engine::Transform> target;
     /// How the icon is drawn on the map: sprite name (plain rectangle when unknown), tint and
-    /// size in canvas units.
+    /// size in canvas units; larger icons are drawn over smaller ones.
     std::string sprite;
     Engine::Color color = Engine::Color::white();
     float size = 28;
