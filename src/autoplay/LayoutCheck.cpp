@@ -166,10 +166,21 @@ std::vector<LayoutProblem> OverlappingButtons(Engine::World& world, Engine::Vect
             if (!rt) return;
             const Engine::Rect r = rt->CanvasRect(canvasSize);
             if (r.width <= 0 || r.height <= 0) return;
-            // Under another window a button cannot be pressed: it does not count.
-            const Engine::GameObject* hit =
-                world.Service<Engine::UIEventSystem>().Raycast(r.center() * scale, screenSize);
-            if (!hit || !(hit == &go || hit->transform().IsChildOf(go.transform()))) return;
+            // Under a window a button cannot be pressed: it counts where the pointer reaches it
+            // at its middle or near a corner (another button over part of it is the overlap to
+            // report).
+            const auto& events = world.Service<Engine::UIEventSystem>();
+            const float inset = std::min(2.0f, std::min(r.width, r.height) / 4);
+            bool reached = false;
+            for (Engine::Vector2 p : {r.center(), Engine::Vector2{r.x + inset, r.y + inset},
+                                      Engine::Vector2{r.max().x - inset, r.y + inset},
+                                      Engine::Vector2{r.x + inset, r.max().y - inset},
+                                      Engine::Vector2{r.max().x - inset, r.max().y - inset}}) {
+                const Engine::GameObject* hit = events.Raycast(p * scale, screenSize);
+                reached = reached ||
+                          (hit && (hit == &go || hit->transform().IsChildOf(go.transform())));
+            }
+            if (!reached) return;
             buttons.push_back({PathOf(go), {r.x * scale, r.y * scale, r.width * scale,
                                             r.height * scale}});
         });

@@ -8,7 +8,8 @@
 // Texts of canvases drawn under every other canvas (world labels over animals, sortingOrder
 // below 0) follow the world, not the layout, and are not checked. Buttons count when a person
 // could press them: active, interactable, drawn (a target graphic that is not fully
-// transparent) and not under another window (the pointer at their middle reaches them); two of
+// transparent) and not under another window (the pointer at their middle or near a corner
+// reaches them); two of
 // them overlap when their rectangles share more than one pixel each way.
 
 #include <string>

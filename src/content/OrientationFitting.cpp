@@ -10,7 +10,6 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "menu/CameraDistances.h"
-#include "menu/CameraFitter.h"
 #include "menu/FitInsideScreen.h"
 #include "menu/HudMenuFitter.h"
 #include "menu/QuestGUIMenuFitter.h"
@@ -25,6 +24,8 @@ constexpr Anchors kLeftMiddle{{0, 0.5f}, {0, 0.5f}};
 
 // The fog hides everything beyond 420 m: the camera draws that far on every platform.
 constexpr float kDrawDistance = 450;
+// Canvas units across a phone held upright (the short side of the reference resolution).
+constexpr float kPortraitWidth = 1080;
 // Coins and health packs are small: not drawn beyond this (metres).
 constexpr float kItemsDrawDistance = 200;
 
@@ -97,6 +98,7 @@ void FitQuestOffer(SceneBuilder& b, Transform& canvas) {
     fitter.containerRight = right.GetComponent<Engine::RectTransform>();
     fitter.containerButtons = buttons.GetComponent<Engine::RectTransform>();
     fitter.rawImageRectContainer = pictureBox.GetComponent<Engine::RectTransform>();
+    fitter.descriptionRect = RectOf(text);
 }
 
 }  // namespace
@@ -104,10 +106,13 @@ void FitQuestOffer(SceneBuilder& b, Transform& canvas) {
 void FitWindowsInsideScreen(Transform& canvas) {
     for (Transform* panel : canvas.children()) {
         const auto* backdrop = panel->gameObject().GetComponent<Engine::Image>();
-        if (!backdrop || !backdrop->raycastTarget) continue;
+        const bool window = backdrop && backdrop->raycastTarget;
         for (Transform* child : panel->children()) {
             auto* rect = RectOf(child);
             if (!rect || !(rect->anchorMin == rect->anchorMax)) continue;
+            // On an overlay (the HUD, the main menu) only rows made for a wide screen.
+            if (!window && rect->sizeDelta.x <= kPortraitWidth && rect->sizeDelta.y <= kPortraitWidth)
+                continue;
             if (!child->gameObject().GetComponent<Menu::FitInsideScreen>())
                 child->gameObject().AddComponent<Menu::FitInsideScreen>();
         }
@@ -123,14 +128,12 @@ void BuildGameFitting(SceneBuilder& b, Transform& canvas, Transform& hud) {
     FitQuestOffer(b, canvas);
 
     if (GameObject* cameraObject = b.world().Find("GameCamera")) {
-        auto& fitter = b.Waiting("CameraFitter").AddComponent<CameraFitter>();
-        fitter.cameraToControl = cameraObject->GetComponent<Engine::Camera>();
+        auto* camera = cameraObject->GetComponent<Engine::Camera>();
         auto& distances = cameraObject->AddComponent<Utils::PlatformDependentCameraDistances>();
         distances.mobileDistance = kDrawDistance;
         distances.webDistance = kDrawDistance;
         auto& cull = cameraObject->AddComponent<Utils::CameraCullDistances>();
-        cull.distances = fitter.cameraToControl ? fitter.cameraToControl->layerCullDistances
-                                                : std::array<float, 32>{};
+        cull.distances = camera ? camera->layerCullDistances : std::array<float, 32>{};
         const int items = b.world().Service<Engine::Layers>().NameToLayer("items");
         if (items >= 0) cull.distances[static_cast<std::size_t>(items)] = kItemsDrawDistance;
     }

@@ -35,6 +35,11 @@ void QuestGUIMenuFitter::FitMenuToPortrait() {
         if (auto* keeper = rawImageRectContainer->gameObject().GetComponent<Engine::AspectRatioFitter>())
             keeper->aspectMode = Engine::AspectRatioFitter::AspectMode::HeightControlsWidth;
     }
+    if (descriptionRect) {
+        ChangeRectPosition(*descriptionRect, {0, 0}, {1, 0.45f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        descriptionRect->SetOffsetMin({0, kButtonsHeight});
+        descriptionRect->SetOffsetMax({0, 0});
+    }
     Rebuild();
 }
 
@@ -54,6 +59,11 @@ void QuestGUIMenuFitter::FitMenuToLandscape() {
         rawImageRectContainer->SetOffsetMin({80, 0});
         rawImageRectContainer->SetOffsetMax({-80, 0});
         rawImageRectContainer->anchoredPosition = {0, 0};
+    }
+    if (descriptionRect) {
+        ChangeRectPosition(*descriptionRect, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        descriptionRect->SetOffsetMin({0, kButtonsHeight});
+        descriptionRect->SetOffsetMax({0, 0});
     }
     Rebuild();
 }

@@ -19,6 +19,12 @@ class QuestGUIMenuFitter : public MenuFitter {
     Engine::Ref<Engine::RectTransform> containerButtons;
     /// Holds the giver's picture; carries an Engine::AspectRatioFitter.
     Engine::Ref<Engine::RectTransform> rawImageRectContainer;
+    /// The quest's description in `containerRight` (may be empty): under the picture in
+    /// portrait, over the whole container above the buttons in landscape.
+    Engine::Ref<Engine::RectTransform> descriptionRect;
+
+    /// Canvas units kept free for the buttons under the description.
+    static constexpr float kButtonsHeight = 110;
 
     int GetRefreshFrequency() const override { return 10; }
     void FitMenuToPortrait() override;

@@ -158,7 +158,7 @@ TEST_F(DefaultWorld, AnAnimalAtTheStartStandsOnTheGround) {
 
 TEST(WorldConfig, TheShippedFileParses) {
     const WorldConfig c = ParseWorldConfig(ShippedText());
-    EXPECT_EQ(c.layers.size(), 8u);
+    EXPECT_EQ(c.layers.size(), 9u);
     EXPECT_FLOAT_EQ(c.nav.waterLevel, c.terrain.waterLevel);
     EXPECT_GE(c.navInputStep, 1);
 }
