@@ -203,7 +203,9 @@ EMSCRIPTEN_KEEPALIVE void quillomb_page_hidden() {
     SaveNow();
 }
 
-EMSCRIPTEN_KEEPALIVE void quillomb_back() { Quillomb::Menu::BackKey::RequestBack(); }
+EMSCRIPTEN_KEEPALIVE void quillomb_back() {
+    Quillomb::Menu::BackKey::RequestBack();
+}
 
 }  // extern "C"
 

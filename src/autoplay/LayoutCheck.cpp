@@ -126,9 +126,9 @@ std::vector<LayoutProblem> TextsOutsideTheScreen(Engine::World& world, Engine::V
                 if (!font) continue;
                 // The text's own rectangle, then through every rectangle above it to the canvas.
                 const Engine::Rect own = rt->rect(rt->ParentRect(canvasSize).size());
-                const Engine::Rect glyphs = TextExtent(plain, text->fontSize,
-                                                       static_cast<int>(text->alignment), own,
-                                                       BakedFontMetrics(*font));
+                const Engine::Rect glyphs =
+                    TextExtent(plain, text->fontSize, static_cast<int>(text->alignment), own,
+                               BakedFontMetrics(*font));
                 const Engine::Affine2 toCanvas = rt->LocalToCanvas(canvasSize);
                 const float margin = 0.5f;
                 bool outside = false;
@@ -140,8 +140,8 @@ std::vector<LayoutProblem> TextsOutsideTheScreen(Engine::World& world, Engine::V
                               p.x > canvasSize.x + margin || p.y > canvasSize.y + margin;
                 }
                 if (outside)
-                    out.push_back({"text \"" + plain + "\" (" + PathOf(go) +
-                                   ") reaches outside the window"});
+                    out.push_back(
+                        {"text \"" + plain + "\" (" + PathOf(go) + ") reaches outside the window"});
             }
         });
     }
@@ -177,12 +177,12 @@ std::vector<LayoutProblem> OverlappingButtons(Engine::World& world, Engine::Vect
                                       Engine::Vector2{r.x + inset, r.max().y - inset},
                                       Engine::Vector2{r.max().x - inset, r.max().y - inset}}) {
                 const Engine::GameObject* hit = events.Raycast(p * scale, screenSize);
-                reached = reached ||
-                          (hit && (hit == &go || hit->transform().IsChildOf(go.transform())));
+                reached =
+                    reached || (hit && (hit == &go || hit->transform().IsChildOf(go.transform())));
             }
             if (!reached) return;
-            buttons.push_back({PathOf(go), {r.x * scale, r.y * scale, r.width * scale,
-                                            r.height * scale}});
+            buttons.push_back(
+                {PathOf(go), {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
         });
     }
     std::vector<LayoutProblem> out;
@@ -193,8 +193,8 @@ std::vector<LayoutProblem> OverlappingButtons(Engine::World& world, Engine::Vect
             const float w = std::min(a.max().x, b.max().x) - std::max(a.x, b.x);
             const float h = std::min(a.max().y, b.max().y) - std::max(a.y, b.y);
             if (w > 1 && h > 1)
-                out.push_back({"buttons " + buttons[i].path + " and " + buttons[j].path +
-                               " overlap"});
+                out.push_back(
+                    {"buttons " + buttons[i].path + " and " + buttons[j].path + " overlap"});
         }
     return out;
 }

@@ -9,8 +9,7 @@
 // below 0) follow the world, not the layout, and are not checked. Buttons count when a person
 // could press them: active, interactable, drawn (a target graphic that is not fully
 // transparent) and not under another window (the pointer at their middle or near a corner
-// reaches them); two of
-// them overlap when their rectangles share more than one pixel each way.
+// reaches them); two of them overlap when their rectangles share more than one pixel each way.
 
 #include <string>
 #include <vector>

@@ -58,9 +58,8 @@ void AddIcon(World& world, GameObject& target, const char* sprite, Engine::Color
 
 }  // namespace
 
-Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content,
-                                    Transform& canvas, Transform& hud,
-                                    Game::GameTimeController& time) {
+Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content, Transform& canvas,
+                                    Transform& hud, Game::GameTimeController& time) {
     auto& open = b.Button(hud, "MapButton", "Map", kTopRight, {-110, -445}, {180, 60});
     if (auto* image = open.gameObject().GetComponent<Engine::Image>()) image->sprite = "map";
 
@@ -74,7 +73,8 @@ Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content
         b.Ui(view.transform(), "Content", {{0, 1}, {0, 1}}, {}, {kContentSize, kContentSize});
     auto* contentRect = scrolled.GetComponent<Engine::RectTransform>();
     contentRect->pivot = {0, 1};
-    auto& picture = b.Ui(scrolled.transform(), "MapScreenshot", kStretch).AddComponent<Engine::Image>();
+    auto& picture =
+        b.Ui(scrolled.transform(), "MapScreenshot", kStretch).AddComponent<Engine::Image>();
     picture.raycastTarget = false;
     GameObject& icons = b.Ui(scrolled.transform(), "Icons", kStretch);
     auto& drag = view.AddComponent<Game::MapScrollView>();

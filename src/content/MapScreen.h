@@ -18,9 +18,8 @@ struct WorldInfo;
 /// The map button on `hud`, the map screen on `canvas` and its controller (waiting for
 /// b.Activate()); gives the animal templates of `content` an icon (so every pooled copy has
 /// one; call it before the spawners make their copies). The sprite of the button is "map".
-Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content,
-                                    Transform& canvas, Transform& hud,
-                                    Game::GameTimeController& time);
+Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content, Transform& canvas,
+                                    Transform& hud, Game::GameTimeController& time);
 
 /// Once the world stands: frames the map camera on the world of `info` (the area the world
 /// picture shows), keeps the map icons out of the main camera's picture, and gives the player

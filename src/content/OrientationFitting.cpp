@@ -64,8 +64,8 @@ void FitQuestOffer(SceneBuilder& b, Transform& canvas) {
     Transform* cancel = window->Find("CancelButton");
 
     GameObject& right = b.Ui(*window, "ContainerRight", kStretch);
-    GameObject& buttons = b.Ui(right.transform(), "ContainerButtons", {{0, 0}, {1, 0}}, {0, 50},
-                               {0, 100});
+    GameObject& buttons =
+        b.Ui(right.transform(), "ContainerButtons", {{0, 0}, {1, 0}}, {0, 50}, {0, 100});
     if (text) {
         text->SetParent(&right.transform(), false);
         auto* r = RectOf(text);
@@ -111,7 +111,8 @@ void FitWindowsInsideScreen(Transform& canvas) {
             auto* rect = RectOf(child);
             if (!rect || !(rect->anchorMin == rect->anchorMax)) continue;
             // On an overlay (the HUD, the main menu) only rows made for a wide screen.
-            if (!window && rect->sizeDelta.x <= kPortraitWidth && rect->sizeDelta.y <= kPortraitWidth)
+            if (!window && rect->sizeDelta.x <= kPortraitWidth &&
+                rect->sizeDelta.y <= kPortraitWidth)
                 continue;
             if (!child->gameObject().GetComponent<Menu::FitInsideScreen>())
                 child->gameObject().AddComponent<Menu::FitInsideScreen>();

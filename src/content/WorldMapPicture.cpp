@@ -16,10 +16,10 @@ Rgb Mix(Rgb a, Rgb b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-constexpr Rgb kDeep{0.09f, 0.23f, 0.45f}, kShallow{0.22f, 0.50f, 0.72f},
-    kSand{0.86f, 0.80f, 0.58f}, kGrass{0.46f, 0.68f, 0.30f}, kMeadow{0.55f, 0.72f, 0.34f},
-    kHill{0.52f, 0.52f, 0.36f}, kRock{0.58f, 0.56f, 0.54f}, kForest{0.13f, 0.36f, 0.16f},
-    kStone{0.45f, 0.44f, 0.43f}, kFrame{0.24f, 0.18f, 0.12f};
+constexpr Rgb kDeep{0.09f, 0.23f, 0.45f}, kShallow{0.22f, 0.50f, 0.72f}, kSand{0.86f, 0.80f, 0.58f},
+    kGrass{0.46f, 0.68f, 0.30f}, kMeadow{0.55f, 0.72f, 0.34f}, kHill{0.52f, 0.52f, 0.36f},
+    kRock{0.58f, 0.56f, 0.54f}, kForest{0.13f, 0.36f, 0.16f}, kStone{0.45f, 0.44f, 0.43f},
+    kFrame{0.24f, 0.18f, 0.12f};
 
 }  // namespace
 

@@ -12,8 +12,8 @@ namespace Quillomb::Menu {
 namespace {
 
 bool IsBackButton(const Engine::GameObject& go) {
-    return std::find(BackKey::kBackButtonNames.begin(), BackKey::kBackButtonNames.end(),
-                     go.name) != BackKey::kBackButtonNames.end();
+    return std::find(BackKey::kBackButtonNames.begin(), BackKey::kBackButtonNames.end(), go.name) !=
+           BackKey::kBackButtonNames.end();
 }
 
 // A panel that takes the pointer's clicks, not an overlay that lets them through.

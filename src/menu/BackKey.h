@@ -8,8 +8,8 @@
 // panel); the canvas's later children are drawn over the earlier ones, so they are tried first,
 // and in a window its later children first (a panel opened inside a window closes before the
 // window). A window's way back is its first active, interactable button named in
-// kBackButtonNames. A window without one holds the key (the game-over screen, an ad break): nothing happens. Overlays (the HUD, touch
-// controls, notices, the help overlay) are passed over.
+// kBackButtonNames. A window without one holds the key (the game-over screen, an ad break): nothing
+// happens. Overlays (the HUD, touch controls, notices, the help overlay) are passed over.
 
 #include <array>
 #include <string_view>
@@ -23,8 +23,8 @@ class BackKey : public Engine::Behaviour {
   public:
     /// Names of the buttons that close a window or go back from it.
     static constexpr std::array<std::string_view, 7> kBackButtonNames{
-        "BackButton",     "CloseButton",     "CloseSettingsButton", "ContinueButton",
-        "ContinueButton2", "ResumeButton",   "CancelButton"};
+        "BackButton",      "CloseButton",  "CloseSettingsButton", "ContinueButton",
+        "ContinueButton2", "ResumeButton", "CancelButton"};
 
     /// The canvas whose windows the key closes.
     Engine::Ref<Engine::Transform> canvas;

@@ -16,7 +16,9 @@ namespace Quillomb::Game {
 namespace {
 
 // The rotation every turning icon shows while the map is open.
-Engine::Quaternion FlatOnTheMap() { return Engine::Quaternion::Euler(-90, -180, 0); }
+Engine::Quaternion FlatOnTheMap() {
+    return Engine::Quaternion::Euler(-90, -180, 0);
+}
 
 // A rectangle's size in canvas units.
 Engine::Vector2 SizeOf(const Engine::RectTransform& rect, Engine::Vector2 canvasSize) {
@@ -51,12 +53,15 @@ void MapController::EnableMap(bool enable) {
     if (renderCamera) renderCamera->SetEnabled(enable);
 }
 
-bool MapController::IsOpen() const { return mapGameobject && mapGameobject->activeInHierarchy(); }
+bool MapController::IsOpen() const {
+    return mapGameobject && mapGameobject->activeInHierarchy();
+}
 
 void MapController::OpenMap() {
     EnableMap(true);
     if (time) time->Pause();
-    if (renderCamera && player && content) AlignMapWithPlayerPosition(*renderCamera, *player, *content);
+    if (renderCamera && player && content)
+        AlignMapWithPlayerPosition(*renderCamera, *player, *content);
     StartRoutine(FindAllMapBotImagesAndAlign());
     DrawIcons();
     if (mapRect) {
@@ -114,8 +119,7 @@ void MapController::DrawIcons() {
         const Engine::Vector3 s = renderCamera->WorldToScreenPoint(icon->transform().position());
         // What stands on the world's very edge may be seen a hair outside the picture.
         const float marginX = W * 0.01f, marginY = H * 0.01f;
-        if (s.z <= 0 || s.x < -marginX || s.y < -marginY || s.x > W + marginX ||
-            s.y > H + marginY)
+        if (s.z <= 0 || s.x < -marginX || s.y < -marginY || s.x > W + marginX || s.y > H + marginY)
             continue;
         if (used == iconImages_.size() || !iconImages_[used]) {
             Engine::GameObject& go = world().CreateObject("MapIcon", &iconLayer->transform());

@@ -11,9 +11,13 @@ void MapObject::Follow() {
     transform().SetRotation(Engine::Quaternion::Euler(0, target->eulerAngles().y, 0));
 }
 
-void MapObject::OnCloned(const Engine::CloneMap& map) { map.Remap(target); }
+void MapObject::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(target);
+}
 
-void MapObject::OnEnable() { StartRoutine(FollowRoutine()); }
+void MapObject::OnEnable() {
+    StartRoutine(FollowRoutine());
+}
 
 Engine::Routine MapObject::FollowRoutine() {
     for (;;) {

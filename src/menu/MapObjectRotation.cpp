@@ -11,16 +11,22 @@ void MapObjectRotation::Start() {
         player = &game->player->transform();
 }
 
-void MapObjectRotation::LookOn(Engine::Quaternion target) { transform().SetRotation(target); }
+void MapObjectRotation::LookOn(Engine::Quaternion target) {
+    transform().SetRotation(target);
+}
 
 void MapObjectRotation::OnBecameVisible() {
     if (followCr.IsRunning()) return;
     followCr = StartRoutine(Turn());
 }
 
-void MapObjectRotation::OnBecameInvisible() { StopRoutine(followCr); }
+void MapObjectRotation::OnBecameInvisible() {
+    StopRoutine(followCr);
+}
 
-void MapObjectRotation::OnDisable() { StopAllRoutines(); }
+void MapObjectRotation::OnDisable() {
+    StopAllRoutines();
+}
 
 Engine::Routine MapObjectRotation::Turn() {
     co_await Engine::NextFrame{};

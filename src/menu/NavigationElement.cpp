@@ -13,9 +13,13 @@ void NavigationElement::Awake() {
             });
 }
 
-void NavigationElement::Open() { Show(true); }
+void NavigationElement::Open() {
+    Show(true);
+}
 
-void NavigationElement::Reopen() { Show(false); }
+void NavigationElement::Reopen() {
+    Show(false);
+}
 
 void NavigationElement::Show(bool record) {
     Engine::Ref<NavigationElement> self(this);

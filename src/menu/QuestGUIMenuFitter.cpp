@@ -32,7 +32,8 @@ void QuestGUIMenuFitter::FitMenuToPortrait() {
                            {0, 0});
         rawImageRectContainer->SetOffsetMin({0, 0});
         rawImageRectContainer->SetOffsetMax({0, 0});
-        if (auto* keeper = rawImageRectContainer->gameObject().GetComponent<Engine::AspectRatioFitter>())
+        if (auto* keeper =
+                rawImageRectContainer->gameObject().GetComponent<Engine::AspectRatioFitter>())
             keeper->aspectMode = Engine::AspectRatioFitter::AspectMode::HeightControlsWidth;
     }
     if (descriptionRect) {
@@ -53,7 +54,8 @@ void QuestGUIMenuFitter::FitMenuToLandscape() {
         rawImageRectContainer->SetParentKeepingPlacement(&containerAll->transform(),
                                                          CanvasSizeOf(world(), *containerAll));
         rawImageRectContainer->transform().SetAsLastSibling();
-        if (auto* keeper = rawImageRectContainer->gameObject().GetComponent<Engine::AspectRatioFitter>())
+        if (auto* keeper =
+                rawImageRectContainer->gameObject().GetComponent<Engine::AspectRatioFitter>())
             keeper->aspectMode = Engine::AspectRatioFitter::AspectMode::WidthControlsHeight;
         ChangeRectPosition(*rawImageRectContainer, {0, 0}, {0.4f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         rawImageRectContainer->SetOffsetMin({80, 0});
@@ -80,7 +82,8 @@ void QuestGUIMenuFitter::Rebuild() {
 
 void QuestGUIMenuFitter::LateUpdate() {
     if (!rawImageRectContainer) return;
-    if (auto* keeper = rawImageRectContainer->gameObject().GetComponent<Engine::AspectRatioFitter>())
+    if (auto* keeper =
+            rawImageRectContainer->gameObject().GetComponent<Engine::AspectRatioFitter>())
         keeper->Apply(CanvasSizeOf(world(), *rawImageRectContainer));
 }
 

@@ -9,7 +9,9 @@ bool WebGLRotateScreen::IsMobilePortreit(Engine::World& world) {
     return app.isMobilePlatform() && app.orientation() == Engine::ScreenOrientation::Portrait;
 }
 
-void WebGLRotateScreen::Start() { gameObject().SetActive(false); }
+void WebGLRotateScreen::Start() {
+    gameObject().SetActive(false);
+}
 
 void WebGLRotateScreen::OnDestroy() {
     StopAllRoutines();

@@ -35,9 +35,9 @@ TEST(LayoutCheck, ATextsExtentIsWhereItsWordsAreDrawn) {
         int alignment;  // TextAnchor: 0 upper left .. 8 lower right
         Rect extent;
     } cases[] = {
-        {"abcd", 4, {40, 15, 20, 10}},            // middle centre: 4 x 5 units, size 10
-        {"abcd", 0, {0, 30, 20, 10}},             // upper left
-        {"abcd", 8, {80, 0, 20, 10}},             // lower right
+        {"abcd", 4, {40, 15, 20, 10}},                        // middle centre: 4 x 5 units, size 10
+        {"abcd", 0, {0, 30, 20, 10}},                         // upper left
+        {"abcd", 8, {80, 0, 20, 10}},                         // lower right
         {"abcd efgh ijkl mnop qrst", 4, {2.5f, 10, 95, 20}},  // wrapped at a space
     };
     for (const Case& c : cases) {
@@ -62,8 +62,8 @@ class LayoutOnScreen : public ::testing::Test {
     const Engine::Vector2 screen{800, 600};
 
     void SetUp() override {
-        world.EmplaceService<Engine::TextService>(world.log(),
-                                                  std::string(QUILLOMB_SOURCE_DIR) + "/content/locale");
+        world.EmplaceService<Engine::TextService>(
+            world.log(), std::string(QUILLOMB_SOURCE_DIR) + "/content/locale");
         canvas = &world.CreateObject("Canvas");
         canvas->AddComponent<Engine::Canvas>().referenceResolution = {800, 600};
         canvas->AddComponent<Engine::RectTransform>();
@@ -78,7 +78,8 @@ class LayoutOnScreen : public ::testing::Test {
         r.sizeDelta = size;
         return go;
     }
-    Engine::Text& Label(const char* name, Engine::Vector2 at, Engine::Vector2 size, const char* text) {
+    Engine::Text& Label(const char* name, Engine::Vector2 at, Engine::Vector2 size,
+                        const char* text) {
         auto& t = Ui(*canvas, name, at, size).AddComponent<Engine::Text>();
         t.text = text;
         t.fontSize = 20;
@@ -130,8 +131,9 @@ TEST_F(LayoutOnScreen, OnlyOverlappingButtonsAPersonCouldPressCount) {
 }
 
 TEST(LayoutCheck, TheWalkthroughConditionsParse) {
-    const auto parsed = ParseWalkthrough("expect no text outside\nexpect no overlapping buttons\n"
-                                         "expect no text \"outside\"\n");
+    const auto parsed = ParseWalkthrough(
+        "expect no text outside\nexpect no overlapping buttons\n"
+        "expect no text \"outside\"\n");
     const auto* steps = std::get_if<std::vector<Step>>(&parsed);
     ASSERT_NE(steps, nullptr);
     ASSERT_EQ(steps->size(), 3u);

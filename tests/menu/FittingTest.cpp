@@ -184,7 +184,8 @@ TEST_F(GameSceneFitting, APortraitToLandscapeSwitchRelaysEveryFittedScreen) {
         int w, h;
         bool portrait;
     };
-    for (const Expect& e : {Expect{450, 800, true}, Expect{1280, 720, false}, Expect{450, 800, true}}) {
+    for (const Expect& e :
+         {Expect{450, 800, true}, Expect{1280, 720, false}, Expect{450, 800, true}}) {
         SCOPED_TRACE(testing::Message() << e.w << " x " << e.h);
         Turn(e.w, e.h);
         for (MenuFitter* f : std::initializer_list<MenuFitter*>{hud, quest, family}) {
@@ -195,13 +196,17 @@ TEST_F(GameSceneFitting, APortraitToLandscapeSwitchRelaysEveryFittedScreen) {
         auto* level = hud->levelTextRect->gameObject().GetComponent<Engine::Text>();
         EXPECT_EQ(level->alignment,
                   e.portrait ? Engine::TextAnchor::MiddleLeft : Engine::TextAnchor::MiddleRight);
-        EXPECT_EQ(hud->rewardsContainerRectTransform->anchoredPosition.y, e.portrait ? -455.2f : -409);
-        EXPECT_EQ(quest->rawImageRectContainer->transform().parent(),
-                  e.portrait ? &quest->containerRight->transform() : &quest->containerAll->transform());
+        EXPECT_EQ(hud->rewardsContainerRectTransform->anchoredPosition.y,
+                  e.portrait ? -455.2f : -409);
+        EXPECT_EQ(
+            quest->rawImageRectContainer->transform().parent(),
+            e.portrait ? &quest->containerRight->transform() : &quest->containerAll->transform());
         EXPECT_EQ(quest->containerRight->anchorMin.x, e.portrait ? 0 : 0.4f);
-        auto* keeper = quest->rawImageRectContainer->gameObject().GetComponent<Engine::AspectRatioFitter>();
-        EXPECT_EQ(keeper->aspectMode, e.portrait ? Engine::AspectRatioFitter::AspectMode::HeightControlsWidth
-                                                 : Engine::AspectRatioFitter::AspectMode::WidthControlsHeight);
+        auto* keeper =
+            quest->rawImageRectContainer->gameObject().GetComponent<Engine::AspectRatioFitter>();
+        EXPECT_EQ(keeper->aspectMode,
+                  e.portrait ? Engine::AspectRatioFitter::AspectMode::HeightControlsWidth
+                             : Engine::AspectRatioFitter::AspectMode::WidthControlsHeight);
         // The shop (1400 units wide) fits a phone held upright, and is drawn at its size on a
         // wide screen.
         if (e.portrait) {
@@ -234,7 +239,8 @@ class BrowserScreens : public MenuTest::SceneFixture {
         app.SetScreenSize(w, h);
         world->EmplaceService<Engine::DataFolder>(dir.string());
         world->EmplaceService<Engine::Settings>(world->log(), dir.string());
-        world->EmplaceService<Engine::TextService>(world->log(), MenuTest::ContentDir() + "/locale");
+        world->EmplaceService<Engine::TextService>(world->log(),
+                                                   MenuTest::ContentDir() + "/locale");
         Engine::AdSdkConfig ads;
         ads.mode = Engine::AdSdkMode::NeverLoaded;
         world->Service<Engine::AdSdk>().Configure(ads);

@@ -134,12 +134,12 @@ TEST_F(MapTest, APlayerAtTheWorldsEdgeKeepsThePictureFillingTheView) {
     };
     const float n = std::nanf("");
     const Case cases[] = {
-        {0.001f, 0.5f, 0, n},                                      // west edge
-        {0.999f, 0.5f, view.x - content.x, n},                     // east edge
-        {0.5f, 0.999f, n, 0},                                      // north edge
-        {0.5f, 0.001f, n, content.y - view.y},                     // south edge
-        {0.001f, 0.001f, 0, content.y - view.y},                   // south-west corner
-        {0.999f, 0.999f, view.x - content.x, 0},                   // north-east corner
+        {0.001f, 0.5f, 0, n},                     // west edge
+        {0.999f, 0.5f, view.x - content.x, n},    // east edge
+        {0.5f, 0.999f, n, 0},                     // north edge
+        {0.5f, 0.001f, n, content.y - view.y},    // south edge
+        {0.001f, 0.001f, 0, content.y - view.y},  // south-west corner
+        {0.999f, 0.999f, view.x - content.x, 0},  // north-east corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.u << ", " << c.v);
@@ -148,8 +148,12 @@ TEST_F(MapTest, APlayerAtTheWorldsEdgeKeepsThePictureFillingTheView) {
         map.openButton->Click();
         Run(0.1);
         const Vector2 p = map.content->anchoredPosition;
-        if (!std::isnan(c.x)) {EXPECT_NEAR(p.x, c.x, 0.01f);}
-        if (!std::isnan(c.y)) {EXPECT_NEAR(p.y, c.y, 0.01f);}
+        if (!std::isnan(c.x)) {
+            EXPECT_NEAR(p.x, c.x, 0.01f);
+        }
+        if (!std::isnan(c.y)) {
+            EXPECT_NEAR(p.y, c.y, 0.01f);
+        }
         EXPECT_LE(p.x, 0);
         EXPECT_GE(p.x + content.x, view.x - 0.01f);
         EXPECT_GE(p.y, 0);
@@ -161,10 +165,18 @@ TEST_F(MapTest, APlayerAtTheWorldsEdgeKeepsThePictureFillingTheView) {
         EXPECT_LE(icon.x, view.x);
         EXPECT_GE(icon.y, 0);
         EXPECT_LE(icon.y, view.y);
-        if (c.u < 0.5f) {EXPECT_LT(icon.x, view.x / 4);}
-        if (c.u > 0.5f) {EXPECT_GT(icon.x, view.x * 3 / 4);}
-        if (c.v > 0.5f) {EXPECT_LT(icon.y, view.y / 4);}
-        if (c.v < 0.5f) {EXPECT_GT(icon.y, view.y * 3 / 4);}
+        if (c.u < 0.5f) {
+            EXPECT_LT(icon.x, view.x / 4);
+        }
+        if (c.u > 0.5f) {
+            EXPECT_GT(icon.x, view.x * 3 / 4);
+        }
+        if (c.v > 0.5f) {
+            EXPECT_LT(icon.y, view.y / 4);
+        }
+        if (c.v < 0.5f) {
+            EXPECT_GT(icon.y, view.y * 3 / 4);
+        }
         map.closeButton->Click();
         Run(0.1);
     }
@@ -194,7 +206,8 @@ TEST_F(MapTest, TheMapCameraAndTheWorldPictureFrameTheSameArea) {
     const auto shipped = bundle->LoadSprite("worldmap");
     ASSERT_TRUE(shipped);
     const auto& texture = *shipped->texture();
-    const auto drawn = Content::DrawWorldMap(Engine::GenerateTerrain(config.terrain), texture.width());
+    const auto drawn =
+        Content::DrawWorldMap(Engine::GenerateTerrain(config.terrain), texture.width());
     ASSERT_EQ(texture.height(), drawn.height);
     const auto pixels = texture.pixels();
     ASSERT_EQ(pixels.size(), drawn.rgba.size());
@@ -205,11 +218,16 @@ TEST_F(MapTest, TheMapCameraAndTheWorldPictureFrameTheSameArea) {
     for (int y = 8; y < drawn.height; y += 97)
         for (int x = 8; x < drawn.width; x += 89) {
             const Vector3 p = Content::WorldMapPixelToWorld(t, drawn.width, drawn.height, x, y);
-            const std::uint8_t* c = &drawn.rgba[(static_cast<std::size_t>(y) * drawn.width + x) * 4];
+            const std::uint8_t* c =
+                &drawn.rgba[(static_cast<std::size_t>(y) * drawn.width + x) * 4];
             const bool blue = c[2] > c[0] && c[2] > c[1];
             const float depth = t.WaterDepth(p.x, p.z);
-            if (depth > 0.5f) {EXPECT_TRUE(blue) << x << ", " << y;}
-            if (t.HeightAt(p.x, p.z) > t.waterLevel() + 0.5f) {EXPECT_FALSE(blue) << x << ", " << y;}
+            if (depth > 0.5f) {
+                EXPECT_TRUE(blue) << x << ", " << y;
+            }
+            if (t.HeightAt(p.x, p.z) > t.waterLevel() + 0.5f) {
+                EXPECT_FALSE(blue) << x << ", " << y;
+            }
             ++checked;
         }
     EXPECT_GT(checked, 50);

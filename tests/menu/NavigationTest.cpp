@@ -76,7 +76,8 @@ TEST_F(Navigation, BackWalksDownTheHistoryAndDoesNothingAtItsStart) {
     b.backButton = c.backButton = &back;
     int stale = 0;
     back.onClick.AddListener([&] { ++stale; });
-    for (auto* e : {&start, static_cast<NavigationElement*>(&b), static_cast<NavigationElement*>(&c)})
+    for (auto* e :
+         {&start, static_cast<NavigationElement*>(&b), static_cast<NavigationElement*>(&c)})
         Wake(*e);
     Controller(&start);
     EXPECT_TRUE(Shown(start));
