@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/Family.h"
 #include "content/HudScreen.h"
 #include "content/Player.h"
 #include "content/World.h"
@@ -104,6 +105,11 @@ Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content
         for (const auto& animal : content.wildlife->animalTemplates)
             if (animal)
                 AddIcon(b.world(), *animal, "mapAnimal", Engine::Color(0.9f, 0.25f, 0.2f, 1), 24,
+                        false);
+    if (content.family)
+        for (const auto& member : {content.family->consortTemplate, content.family->babyTemplate})
+            if (member)
+                AddIcon(b.world(), *member, "mapFamily", Engine::Color(0.3f, 0.85f, 0.4f, 1), 32,
                         false);
     return map;
 }

@@ -16,8 +16,9 @@ struct PlayerObjects;
 struct WorldInfo;
 
 /// The map button on `hud`, the map screen on `canvas` and its controller (waiting for
-/// b.Activate()); gives the animal templates of `content` an icon (so every pooled copy has
-/// one; call it before the spawners make their copies). The sprite of the button is "map".
+/// b.Activate()); gives the animal and family templates of `content` an icon (so every
+/// pooled copy has one; call it before the spawners make their copies). The sprite of the
+/// button is "map".
 Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content, Transform& canvas,
                                     Transform& hud, Game::GameTimeController& time);
 
