@@ -18,6 +18,7 @@
 //   quillomb_autoplay(on)    hands the controls to the scripted player of `quillomb sim`, or
 //                            takes them back, as the walkthroughs' autoplay step does.
 //   quillomb_page_hidden()   the page is being hidden or left: saves.
+//   quillomb_back()          the browser's back gesture: one press of the back key.
 
 #include <emscripten.h>
 
@@ -45,6 +46,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
 #include "engine/window/Window.h"
+#include "menu/BackKey.h"
 #include "progression/GameData.h"
 #include "progression/SaveData.h"
 
@@ -202,6 +204,10 @@ EMSCRIPTEN_KEEPALIVE void quillomb_autoplay(int on) {
 
 EMSCRIPTEN_KEEPALIVE void quillomb_page_hidden() {
     SaveNow();
+}
+
+EMSCRIPTEN_KEEPALIVE void quillomb_back() {
+    Quillomb::Menu::BackKey::RequestBack();
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
+#include "autoplay/LayoutCheck.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ScreenReader.h"
 #include "autoplay/TutorialPlayer.h"
@@ -466,6 +467,17 @@ WalkthroughDriver::Check WalkthroughDriver::Evaluate(const Condition& c) {
             if (!check.holds)
                 check.seen = !go ? "there is no object at " + c.name
                                  : c.name + (active ? " is active" : " is not active");
+            return check;
+        }
+        case Condition::Kind::NoTextOutside:
+        case Condition::Kind::NoOverlappingButtons: {
+            const std::vector<LayoutProblem> problems =
+                c.kind == Condition::Kind::NoTextOutside
+                    ? TextsOutsideTheScreen(world_, ScreenSize())
+                    : OverlappingButtons(world_, ScreenSize());
+            check.holds = problems.empty();
+            for (const LayoutProblem& problem : problems)
+                check.seen += (check.seen.empty() ? "" : "; ") + problem.what;
             return check;
         }
         case Condition::Kind::Scene: {

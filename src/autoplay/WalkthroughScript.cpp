@@ -222,7 +222,7 @@ std::vector<Engine::Key> ParseKeys(LineParser& p) {
             throw Failure{column + static_cast<int>(start),
                           "unknown key '" + name +
                               "' (keys: w a s d up down left right space shift rshift ctrl "
-                              "rctrl j f escape return backspace)"};
+                              "rctrl j f h escape return backspace)"};
         keys.push_back(*key);
         if (plus == std::string::npos) break;
         start = plus + 1;
@@ -233,7 +233,16 @@ std::vector<Engine::Key> ParseKeys(LineParser& p) {
 Condition ParseTextCondition(LineParser& p) {
     Condition c;
     if (p.TakeWord("no")) {
+        if (p.TakeWord("overlapping")) {
+            p.ExpectWord("buttons");
+            c.kind = Condition::Kind::NoOverlappingButtons;
+            return c;
+        }
         p.ExpectWord("text");
+        if (p.TakeWord("outside")) {
+            c.kind = Condition::Kind::NoTextOutside;
+            return c;
+        }
         c.kind =
             p.TakeWord("containing") ? Condition::Kind::NoTextContaining : Condition::Kind::NoText;
         c.name = p.String("a text");
@@ -440,6 +449,7 @@ std::optional<Engine::Key> KeyByName(std::string_view name) {
         {"rctrl", Key::RightControl},
         {"j", Key::J},
         {"f", Key::F},
+        {"h", Key::H},
         {"escape", Key::Escape},
         {"return", Key::Return},
         {"backspace", Key::Backspace},

@@ -50,7 +50,7 @@
 //                                      family" once that has been shown for a second
 //                                      (FamilyPlayer; the family screen is left to the script).
 //
-// Keys: w a s d up down left right space shift rshift ctrl rctrl j f escape return backspace.
+// Keys: w a s d up down left right space shift rshift ctrl rctrl j f h escape return backspace.
 // Conditions:
 //   text "T"            a text T is visible (drawn on screen with any opacity; rich-text tags
 //                       and the ends' spaces do not count)
@@ -59,6 +59,9 @@
 //   active PATH         the object at PATH is active in the hierarchy (inactive PATH: it is not,
 //                       or there is none)
 //   scene NAME          NAME is the active scene
+//   no text outside     every text drawn lies inside the window (its glyphs, not its rectangle)
+//   no overlapping buttons
+//                       no two buttons a person could press now overlap (see LayoutCheck.h)
 //   QUERY OP NUMBER     a value of the game: coins, food, level, xp, skillpoints, health,
 //                       maxhealth, energy, maxenergy, score, kills and deaths (since the
 //                       walkthrough began), paused (1 while time stands still, else 0),
@@ -116,7 +119,9 @@ struct Condition {
         Active,
         Inactive,
         Scene,
-        Value
+        Value,
+        NoTextOutside,
+        NoOverlappingButtons
     };
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
     Kind kind = Kind::Text;

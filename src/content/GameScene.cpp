@@ -14,6 +14,9 @@
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
 #include "content/MessageWindow.h"
+#include "content/MapScreen.h"
+#include "content/Navigation.h"
+#include "content/OrientationFitting.h"
 #include "content/Player.h"
 #include "content/Props.h"
 #include "content/QuestContent.h"
@@ -113,11 +116,6 @@ void BuildGame(World& world, const SceneContent& content) {
     notice.SetActive(false);
     auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, 30);
 
-    GameObject& mapScreen = b.Panel(canvas, "MapScreen", false);
-    auto& mapImage = b.Ui(mapScreen.transform(), "MapScreenshot", kCenter, {}, {1024, 1024})
-                         .AddComponent<Engine::Image>();
-    mapImage.preserveAspect = true;
-
     GameObject& adWindow = b.Panel(canvas, "AdBreakWindow", true);
     auto& adWarning =
         b.Label(adWindow.transform(), "ShowAdWarningText", "", kCenter, {0, 60}, {900, 80}, 36);
@@ -186,8 +184,7 @@ void BuildGame(World& world, const SceneContent& content) {
         pool.Register(Game::PopupController::kPopupXpTemplate, *content.popupXpTemplate,
                       values.popupXpPrepared);
 
-    auto& map = b.Waiting("MapController").AddComponent<Game::MapController>();
-    map.mapScreenshot = &mapImage;
+    auto& map = BuildMapScreen(b, content, canvas, hudPanel.transform(), time);
 
     GameObject& soundObject = b.Waiting("SoundController");
     auto& sound = soundObject.AddComponent<Sound::SoundController>();
@@ -214,6 +211,8 @@ void BuildGame(World& world, const SceneContent& content) {
     auto& adController = b.Waiting("AdController").AddComponent<Ad::AdController>();
     if (rewards.offer) adController.rewardOffer = &rewards.offer->gameObject();
 
+    BuildBackKey(b, canvas, pauseButton);
+    BuildGameFitting(b, canvas, hudPanel.transform());
     b.Activate();
 
     // The open world and the player's animal in it; the camera follows the player.
@@ -258,6 +257,7 @@ void BuildGame(World& world, const SceneContent& content) {
     tutorialRefs.eatButton = wildlife.eatButton.get();
     tutorialRefs.pickUpButton = wildlife.pickUpButton.get();
     BuildTutorialScreens(world, tutorialRefs);
+    AddMapIcons(world, map, info, player);
     if (player.object) rig.target = &player.object->transform();
     if (content.props) BuildProps(world, *content.props, info);
     if (content.character)

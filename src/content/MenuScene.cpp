@@ -1,5 +1,7 @@
 #include "content/GameDataObject.h"
 #include "content/LinkButtons.h"
+#include "content/Navigation.h"
+#include "content/OrientationFitting.h"
 #include "content/SceneBuilder.h"
 #include "menu/Menu.h"
 #include "play/SceneLoader.h"
@@ -30,6 +32,9 @@ void BuildMenu(World& world, const SceneContent& content) {
     menu.closeSettings = &closeSettings;
     menu.loader = &loader;
     menu.quitButton = &quit;
+    BuildMenuNavigation(b, canvas, mainMenu, settingsPanel, openSettings, closeSettings);
+    BuildBrowserScreens(b, canvas, false);
+    FitWindowsInsideScreen(canvas);
     b.Activate();
 }
 

@@ -1,7 +1,6 @@
 #include "play/PauseState.h"
 
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "play/GameTimeController.h"
 #include "play/SceneLoader.h"
 
@@ -35,21 +34,6 @@ void PauseState::Awake() {
     Wire(settingsButtonClose, [self] {
         if (self) Show(self->settings, false);
     });
-}
-
-void PauseState::Update() {
-    if (!world().Service<Engine::Input>().GetKeyDown(Engine::Key::Escape)) return;
-    if (gamePauseScreen && gamePauseScreen->activeSelf()) {
-        if (settings && settings->activeSelf())
-            Show(settings, false);
-        else
-            Continue();
-        return;
-    }
-    // Only while the game runs: another window that holds the time keeps Escape to itself, and
-    // the pause button's own state (hidden, not interactable) says whether pausing is offered.
-    if (world().time().timeScale() == 0) return;
-    if (openPauseMenuButton) openPauseMenuButton->Click();
 }
 
 void PauseState::OpenPause() {

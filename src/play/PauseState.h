@@ -1,6 +1,7 @@
 #pragma once
 // The pause screen of the play scene: opens over play with time stopped, continues play, goes
-// back to the main menu, and shows the settings panel.
+// back to the main menu, and shows the settings panel. The back key (Menu::BackKey) presses the
+// pause button during play and the panel's and screen's own buttons to close them.
 
 #include "engine/core/World.h"
 #include "engine/ui/Selectables.h"
@@ -28,9 +29,6 @@ class PauseState : public Engine::Behaviour {
 
   protected:
     void Awake() override;
-    /// Escape (the desktop's back key) opens the pause screen during play and closes it again
-    /// (its settings panel first).
-    void Update() override;
 
   private:
     void OpenPause();

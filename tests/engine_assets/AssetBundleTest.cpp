@@ -194,14 +194,18 @@ TEST_F(AssetsTest, TheSpritesBundleHoldsTheWorldMap) {
     bundle->Unload();
     EXPECT_EQ(map->name(), "worldmap");
     const auto& tex = *map->texture();
-    EXPECT_EQ(tex.width(), 512);
-    EXPECT_EQ(tex.height(), 512);
-    EXPECT_EQ(map->rect().width, 512);
-    // Sea around the edges, land in the middle.
-    const Engine::Color sea = tex.GetPixel(20, 256), land = tex.GetPixel(256, 256);
-    EXPECT_GT(sea.b, sea.g);
-    EXPECT_GT(sea.b, sea.r);
-    EXPECT_FALSE(land.b > land.g && land.b > land.r);
+    EXPECT_EQ(tex.width(), 1024);
+    EXPECT_EQ(tex.height(), 1024);
+    EXPECT_EQ(map->rect().width, 1024);
+    // Lakes and land (tests/menu checks them against the terrain).
+    int water = 0, land = 0;
+    for (int y = 16; y < 1024; y += 32)
+        for (int x = 16; x < 1024; x += 32) {
+            const Engine::Color c = tex.GetPixel(x, y);
+            ++(c.b > c.g && c.b > c.r ? water : land);
+        }
+    EXPECT_GT(water, 20);
+    EXPECT_GT(land, water);
 }
 
 // A routine waits for the request and then for its clips frame by frame, the way the game's

@@ -80,15 +80,19 @@ TEST(Walkthrough, AClickOnACoveredTextFailsNamingWhatCoversIt) {
     const fs::path dir = FreshFolder("walkthrough_covered");
     const fs::path script = WriteScript(dir, "covered.walk",
                                         "wait until text \"Play\"\n"
+                                        "click \"Play\"\n"
+                                        "wait until text \"Pause\" within 30 s\n"
+                                        "wait 0.5 s\n"
+                                        "click \"Pause\"\n"
+                                        "wait until text \"Paused\"\n"
                                         "click \"Settings\"\n"
-                                        "wait until text \"Close\"\n"
-                                        "expect text \"Play\"\n"
-                                        "click \"Play\"\n");
+                                        "expect text \"Continue\"\n"
+                                        "click \"Continue\"\n");
     const PlayRun r = Play(dir, script);
     if (r.err.find("cannot open") != std::string::npos) GTEST_SKIP() << r.err;
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find("covered.walk:5: click \"Play\"\n  the text \"Play\" is covered by "
-                         "Canvas/SettingsPanel"),
+    EXPECT_NE(r.out.find("covered.walk:9: click \"Continue\"\n  the text \"Continue\" is covered "
+                         "by Canvas/PauseScreen/SettingsPanel"),
               std::string::npos)
         << r.out;
 }

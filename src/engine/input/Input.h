@@ -72,6 +72,7 @@ enum class Key : std::uint8_t {
     RightControl,
     J,
     F,
+    H,
     Escape,
     Return,
     Backspace,

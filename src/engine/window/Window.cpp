@@ -131,6 +131,7 @@ constexpr KeyCode kKeys[] = {
     {SDLK_RCTRL, Key::RightControl},
     {SDLK_j, Key::J},
     {SDLK_f, Key::F},
+    {SDLK_h, Key::H},
     {SDLK_ESCAPE, Key::Escape},
     {SDLK_RETURN, Key::Return},
     {SDLK_BACKSPACE, Key::Backspace},

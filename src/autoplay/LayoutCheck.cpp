@@ -1,0 +1,202 @@
+#include "autoplay/LayoutCheck.h"
+
+#include <algorithm>
+
+#include "autoplay/ScreenReader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+#include "engine/render/Font.h"
+#include "engine/render/Rendering.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectables.h"
+#include "engine/ui/UIEventSystem.h"
+
+namespace Quillomb::Autoplay {
+
+namespace {
+
+std::string PathOf(const Engine::GameObject& go) {
+    std::string path = go.name;
+    for (const Engine::Transform* t = go.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name + "/" + path;
+    return path;
+}
+
+class BakedFontMetrics : public FontMetrics {
+  public:
+    explicit BakedFontMetrics(const Engine::Font& font) : font_(font) {}
+    float Advance(char32_t cp) const override {
+        return font_.Glyph(cp).advance / static_cast<float>(Engine::Font::kBakeSize);
+    }
+    float LineHeight() const override {
+        return font_.lineHeight() / static_cast<float>(Engine::Font::kBakeSize);
+    }
+
+  private:
+    const Engine::Font& font_;
+};
+
+template <class F>
+void EachActive(Engine::GameObject& go, const F& visit) {
+    if (!go.IsAlive() || !go.activeInHierarchy()) return;
+    visit(go);
+    for (Engine::Transform* child : go.transform().children())
+        EachActive(child->gameObject(), visit);
+}
+
+}  // namespace
+
+Engine::Rect TextExtent(const std::string& text, int fontSize, int alignment, Engine::Rect r,
+                        const FontMetrics& metrics) {
+    const float scale = static_cast<float>(std::max(fontSize, 1));
+    const std::u32string cps = Engine::DecodeUtf8(text);
+    // The painter's greedy word wrap at the rectangle's width.
+    std::vector<float> widths;
+    std::size_t start = 0;
+    while (start <= cps.size()) {
+        float width = 0, widthAtSpace = 0;
+        std::size_t i = start, lastSpace = std::u32string::npos;
+        bool broke = false;
+        for (; i < cps.size(); ++i) {
+            const char32_t cp = cps[i];
+            if (cp == U'\n') {
+                widths.push_back(width);
+                start = i + 1;
+                broke = true;
+                break;
+            }
+            const float a = metrics.Advance(cp) * scale;
+            if (cp == U' ') {
+                lastSpace = i;
+                widthAtSpace = width;
+            }
+            if (width + a > r.width && i > start && cp != U' ') {
+                if (lastSpace != std::u32string::npos && lastSpace > start) {
+                    widths.push_back(widthAtSpace);
+                    start = lastSpace + 1;
+                } else {
+                    widths.push_back(width);
+                    start = i;
+                }
+                broke = true;
+                break;
+            }
+            width += a;
+        }
+        if (!broke) {
+            widths.push_back(width);
+            break;
+        }
+    }
+    const float total = metrics.LineHeight() * scale * static_cast<float>(widths.size());
+    const int column = alignment % 3, row = alignment / 3;
+    float top = r.y + r.height;
+    if (row == 1) top = r.y + (r.height + total) * 0.5f;
+    if (row == 2) top = r.y + total;
+    float widest = 0;
+    for (float w : widths)
+        widest = std::max(widest, w);
+    float x = r.x;
+    if (column == 1) x = r.x + (r.width - widest) * 0.5f;
+    if (column == 2) x = r.x + r.width - widest;
+    return {x, top - total, widest, total};
+}
+
+std::vector<LayoutProblem> TextsOutsideTheScreen(Engine::World& world, Engine::Vector2 screenSize) {
+    std::vector<LayoutProblem> out;
+    auto& rendering = world.Service<Engine::Rendering>();
+    for (Engine::Canvas* canvas : Engine::RootCanvasesInDrawingOrder(world)) {
+        if (canvas->sortingOrder < 0) continue;
+        const Engine::Vector2 canvasSize = canvas->CanvasSize(screenSize);
+        EachActive(canvas->gameObject(), [&](Engine::GameObject& go) {
+            for (auto* text : go.GetComponents<Engine::Text>()) {
+                if (!text->isActiveAndEnabled()) continue;
+                auto* rt = text->rectTransform();
+                const std::string plain = PlainText(text->text);
+                if (!rt || plain.empty()) continue;
+                if (text->color.a * Engine::CanvasGroup::EffectiveAlpha(go) <= 0) continue;
+                std::string fontName = text->font;
+                if ((fontName.empty() || fontName == "default") &&
+                    world.HasService<Engine::TextService>())
+                    fontName = world.Service<Engine::TextService>().FontName();
+                const Engine::Font* font = rendering.fonts().Get(fontName);
+                if (!font) continue;
+                // The text's own rectangle, then through every rectangle above it to the canvas.
+                const Engine::Rect own = rt->rect(rt->ParentRect(canvasSize).size());
+                const Engine::Rect glyphs =
+                    TextExtent(plain, text->fontSize, static_cast<int>(text->alignment), own,
+                               BakedFontMetrics(*font));
+                const Engine::Affine2 toCanvas = rt->LocalToCanvas(canvasSize);
+                const float margin = 0.5f;
+                bool outside = false;
+                for (Engine::Vector2 corner :
+                     {glyphs.min(), glyphs.max(), Engine::Vector2{glyphs.x, glyphs.max().y},
+                      Engine::Vector2{glyphs.max().x, glyphs.y}}) {
+                    const Engine::Vector2 p = toCanvas.Apply(corner);
+                    outside = outside || p.x < -margin || p.y < -margin ||
+                              p.x > canvasSize.x + margin || p.y > canvasSize.y + margin;
+                }
+                if (outside)
+                    out.push_back(
+                        {"text \"" + plain + "\" (" + PathOf(go) + ") reaches outside the window"});
+            }
+        });
+    }
+    return out;
+}
+
+std::vector<LayoutProblem> OverlappingButtons(Engine::World& world, Engine::Vector2 screenSize) {
+    struct Placed {
+        std::string path;
+        Engine::Rect rect;  // screen pixels
+    };
+    std::vector<Placed> buttons;
+    for (Engine::Canvas* canvas : Engine::RootCanvasesInDrawingOrder(world)) {
+        const Engine::Vector2 canvasSize = canvas->CanvasSize(screenSize);
+        const float scale = canvas->ScaleFactor(screenSize);
+        EachActive(canvas->gameObject(), [&](Engine::GameObject& go) {
+            auto* button = go.GetComponent<Engine::Button>();
+            if (!button || !button->IsActive() || !button->IsInteractable()) return;
+            const Engine::Graphic* look = button->targetGraphic.get();
+            if (look && look->color.a * Engine::CanvasGroup::EffectiveAlpha(go) <= 0) return;
+            auto* rt = go.GetComponent<Engine::RectTransform>();
+            if (!rt) return;
+            const Engine::Rect r = rt->CanvasRect(canvasSize);
+            if (r.width <= 0 || r.height <= 0) return;
+            // Under a window a button cannot be pressed: it counts where the pointer reaches it
+            // at its middle or near a corner (another button over part of it is the overlap to
+            // report).
+            const auto& events = world.Service<Engine::UIEventSystem>();
+            const float inset = std::min(2.0f, std::min(r.width, r.height) / 4);
+            bool reached = false;
+            for (Engine::Vector2 p : {r.center(), Engine::Vector2{r.x + inset, r.y + inset},
+                                      Engine::Vector2{r.max().x - inset, r.y + inset},
+                                      Engine::Vector2{r.x + inset, r.max().y - inset},
+                                      Engine::Vector2{r.max().x - inset, r.max().y - inset}}) {
+                const Engine::GameObject* hit = events.Raycast(p * scale, screenSize);
+                reached =
+                    reached || (hit && (hit == &go || hit->transform().IsChildOf(go.transform())));
+            }
+            if (!reached) return;
+            buttons.push_back(
+                {PathOf(go), {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
+        });
+    }
+    std::vector<LayoutProblem> out;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            const Engine::Rect& a = buttons[i].rect;
+            const Engine::Rect& b = buttons[j].rect;
+            const float w = std::min(a.max().x, b.max().x) - std::max(a.x, b.x);
+            const float h = std::min(a.max().y, b.max().y) - std::max(a.y, b.y);
+            if (w > 1 && h > 1)
+                out.push_back(
+                    {"buttons " + buttons[i].path + " and " + buttons[j].path + " overlap"});
+        }
+    return out;
+}
+
+}  // namespace Quillomb::Autoplay
