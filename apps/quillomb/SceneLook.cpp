@@ -16,6 +16,7 @@
 #include "items/CoinItem.h"
 #include "items/HealthPackItem.h"
 #include "wildlife/AnimalLook.h"
+#include "WornLook.h"
 
 namespace Quillomb::App {
 
@@ -134,7 +135,26 @@ Engine::QuadrupedShape ShapeOf(const Game::AnimalLook& look) {
     s.horns = look.horns;
     s.color = look.color;
     s.secondaryColor = look.secondaryColor;
+    s.snout = look.snout;
+    s.headWidth = look.headWidth;
+    s.earSize = look.earSize;
+    s.eyeSize = look.eyeSize;
+    s.torsoWidth = look.torsoWidth;
+    s.torsoHeight = look.torsoHeight;
+    s.neckWidth = look.neckWidth;
+    s.frontLegWidth = look.frontLegWidth;
+    s.backLegWidth = look.backLegWidth;
     return s;
+}
+
+// A look changed since it was drawn: its body and what it wears go, to be drawn anew.
+void DropBodyLook(Engine::World& world, Engine::GameObject& go) {
+    Engine::Transform& t = go.transform();
+    for (int i = t.childCount() - 1; i >= 0; --i) {
+        Engine::GameObject& child = t.GetChild(i)->gameObject();
+        if (child.name == "BodyLook" || child.name == "HatLook" || child.name == "SpotsLook")
+            world.Destroy(child);
+    }
 }
 
 Engine::MeshPtr CoinMesh(const Game::AnimalLook& look) {
@@ -190,13 +210,19 @@ void SceneLook::Dress() {
     ChooseGroundDetail();
     for (Game::AnimalLook* look : world_.FindObjectsOfType<Game::AnimalLook>(true)) {
         Engine::GameObject& go = look->gameObject();
-        if (HasLook(go)) continue;
+        if (HasLook(go)) {
+            if (look->revision == look->drawnRevision) continue;
+            DropBodyLook(world_, go);
+        }
+        look->drawnRevision = look->revision;
         if (go.GetComponent<Game::CoinItem>())
             AddLook(world_, go, "CoinLook", CoinMesh(*look));
         else if (go.GetComponent<Game::HealthPackItem>())
             AddLook(world_, go, "HealthPackLook", HealthPackMesh(*look));
-        else
+        else {
             AddLook(world_, go, "BodyLook", Engine::Shapes::Quadruped(ShapeOf(*look)));
+            AddWornLook(world_, go, *look, ShapeOf(*look));
+        }
     }
     for (Engine::Animal* animal : world_.FindObjectsOfType<Engine::Animal>(true)) {
         Engine::GameObject& go = animal->gameObject();

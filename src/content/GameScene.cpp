@@ -10,6 +10,7 @@
 #include "ads/RewardedVideoScreen.h"
 #include "ads/StatRewardController.h"
 #include "content/ContentError.h"
+#include "content/CustomizationScreen.h"
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
 #include "content/Player.h"
@@ -234,6 +235,8 @@ void BuildGame(World& world, const SceneContent& content) {
     const WorldInfo info = BuildWorld(world, content.world);
     const PlayerObjects player = BuildPlayer(world, info, &time, &game);
     hud.player = player.player;
+    if (player.object)
+        BuildCustomization(b, content, canvas, hudPanel.transform(), time, *player.object);
     if (rewards.offer) rewards.offer->player = player.player;
     hudObject.SetActive(true);
     WildlifeObjects wildlife;

@@ -145,43 +145,76 @@ MeshPtr Rock(float radius, Color color) {
     return b.Build("Rock");
 }
 
-MeshPtr Quadruped(const QuadrupedShape& s) {
-    MeshBuilder b;
+QuadrupedFrame QuadrupedFrameOf(const QuadrupedShape& s) {
     const float h = std::max(s.body.y, 0.05f);
     const float len = std::max(s.body.z, 0.05f);
     const float wid = std::max(s.body.x, 0.05f);
     // The legs reach into the torso; the torso is the upper part of the height.
     const float legShare = Mathf::Clamp(s.legLength, 0.1f, 0.9f);
-    const float torsoH = std::max(h * (1 - legShare) * 1.5f, h * 0.4f);
-    const float torsoY = h - torsoH * 0.5f;
+    const float baseTorsoH = std::max(h * (1 - legShare) * 1.5f, h * 0.4f);
+    const float torsoY = h - baseTorsoH * 0.5f;
+    const float torsoH = baseTorsoH * std::max(s.torsoHeight, 0.2f);
+    const float head = std::max(s.headScale, 0.1f) * h;
+    QuadrupedFrame f;
+    f.torso = {0, torsoY, 0};
+    f.torsoRadii = {wid * 0.5f * std::max(s.torsoWidth, 0.2f), torsoH * 0.5f, len * 0.42f};
+    f.head = {0, torsoY + baseTorsoH * 0.45f, len * 0.5f + head * 0.35f};
+    f.headSize = head;
+    return f;
+}
+
+MeshPtr Quadruped(const QuadrupedShape& s) {
+    MeshBuilder b;
+    const float len = std::max(s.body.z, 0.05f);
+    const float wid = std::max(s.body.x, 0.05f);
+    const QuadrupedFrame f = QuadrupedFrameOf(s);
+    const float torsoY = f.torso.y;
+    const float torsoH = f.torsoRadii.y * 2;
+    const float torsoW = f.torsoRadii.x * 2;
     const Color dark = Color::Lerp(s.color, Color::black(), 0.35f);
     // Torso, with a lighter belly under it.
-    b.Ellipsoid({0, torsoY, 0}, {wid * 0.5f, torsoH * 0.5f, len * 0.42f}, s.color, 10, 6);
-    b.Ellipsoid({0, torsoY - torsoH * 0.18f, 0}, {wid * 0.42f, torsoH * 0.36f, len * 0.32f},
+    b.Ellipsoid(f.torso, f.torsoRadii, s.color, 10, 6);
+    b.Ellipsoid({0, torsoY - torsoH * 0.18f, 0}, {torsoW * 0.42f, torsoH * 0.36f, len * 0.32f},
                 s.secondaryColor, 8, 4);
     // Legs at the four corners.
     const float legW = std::max(wid * 0.22f, 0.04f);
     for (int i = 0; i < 4; ++i) {
         const float x = (i & 1 ? 1.0f : -1.0f) * wid * 0.28f;
         const float z = (i & 2 ? 1.0f : -1.0f) * len * 0.3f;
-        b.Box({x, (torsoY)*0.5f, z}, {legW, torsoY, legW}, dark);
+        const float w = legW * std::max(i & 2 ? s.frontLegWidth : s.backLegWidth, 0.2f);
+        b.Box({x, (torsoY)*0.5f, z}, {w, torsoY, w}, dark);
     }
     // Neck and head in front.
-    const float head = std::max(s.headScale, 0.1f) * h;
-    const Vector3 headAt{0, torsoY + torsoH * 0.45f, len * 0.5f + head * 0.35f};
-    b.Ellipsoid({0, torsoY + torsoH * 0.25f, len * 0.4f},
-                {wid * 0.25f, torsoH * 0.35f, len * 0.14f}, s.color, 8, 4);
-    b.Ellipsoid(headAt, {head * 0.4f, head * 0.42f, head * 0.55f}, s.color, 8, 5);
-    b.Box(headAt + Vector3{0, -head * 0.12f, head * 0.45f},
-          {head * 0.35f, head * 0.3f, head * 0.4f}, s.secondaryColor);
+    const float head = f.headSize;
+    const Vector3 headAt = f.head;
+    const float headW = std::max(s.headWidth, 0.2f);
+    const float snout = std::max(s.snout, 0.2f);
+    const float neckH = f.torsoRadii.y / std::max(s.torsoHeight, 0.2f) * 2;
+    b.Ellipsoid({0, torsoY + neckH * 0.25f, len * 0.4f},
+                {wid * 0.25f * std::max(s.neckWidth, 0.2f), neckH * 0.35f, len * 0.14f}, s.color,
+                8, 4);
+    b.Ellipsoid(headAt, {head * 0.4f * headW, head * 0.42f, head * 0.55f}, s.color, 8, 5);
+    b.Box(headAt + Vector3{0, -head * 0.12f, head * (0.45f + (snout - 1) * 0.2f)},
+          {head * 0.35f * headW, head * 0.3f, head * 0.4f * snout}, s.secondaryColor);
     // Ears.
+    const float ear = std::max(s.earSize, 0.2f);
     for (float side : {-1.0f, 1.0f})
-        b.Cone(headAt + Vector3{side * head * 0.22f, head * 0.3f, -head * 0.1f}, head * 0.1f,
-               head * 0.3f, dark, 4);
+        b.Cone(headAt + Vector3{side * head * 0.22f * headW, head * 0.3f, -head * 0.1f},
+               head * 0.1f * ear, head * 0.3f * ear, dark, 4);
+    // Eyes.
+    if (s.eyeSize > 0)
+        for (float side : {-1.0f, 1.0f}) {
+            const Vector3 at =
+                headAt + Vector3{side * head * 0.24f * headW, head * 0.1f, head * 0.38f};
+            const float r = head * 0.09f * s.eyeSize;
+            b.Ellipsoid(at, {r, r, r * 0.7f}, Color{0.97f, 0.96f, 0.9f, 1}, 6, 4);
+            b.Ellipsoid(at + Vector3{0, 0, r * 0.5f}, {r * 0.55f, r * 0.55f, r * 0.45f},
+                        Color{0.08f, 0.06f, 0.05f, 1}, 6, 4);
+        }
     // Tail behind.
     if (s.tail > 0) {
         const float t = s.tail;
-        b.Box({0, torsoY + torsoH * 0.2f, -len * 0.42f - t * 0.5f}, {wid * 0.12f, wid * 0.12f, t},
+        b.Box({0, torsoY + neckH * 0.2f, -len * 0.42f - t * 0.5f}, {wid * 0.12f, wid * 0.12f, t},
               s.color);
     }
     // Horns.

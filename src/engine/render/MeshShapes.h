@@ -57,6 +57,27 @@ struct QuadrupedShape {
     Color color{0.5f, 0.4f, 0.3f, 1};
     /// Belly and face markings.
     Color secondaryColor{0.8f, 0.75f, 0.7f, 1};
+    /// Factors on parts of the build (1 = as above): muzzle length, head width, ear size, eye
+    /// size (0 = no eyes), torso width and height, neck thickness, front and hind leg thickness.
+    float snout = 1;
+    float headWidth = 1;
+    float earSize = 1;
+    float eyeSize = 0;
+    float torsoWidth = 1;
+    float torsoHeight = 1;
+    float neckWidth = 1;
+    float frontLegWidth = 1;
+    float backLegWidth = 1;
+};
+
+/// Where a quadruped's parts are, for what is worn on them (metres, in the shape's space).
+struct QuadrupedFrame {
+    /// Centre of the head and its size (the head is about this tall).
+    Vector3 head;
+    float headSize = 0;
+    /// Centre and half sizes of the torso's ellipsoid.
+    Vector3 torso;
+    Vector3 torsoRadii;
 };
 
 namespace Shapes {
@@ -76,6 +97,8 @@ MeshPtr Tree(float trunkRadius, float height, Color trunk, Color foliage);
 MeshPtr Rock(float radius, Color color);
 /// A four-legged animal standing on y = 0, facing +z: body, neck and head, legs, tail, horns.
 MeshPtr Quadruped(const QuadrupedShape& shape);
+/// Where the head and the torso of Quadruped(shape) are.
+QuadrupedFrame QuadrupedFrameOf(const QuadrupedShape& shape);
 /// A block of terrain grid points: columns `column0`..`column1` and rows `row0`..`row1`, both
 /// ends included; -1 as an end means the grid's last point.
 struct GridBlock {

@@ -1,0 +1,128 @@
+#include "WornLook.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "wildlife/AnimalLook.h"
+
+namespace Quillomb::App {
+
+namespace {
+
+using Engine::Color;
+using Engine::Vector3;
+
+// Meshes are white-ish where the material's colour should show and coloured where it should not.
+Engine::MeshPtr HatMesh(const std::string& name, float size) {
+    Engine::MeshBuilder b;
+    const Color white = Color::white();
+    if (name == "hatCrown") {
+        b.Cylinder({}, size * 0.3f, size * 0.16f, white, 10);
+        for (int i = 0; i < 6; ++i) {
+            const float a = static_cast<float>(i) * 6.2831853f / 6;
+            const Vector3 at{std::cos(a) * size * 0.24f, size * 0.14f, std::sin(a) * size * 0.24f};
+            b.Cone(at, size * 0.08f, size * 0.22f, white, 4);
+            b.Ellipsoid(at + Vector3{0, size * 0.05f, 0}, Vector3::one() * size * 0.035f,
+                        Color{0.85f, 0.1f, 0.2f, 1}, 5, 3);
+        }
+    } else if (name == "hatFlowers") {
+        for (int i = 0; i < 7; ++i) {
+            const float a = static_cast<float>(i) * 6.2831853f / 7;
+            const Vector3 at{std::cos(a) * size * 0.3f, size * 0.02f, std::sin(a) * size * 0.3f};
+            for (int p = 0; p < 4; ++p) {
+                const float q = static_cast<float>(p) * 1.5707963f;
+                b.Ellipsoid(at + Vector3{std::cos(q), 0, std::sin(q)} * size * 0.06f,
+                            {size * 0.06f, size * 0.03f, size * 0.06f}, white, 5, 3);
+            }
+            b.Ellipsoid(at + Vector3{0, size * 0.02f, 0}, Vector3::one() * size * 0.04f,
+                        Color{1, 0.9f, 0.3f, 1}, 5, 3);
+        }
+    } else if (name == "hatHorns") {
+        for (float side : {-1.0f, 1.0f}) {
+            b.transform = Engine::Matrix4::TRS({side * size * 0.22f, 0, 0},
+                                               Engine::Quaternion::Euler(0, 0, -side * 25),
+                                               Vector3::one());
+            b.Cone({}, size * 0.11f, size * 0.55f, white, 6);
+        }
+    } else {
+        b.Ellipsoid({}, {size * 0.32f, size * 0.14f, size * 0.34f}, white, 8, 4);
+    }
+    return b.Build("Hat");
+}
+
+// Patches on the torso's ellipsoid (half sizes `r`, centred on the origin), standing a little
+// off its surface.
+Engine::MeshPtr SpotsMesh(const std::string& name, Vector3 r) {
+    Engine::MeshBuilder b;
+    const Color white = Color::white();
+    auto onSurface = [&](float yaw, float pitch) {
+        // A direction from the torso's centre; z runs along the body.
+        const Vector3 d{std::cos(pitch) * std::sin(yaw), std::sin(pitch),
+                        std::cos(pitch) * std::cos(yaw)};
+        return Vector3{d.x * r.x, d.y * r.y, d.z * r.z} * 1.01f;
+    };
+    const float patch = std::min(r.x, std::min(r.y, r.z));
+    if (name == "spotsStripes") {
+        // Bands across the back from one flank to the other.
+        for (int i = 0; i < 5; ++i) {
+            const float z = (static_cast<float>(i) - 2) * 0.34f;
+            const float ring = std::sqrt(1 - z * z);
+            for (int k = -4; k <= 4; ++k) {
+                const float a = static_cast<float>(k) * 0.33f;  // from the top, about the body
+                const Vector3 at{std::sin(a) * r.x * ring * 1.01f, std::cos(a) * r.y * ring * 1.01f,
+                                 z * r.z};
+                b.Ellipsoid(at, {patch * 0.2f, patch * 0.2f, patch * 0.09f}, white, 5, 3);
+            }
+        }
+    } else {
+        const bool rosettes = name == "spotsRosettes";
+        // A fixed scatter over the back and the flanks.
+        for (int i = 0; i < 22; ++i) {
+            const float yaw = static_cast<float>(i) * 2.39996f;  // the golden angle
+            const float pitch = -0.2f + 1.5f * std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
+            const Vector3 at = onSurface(yaw, pitch);
+            const float s = patch * (rosettes ? 0.24f : 0.16f) * (0.8f + 0.04f * (i % 6));
+            if (rosettes) {
+                // A ring of dark flecks around a lighter middle.
+                for (int p = 0; p < 5; ++p) {
+                    const float q = static_cast<float>(p) * 1.2566371f;
+                    const Vector3 off{std::cos(q) * s * 0.7f, std::sin(q) * s * 0.7f, 0};
+                    b.Ellipsoid(at + off, Vector3::one() * s * 0.32f, white, 4, 3);
+                }
+            } else {
+                b.Ellipsoid(at, Vector3::one() * s, white, 6, 3);
+            }
+        }
+    }
+    return b.Build("Spots");
+}
+
+void AddPart(Engine::World& world, Engine::GameObject& animal, const char* name,
+             Engine::MeshPtr mesh, const Engine::MaterialPtr& material, Vector3 at) {
+    Engine::GameObject& go = world.CreateObject(name, &animal.transform());
+    go.layer = animal.layer;
+    go.transform().SetLocalPosition(at);
+    auto& r = go.AddComponent<Engine::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    // A copy, so that the catalogue's material is never changed through the renderer.
+    r.SetMaterial(std::make_shared<Engine::Material>(*material));
+}
+
+}  // namespace
+
+void AddWornLook(Engine::World& world, Engine::GameObject& animal, const Game::AnimalLook& look,
+                 const Engine::QuadrupedShape& shape) {
+    const Engine::QuadrupedFrame frame = Engine::Shapes::QuadrupedFrameOf(shape);
+    if (look.hat.shown && look.hat.material) {
+        const float size = frame.headSize * std::max(shape.headWidth, 0.6f);
+        AddPart(world, animal, "HatLook", HatMesh(look.hat.material->name, size), look.hat.material,
+                frame.head + Vector3{0, frame.headSize * 0.36f, -frame.headSize * 0.05f});
+    }
+    if (look.spots.shown && look.spots.material)
+        AddPart(world, animal, "SpotsLook", SpotsMesh(look.spots.material->name, frame.torsoRadii),
+                look.spots.material, frame.torso);
+}
+
+}  // namespace Quillomb::App
