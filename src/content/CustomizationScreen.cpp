@@ -175,7 +175,7 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     auto& animator = preview.AddComponent<Engine::Animator>();
     out.preview = &preview;
     GameObject& cameraObject = world.CreateObject("CustomizationCamera");
-    cameraObject.transform().SetPosition(kPreviewAt + Engine::Vector3{0, 0.85f, 3.9f});
+    cameraObject.transform().SetPosition(kPreviewAt + Engine::Vector3{0, 0.95f, 4.6f});
     cameraObject.transform().LookAt(kPreviewAt + Engine::Vector3{0, 0.55f, 0});
     auto& camera = cameraObject.AddComponent<Engine::Camera>();
     camera.fieldOfView = 30;
@@ -230,7 +230,7 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
             b, w, std::string("BodySlider") + std::to_string(i), kBodyKeys[static_cast<std::size_t>(i)], at);
     }
 
-    auto& rewardButton = b.Button(w, "RewardButton", "getReward", kCenter, {600, -410}, {560, 80});
+    auto& rewardButton = b.Button(w, "RewardButton", "getReward", kCenter, {600, -445}, {460, 76});
     auto& reward = rewardButton.gameObject().AddComponent<Ad::RewardVideoButton>();
     rewardButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
 
