@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "WornLook.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/render/Camera.h"
@@ -16,7 +17,6 @@
 #include "items/CoinItem.h"
 #include "items/HealthPackItem.h"
 #include "wildlife/AnimalLook.h"
-#include "WornLook.h"
 
 namespace Quillomb::App {
 

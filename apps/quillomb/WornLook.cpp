@@ -31,20 +31,21 @@ Engine::MeshPtr HatMesh(const std::string& name, float size) {
         for (int i = 0; i < 7; ++i) {
             const float a = static_cast<float>(i) * 6.2831853f / 7;
             const Vector3 at{std::cos(a) * size * 0.3f, size * 0.02f, std::sin(a) * size * 0.3f};
-            for (int p = 0; p < 4; ++p) {
-                const float q = static_cast<float>(p) * 1.5707963f;
-                b.Ellipsoid(at + Vector3{std::cos(q), 0, std::sin(q)} * size * 0.06f,
-                            {size * 0.06f, size * 0.03f, size * 0.06f}, white, 5, 3);
+            for (int p = 0; p < 5; ++p) {
+                const float q = static_cast<float>(p) * 1.2566371f;
+                b.Ellipsoid(at + Vector3{std::cos(q), 0, std::sin(q)} * size * 0.09f,
+                            {size * 0.085f, size * 0.035f, size * 0.085f}, white, 5, 3);
             }
-            b.Ellipsoid(at + Vector3{0, size * 0.02f, 0}, Vector3::one() * size * 0.04f,
+            b.Ellipsoid(at + Vector3{0, size * 0.03f, 0}, Vector3::one() * size * 0.055f,
                         Color{1, 0.9f, 0.3f, 1}, 5, 3);
         }
     } else if (name == "hatHorns") {
         for (float side : {-1.0f, 1.0f}) {
-            b.transform = Engine::Matrix4::TRS({side * size * 0.22f, 0, 0},
-                                               Engine::Quaternion::Euler(0, 0, -side * 25),
-                                               Vector3::one());
-            b.Cone({}, size * 0.11f, size * 0.55f, white, 6);
+            // Leaning out and back, the way a goat's horns grow.
+            b.transform =
+                Engine::Matrix4::TRS({side * size * 0.2f, 0, 0},
+                                     Engine::Quaternion::Euler(-30, 0, -side * 30), Vector3::one());
+            b.Cone({}, size * 0.12f, size * 0.7f, white, 6);
         }
     } else {
         b.Ellipsoid({}, {size * 0.32f, size * 0.14f, size * 0.34f}, white, 8, 4);
@@ -61,38 +62,55 @@ Engine::MeshPtr SpotsMesh(const std::string& name, Vector3 r) {
         // A direction from the torso's centre; z runs along the body.
         const Vector3 d{std::cos(pitch) * std::sin(yaw), std::sin(pitch),
                         std::cos(pitch) * std::cos(yaw)};
-        return Vector3{d.x * r.x, d.y * r.y, d.z * r.z} * 1.01f;
+        return Vector3{d.x * r.x, d.y * r.y, d.z * r.z} * 1.02f;
     };
     const float patch = std::min(r.x, std::min(r.y, r.z));
+    // A flat patch lying on the surface at `at`: `along` across its local x (which is level,
+    // or runs about the body for `aboutBody`), `across` over its local y.
+    auto flat = [&](Vector3 at, float along, float across, bool aboutBody = false) {
+        const Vector3 normal{at.x / (r.x * r.x), at.y / (r.y * r.y), at.z / (r.z * r.z)};
+        Vector3 up = Vector3::up();
+        if (aboutBody || std::abs(normal.normalized().y) > 0.95f) up = {0, 0, 1};
+        b.transform =
+            Engine::Matrix4::TRS(at, Engine::Quaternion::LookRotation(normal, up), Vector3::one());
+        b.Ellipsoid({}, {along, across, std::min(along, across) * 0.3f}, white, 6, 3);
+    };
     if (name == "spotsStripes") {
         // Bands across the back from one flank to the other.
-        for (int i = 0; i < 5; ++i) {
-            const float z = (static_cast<float>(i) - 2) * 0.34f;
+        for (int i = 0; i < 6; ++i) {
+            const float z = (static_cast<float>(i) - 2.5f) * 0.28f;
             const float ring = std::sqrt(1 - z * z);
-            for (int k = -4; k <= 4; ++k) {
-                const float a = static_cast<float>(k) * 0.33f;  // from the top, about the body
+            for (int k = -7; k <= 7; ++k) {
+                const float a = static_cast<float>(k) * 0.2f;  // from the top, about the body
                 const Vector3 at{std::sin(a) * r.x * ring * 1.01f, std::cos(a) * r.y * ring * 1.01f,
                                  z * r.z};
-                b.Ellipsoid(at, {patch * 0.2f, patch * 0.2f, patch * 0.09f}, white, 5, 3);
+                flat(at, patch * 0.2f, patch * 0.08f, true);
             }
         }
     } else {
         const bool rosettes = name == "spotsRosettes";
         // A fixed scatter over the back and the flanks.
-        for (int i = 0; i < 22; ++i) {
-            const float yaw = static_cast<float>(i) * 2.39996f;  // the golden angle
-            const float pitch = -0.2f + 1.5f * std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
+        const int count = rosettes ? 22 : 44;
+        for (int i = 0; i < count; ++i) {
+            // The golden angle around, a second irrational step up and down: no two spots
+            // line up.
+            const float yaw = static_cast<float>(i) * 2.39996f;
+            const float pitch =
+                -0.45f + 1.85f * std::fmod(static_cast<float>(i) * 0.7548777f, 1.0f);
             const Vector3 at = onSurface(yaw, pitch);
-            const float s = patch * (rosettes ? 0.24f : 0.16f) * (0.8f + 0.04f * (i % 6));
+            const float s = patch * (rosettes ? 0.45f : 0.2f) * (0.8f + 0.06f * (i % 6));
             if (rosettes) {
-                // A ring of dark flecks around a lighter middle.
-                for (int p = 0; p < 5; ++p) {
-                    const float q = static_cast<float>(p) * 1.2566371f;
-                    const Vector3 off{std::cos(q) * s * 0.7f, std::sin(q) * s * 0.7f, 0};
-                    b.Ellipsoid(at + off, Vector3::one() * s * 0.32f, white, 4, 3);
+                // A ring of dark flecks around the spot's middle, on the surface.
+                const float ring = s / patch * 0.55f;  // radians on the ellipsoid
+                for (int p = 0; p < 6; ++p) {
+                    const float q = static_cast<float>(p) * 1.0471976f;
+                    const Vector3 fleck =
+                        onSurface(yaw + std::cos(q) * ring / std::max(std::cos(pitch), 0.3f),
+                                  pitch + std::sin(q) * ring);
+                    flat(fleck, s * 0.42f, s * 0.3f);
                 }
             } else {
-                b.Ellipsoid(at, Vector3::one() * s, white, 6, 3);
+                flat(at, s, s);
             }
         }
     }

@@ -151,15 +151,17 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     avatarCamera.farClipPlane = 120;
     avatarCamera.SetEnabled(false);
 
-    // The HUD's entry: the portrait with the button that opens the menu under it.
-    GameObject& entry = b.Ui(hud, "CustomizationEntry", kTopLeft, {110, -420}, {180, 250});
-    GameObject& frame = b.Ui(entry.transform(), "AvatarFrame", kTop, {0, -85}, {170, 170});
+    // The HUD's entry under the coins, clear of the bonus offer that slides in at the left:
+    // the portrait with the button that opens the menu beside it.
+    GameObject& entry = b.Ui(hud, "CustomizationEntry", kTopLeft, {175, -360}, {310, 124});
+    GameObject& frame =
+        b.Ui(entry.transform(), "AvatarFrame", {{0, 0.5f}, {0, 0.5f}}, {62, 0}, {124, 124});
     frame.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.5f);
-    auto& avatar = b.Ui(frame.transform(), "Avatar", kCenter, {}, {160, 160})
-                       .AddComponent<Engine::RawImage>();
+    auto& avatar =
+        b.Ui(frame.transform(), "Avatar", kCenter, {}, {116, 116}).AddComponent<Engine::RawImage>();
     avatar.raycastTarget = false;
-    auto& open = b.Button(entry.transform(), "CustomizeButton", "Customize", kTop, {0, -210},
-                          {180, 60});
+    auto& open = b.Button(entry.transform(), "CustomizeButton", "Customize", {{1, 0.5f}, {1, 0.5f}},
+                          {-86, 0}, {172, 60});
 
     auto& playerCustomization = player.AddComponent<Menu::Customization::PlayerCustomization>();
     playerCustomization.avatar = &avatar;
@@ -226,8 +228,9 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
         const bool second = i >= 7;
         const Vector2 at{second ? 600.0f : 120.0f,
                          -10.0f - 62.0f * static_cast<float>(second ? i - 7 : i)};
-        sliders[static_cast<std::size_t>(i)] = &BodySlider(
-            b, w, std::string("BodySlider") + std::to_string(i), kBodyKeys[static_cast<std::size_t>(i)], at);
+        sliders[static_cast<std::size_t>(i)] =
+            &BodySlider(b, w, std::string("BodySlider") + std::to_string(i),
+                        kBodyKeys[static_cast<std::size_t>(i)], at);
     }
 
     auto& rewardButton = b.Button(w, "RewardButton", "getReward", kCenter, {600, -445}, {460, 76});

@@ -16,8 +16,8 @@ void RenderTextureImage::LateUpdate() {
     if (target.revision() == shown_ || target.pixels().empty()) return;
     shown_ = target.revision();
     std::vector<std::uint8_t> rgba(target.pixels().begin(), target.pixels().end());
-    auto texture = std::make_shared<Engine::Texture2D>(spriteName, target.width(),
-                                                       target.height(), std::move(rgba));
+    auto texture = std::make_shared<Engine::Texture2D>(spriteName, target.width(), target.height(),
+                                                       std::move(rgba));
     auto& rendering = world().Service<Engine::Rendering>();
     rendering.AddSprite(std::make_shared<Engine::Sprite>(spriteName, std::move(texture)));
 }

@@ -41,7 +41,9 @@ void AnimalBody::SetBlendShapeWeight(int index, float weight) {
 
 void AnimalBody::Reshape(const std::array<float, kBlendShapeCount>& weights, float baseTail,
                          Game::AnimalLook& look) {
-    auto w = [&](int i) { return std::clamp(weights[static_cast<std::size_t>(i)], 0.0f, kMaxWeight) / kMaxWeight; };
+    auto w = [&](int i) {
+        return std::clamp(weights[static_cast<std::size_t>(i)], 0.0f, kMaxWeight) / kMaxWeight;
+    };
     // In the order of the body values: eyes, face1, face2, ears, bellyThin, bellyFat, back,
     // neckThin, tail, legsFrontThin, legsBackThin, legsFrontThick, legsBackThick.
     look.eyeSize = 1 + 1.2f * w(0);

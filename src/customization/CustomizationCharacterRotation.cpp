@@ -15,8 +15,7 @@ void CustomizationCharacterRotation::Start() {
 void CustomizationCharacterRotation::OnDestroy() {
     for (auto* button : {rightButton.get(), leftButton.get()})
         if (button)
-            button->Pressed.Remove(this,
-                                   &CustomizationCharacterRotation::RotateButtonStateChanged);
+            button->Pressed.Remove(this, &CustomizationCharacterRotation::RotateButtonStateChanged);
 }
 
 void CustomizationCharacterRotation::Stop() {

@@ -29,11 +29,13 @@ void CustomizationDressController::StartShared() {
     Engine::Ref<CustomizationDressController> self(this);
     if (rightButtonChangeDress)
         rightButtonChangeDress->onClick.AddListener([self] {
-            if (auto* me = self.get()) me->currentIndexDress = me->ChangeDress(me->currentIndexDress + 1);
+            if (auto* me = self.get())
+                me->currentIndexDress = me->ChangeDress(me->currentIndexDress + 1);
         });
     if (leftButtonChangeDress)
         leftButtonChangeDress->onClick.AddListener([self] {
-            if (auto* me = self.get()) me->currentIndexDress = me->ChangeDress(me->currentIndexDress - 1);
+            if (auto* me = self.get())
+                me->currentIndexDress = me->ChangeDress(me->currentIndexDress - 1);
         });
     if (data) SetInitialDress();
     if (moneyData) {
@@ -89,7 +91,8 @@ int CustomizationDressController::ChangeDress(int n) {
 void CustomizationDressController::BuyDress() {
     std::vector<Dress>* list = List();
     if (!list || !moneyData || !CheckIfPlayerHasMoneyForBuying()) return;
-    if (currentIndexDress < 0 || static_cast<std::size_t>(currentIndexDress) >= list->size()) return;
+    if (currentIndexDress < 0 || static_cast<std::size_t>(currentIndexDress) >= list->size())
+        return;
     moneyData->SetMoney(moneyData->Money() - GetDressPrice());
     (*list)[static_cast<std::size_t>(currentIndexDress)].bought = true;
     if (buyDressButton) buyDressButton->gameObject().SetActive(false);

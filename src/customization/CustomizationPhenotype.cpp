@@ -9,28 +9,41 @@ namespace Quillomb::Menu::Customization {
 
 std::int32_t& CustomizationPhenotype::ValueOf(CustomizationData::Phenotype& p, BlendShapes shape) {
     switch (shape) {
-        case BlendShapes::Eyes: return p.eyes;
-        case BlendShapes::Face1: return p.face1;
-        case BlendShapes::Face2: return p.face2;
-        case BlendShapes::Ears: return p.ears;
-        case BlendShapes::BellyThin: return p.bellyThin;
-        case BlendShapes::BellyFat: return p.bellyFat;
-        case BlendShapes::Back: return p.back;
-        case BlendShapes::NeckThin: return p.neckThin;
-        case BlendShapes::Tail: return p.tail;
-        case BlendShapes::LegsFrontThin: return p.legsFrontThin;
-        case BlendShapes::LegsBackThin: return p.legsBackThin;
-        case BlendShapes::LegsFrontThick: return p.legsFrontThick;
-        case BlendShapes::LegsBackThick: return p.legsBackThick;
+        case BlendShapes::Eyes:
+            return p.eyes;
+        case BlendShapes::Face1:
+            return p.face1;
+        case BlendShapes::Face2:
+            return p.face2;
+        case BlendShapes::Ears:
+            return p.ears;
+        case BlendShapes::BellyThin:
+            return p.bellyThin;
+        case BlendShapes::BellyFat:
+            return p.bellyFat;
+        case BlendShapes::Back:
+            return p.back;
+        case BlendShapes::NeckThin:
+            return p.neckThin;
+        case BlendShapes::Tail:
+            return p.tail;
+        case BlendShapes::LegsFrontThin:
+            return p.legsFrontThin;
+        case BlendShapes::LegsBackThin:
+            return p.legsBackThin;
+        case BlendShapes::LegsFrontThick:
+            return p.legsFrontThick;
+        case BlendShapes::LegsBackThick:
+            return p.legsBackThick;
     }
     return p.eyes;
 }
 
 std::array<Engine::Slider*, 13> CustomizationPhenotype::Sliders() const {
-    return {eyesSlider.get(),          face1Slider.get(),         face2Slider.get(),
-            earsSlider.get(),          bellyThinSlider.get(),     bellyFatSlider.get(),
-            backSlider.get(),          neckThinSlider.get(),      tailSlider.get(),
-            legsFrontThinSlider.get(), legsBackThinSlider.get(),  legsFrontThickSlider.get(),
+    return {eyesSlider.get(),          face1Slider.get(),        face2Slider.get(),
+            earsSlider.get(),          bellyThinSlider.get(),    bellyFatSlider.get(),
+            backSlider.get(),          neckThinSlider.get(),     tailSlider.get(),
+            legsFrontThinSlider.get(), legsBackThinSlider.get(), legsFrontThickSlider.get(),
             legsBackThickSlider.get()};
 }
 

@@ -43,11 +43,13 @@ void CustomizationSkinController::Start() {
     Engine::Ref<CustomizationSkinController> self(this);
     if (rightButtonChangeSkin)
         rightButtonChangeSkin->onClick.AddListener([self] {
-            if (auto* me = self.get()) me->currentIndexSkin = me->ChangeSkin(me->currentIndexSkin + 1);
+            if (auto* me = self.get())
+                me->currentIndexSkin = me->ChangeSkin(me->currentIndexSkin + 1);
         });
     if (leftButtonChangeSkin)
         leftButtonChangeSkin->onClick.AddListener([self] {
-            if (auto* me = self.get()) me->currentIndexSkin = me->ChangeSkin(me->currentIndexSkin - 1);
+            if (auto* me = self.get())
+                me->currentIndexSkin = me->ChangeSkin(me->currentIndexSkin - 1);
         });
     if (data) currentIndexSkin = data->skinCurrentIndex;
     RedrawItems();

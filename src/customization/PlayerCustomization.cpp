@@ -21,8 +21,8 @@ void PlayerCustomization::Start() {
 }
 
 std::array<int, 13> PlayerCustomization::Values(const CustomizationData::Phenotype& p) {
-    return {p.eyes,      p.face1,    p.face2,         p.ears,         p.bellyThin,
-            p.bellyFat,  p.back,     p.neckThin,      p.tail,         p.legsFrontThin,
+    return {p.eyes,         p.face1,          p.face2,        p.ears, p.bellyThin,
+            p.bellyFat,     p.back,           p.neckThin,     p.tail, p.legsFrontThin,
             p.legsBackThin, p.legsFrontThick, p.legsBackThick};
 }
 
@@ -67,8 +67,7 @@ Engine::Routine PlayerCustomization::PortraitNextFrame() {
 void PlayerCustomization::ApplySkin(const std::vector<Skin>& skins, int skinCurrentIndex,
                                     Game::AnimalLook& playerSkinMaterial) {
     // A saved index beyond the catalogue (an edited or damaged save) keeps the colours.
-    if (skinCurrentIndex < 0 || static_cast<std::size_t>(skinCurrentIndex) >= skins.size())
-        return;
+    if (skinCurrentIndex < 0 || static_cast<std::size_t>(skinCurrentIndex) >= skins.size()) return;
     const Skin& skin = skins[static_cast<std::size_t>(skinCurrentIndex)];
     playerSkinMaterial.color = skin.color;
     playerSkinMaterial.secondaryColor = skin.secondaryColor;

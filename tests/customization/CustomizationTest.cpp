@@ -10,8 +10,8 @@
 #include "customization/CustomizationPhenotype.h"
 #include "customization/FamilyCustomization.h"
 #include "engine/anim/Animator.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Rendering.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
@@ -207,7 +207,8 @@ TEST_F(Menu, TheArrowsWrapAroundEachList) {
         int length;
         std::function<int()> shown;
     } cases[] = {
-        {"SkinRow", static_cast<int>(data.skins.size()), [&] { return scene.menu().currentIndexSkin; }},
+        {"SkinRow", static_cast<int>(data.skins.size()),
+         [&] { return scene.menu().currentIndexSkin; }},
         {"HatRow", static_cast<int>(data.magic.size()),
          [&] { return scene.menu().magicDress->currentIndexDress; }},
         {"SpotsRow", static_cast<int>(data.spots.size()),
@@ -258,8 +259,8 @@ TEST_F(Menu, AHatBoughtIsWornOnTheAnimalOnceTheMenuCloses) {
 
 TEST_F(Menu, WhatThePlayerCannotAffordCannotBeBoughtAndCoinsThatChangeRedrawTheButton) {
     scene.money().SetMoney(100);
-    scene.Click("SkinRow/RightButton");  // 150
-    scene.Click("HatRow/RightButton");   // 200
+    scene.Click("SkinRow/RightButton");   // 150
+    scene.Click("HatRow/RightButton");    // 200
     scene.Click("SpotsRow/RightButton");  // 100
     EXPECT_FALSE(Buy("SkinRow").interactable);
     EXPECT_FALSE(Buy("HatRow").interactable);
@@ -302,7 +303,8 @@ TEST_F(Menu, EachSliderChangesOnlyItsOwnBodyValueAndBlendShape) {
             EXPECT_EQ(CustomizationPhenotype::ValueOf(data.phenotype, other),
                       j == i ? 40 : CustomizationPhenotype::ValueOf(before, other));
             EXPECT_EQ(scene.previewBody().GetBlendShapeWeight(j),
-                      j == i ? 40.0f : static_cast<float>(CustomizationPhenotype::ValueOf(before, other)));
+                      j == i ? 40.0f
+                             : static_cast<float>(CustomizationPhenotype::ValueOf(before, other)));
         }
         slider.SetValue(0);
     }
@@ -322,16 +324,17 @@ TEST(MenuSave, SliderValuesAreSavedOnClosingAndComeBackAtTheNextStart) {
     EXPECT_EQ(again.data().phenotype.ears, 75);
     EXPECT_EQ(again.data().phenotype.legsBackThick, 21);  // whole numbers on the slider
     EXPECT_EQ(again.data().phenotype.eyes, 0);
-    EXPECT_FLOAT_EQ(again.UiComponent<Engine::Slider>(kWindow + "BodySlider3/Slider").value(),
-                    75);
+    EXPECT_FLOAT_EQ(again.UiComponent<Engine::Slider>(kWindow + "BodySlider3/Slider").value(), 75);
     EXPECT_GT(again.playerLook().earSize, 1);
     EXPECT_GT(again.playerLook().backLegWidth, 1);
     EXPECT_FLOAT_EQ(again.previewBody().GetBlendShapeWeight(3), 75);
 }
 
 TEST_F(Menu, HoldingATurnButtonTurnsThePreviewWhilePausedAndReleasingStopsIt) {
-    auto& right = scene.UiComponent<Quillomb::Utils::EventTriggerCallbacks>(kWindow + "RotateRightButton");
-    auto& left = scene.UiComponent<Quillomb::Utils::EventTriggerCallbacks>(kWindow + "RotateLeftButton");
+    auto& right =
+        scene.UiComponent<Quillomb::Utils::EventTriggerCallbacks>(kWindow + "RotateRightButton");
+    auto& left =
+        scene.UiComponent<Quillomb::Utils::EventTriggerCallbacks>(kWindow + "RotateLeftButton");
     Engine::Transform& model = scene.objects.preview->transform();
     auto yaw = [&] { return model.forward().x; };  // > 0: turned to the left of its facing
     const Engine::PointerEventData pointer;

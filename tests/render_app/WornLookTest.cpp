@@ -99,8 +99,8 @@ TEST(WornLook, ThePortraitShowsThePlayersAnimal) {
         window.PumpEvents();
         window.Frame(1.0 / 60);
     }
-    SpritePtr portrait =
-        world.Service<Rendering>().FindSprite(Quillomb::Menu::Customization::PlayerCustomization::kAvatarSprite);
+    SpritePtr portrait = world.Service<Rendering>().FindSprite(
+        Quillomb::Menu::Customization::PlayerCustomization::kAvatarSprite);
     ASSERT_NE(portrait, nullptr);
     const Texture2D& t = *portrait->texture();
     ASSERT_EQ(t.width(), 200);

@@ -191,8 +191,8 @@ MeshPtr Quadruped(const QuadrupedShape& s) {
     const float snout = std::max(s.snout, 0.2f);
     const float neckH = f.torsoRadii.y / std::max(s.torsoHeight, 0.2f) * 2;
     b.Ellipsoid({0, torsoY + neckH * 0.25f, len * 0.4f},
-                {wid * 0.25f * std::max(s.neckWidth, 0.2f), neckH * 0.35f, len * 0.14f}, s.color,
-                8, 4);
+                {wid * 0.25f * std::max(s.neckWidth, 0.2f), neckH * 0.35f, len * 0.14f}, s.color, 8,
+                4);
     b.Ellipsoid(headAt, {head * 0.4f * headW, head * 0.42f, head * 0.55f}, s.color, 8, 5);
     b.Box(headAt + Vector3{0, -head * 0.12f, head * (0.45f + (snout - 1) * 0.2f)},
           {head * 0.35f * headW, head * 0.3f, head * 0.4f * snout}, s.secondaryColor);
