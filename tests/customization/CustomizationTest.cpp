@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CustomizationScene.h"
+#include "ads/RewardVideoButton.h"
 #include "customization/CustomizationCharacterRotation.h"
 #include "customization/CustomizationDressController.h"
 #include "customization/CustomizationPhenotype.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
 #include "family/ConsortFamily.h"
+#include "progression/UpgradeData.h"
 #include "utils/EventTriggerCallbacks.h"
 
 namespace CustomizationTests {
@@ -199,6 +201,19 @@ TEST_F(Menu, OpeningPausesAndShowsThePreviewClosingSavesResumesAndPopsTheEntryIn
     EXPECT_LT(scene.Ui("HUD/CustomizationEntry").transform().localScale().x, 1);
     scene.Step(60);
     EXPECT_FLOAT_EQ(scene.Ui("HUD/CustomizationEntry").transform().localScale().x, 1);
+}
+
+TEST_F(Menu, TheVideoPaysFortyCoinsAndTwentyMorePerEconomyLevelAsItStoodWhenTheMenuOpened) {
+    scene.Close();
+    auto* economy = scene.hub->upgradeData->GetUpgradeByName("economyUpgrName");
+    ASSERT_NE(economy, nullptr);
+    economy->SetCurrentUpgradeLevel(2);
+    scene.Open();
+    economy->SetCurrentUpgradeLevel(3);
+    auto& label = scene.UiComponent<Engine::Text>(kWindow + "RewardButton/Text");
+    EXPECT_NE(label.text.find("+80"), std::string::npos) << label.text;
+    scene.menu().reward->GiveReward();
+    EXPECT_EQ(scene.money().Money(), 1080);
 }
 
 TEST_F(Menu, TheArrowsWrapAroundEachList) {
