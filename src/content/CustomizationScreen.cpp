@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "play/GameTimeController.h"
+#include "play/SceneLoader.h"
 #include "progression/MoneyTextRefresh.h"
 #include "utils/EventTriggerCallbacks.h"
 #include "wildlife/AnimalLook.h"
@@ -126,6 +127,18 @@ Engine::Slider& BodySlider(SceneBuilder& b, Transform& parent, const std::string
 }
 
 }  // namespace
+
+Engine::Button& BuildMenuCustomizeButton(SceneBuilder& b, Transform& mainMenu,
+                                         Data::Levels::SceneLoader& loader) {
+    auto& button = b.Button(mainMenu, "CustomizeButton", "Customize", kCenter, {280, 40});
+    Engine::Ref<Data::Levels::SceneLoader> to(&loader);
+    button.onClick.AddListener([to] {
+        if (!to) return;
+        Menu::Customization::CustomizationSkinController::openAtStart = true;
+        to->Load("game");
+    });
+    return button;
+}
 
 void WearPlayerLook(GameObject& member) {
     if (auto* look = member.GetComponent<Game::AnimalLook>()) look->eyeSize = 1;

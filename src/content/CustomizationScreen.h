@@ -5,6 +5,9 @@
 
 #include "content/SceneBuilder.h"
 
+namespace Quillomb::Data::Levels {
+class SceneLoader;
+}
 namespace Quillomb::Game {
 class GameTimeController;
 }
@@ -32,6 +35,11 @@ inline constexpr float kPlayerLookTail = 0.55f;
 CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& content,
                                         Transform& canvas, Transform& hud,
                                         Game::GameTimeController& time, GameObject& player);
+
+/// The main menu's "Customize" button beside Play (under `mainMenu`): it loads the game with
+/// the customization menu open.
+Engine::Button& BuildMenuCustomizeButton(SceneBuilder& b, Transform& mainMenu,
+                                         Data::Levels::SceneLoader& loader);
 
 /// Gives a family member's template the player's look (AnimalBody and FamilyCustomization on
 /// its AnimalLook).

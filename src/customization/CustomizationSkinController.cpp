@@ -20,6 +20,15 @@
 
 namespace Quillomb::Menu::Customization {
 
+bool CustomizationSkinController::openAtStart = false;
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = [] {
+    Engine::World::AddStaticReset([] { CustomizationSkinController::openAtStart = false; });
+    return true;
+}();
+}  // namespace
+
 void CustomizationSkinController::Start() {
     if (const Data::GameData* hub = Data::GameData::Instance()) {
         data = hub->customiztionData;
@@ -54,6 +63,10 @@ void CustomizationSkinController::Start() {
     if (data) currentIndexSkin = data->skinCurrentIndex;
     RedrawItems();
     EnableMenu(false);
+    if (openAtStart) {
+        openAtStart = false;
+        Open();
+    }
 }
 
 void CustomizationSkinController::OnDestroy() {

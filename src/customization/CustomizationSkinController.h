@@ -68,6 +68,9 @@ class CustomizationSkinController : public Engine::Component {
     int currentIndexSkin = 0;
     /// Raised after a skin purchase.
     Engine::Event<> Bought;
+    /// Set by the main menu's "Customize" button: the next menu to start opens at once (cleared
+    /// then, and when a World ends).
+    static bool openAtStart;
 
     void EnableMenu(bool v);
     void DoOnExitMenu();
