@@ -12,6 +12,10 @@ namespace Quillomb::Menu::Customization {
 AnimalBody::AnimalBody(const AnimalBody& other)
     : Component(other), look(other.look), weights_(other.weights_), baseTail_(other.baseTail_) {}
 
+void AnimalBody::OnCloned(const Engine::CloneMap& map) {
+    map.Remap(look);
+}
+
 void AnimalBody::Awake() {
     if (!look) look = gameObject().GetComponent<Game::AnimalLook>();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 
 namespace Quillomb::Game {
 class AnimalLook;
@@ -40,6 +41,9 @@ class AnimalBody : public Engine::Component {
     /// wearer always shows (1).
     static void Reshape(const std::array<float, kBlendShapeCount>& weights, float baseTail,
                         Game::AnimalLook& look);
+
+    /// A copy reshapes its own look.
+    void OnCloned(const Engine::CloneMap& map) override;
 
   protected:
     void Awake() override;

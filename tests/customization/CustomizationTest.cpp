@@ -150,10 +150,13 @@ TEST_F(Look, AFamilyMemberWearsThePlayersLookFromTheMomentItJoinsTheFamily) {
     data.skinCurrentIndex = 1;
     data.magicCurrentIndex = 2;
     data.phenotype.ears = 80;
-    Engine::GameObject& member = scene.world.CreateObject("Consort");
-    auto& look = member.AddComponent<AnimalLook>();
-    look.tail = 0.3f;
-    Quillomb::Content::WearPlayerLook(member);
+    // Family members are copies of a template, as the pool makes them.
+    Engine::GameObject& consort = scene.world.CreateTemplate("Consort");
+    auto& template_ = consort.AddComponent<AnimalLook>();
+    template_.tail = 0.3f;
+    Quillomb::Content::WearPlayerLook(consort);
+    Engine::GameObject& member = scene.world.Instantiate(consort);
+    auto& look = *member.GetComponent<AnimalLook>();
     scene.Step(2);
     // A candidate, not in the family yet.
     EXPECT_FALSE(look.hat.shown);
@@ -164,6 +167,7 @@ TEST_F(Look, AFamilyMemberWearsThePlayersLookFromTheMomentItJoinsTheFamily) {
     EXPECT_EQ(look.hat.material->name, "hatFlowers");
     EXPECT_EQ(look.color, data.skins[1].color);
     EXPECT_GT(look.earSize, 1);
+    EXPECT_FALSE(template_.hat.shown) << "the copy dressed its template";
     // A look chosen later reaches it when the player's look is applied.
     data.magicCurrentIndex = 0;
     scene.objects.player->SetCustomization();
