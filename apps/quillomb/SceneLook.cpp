@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "WornLook.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/render/Camera.h"
@@ -141,7 +142,26 @@ Engine::QuadrupedShape ShapeOf(const Game::AnimalLook& look) {
     s.horns = look.horns;
     s.color = look.color;
     s.secondaryColor = look.secondaryColor;
+    s.snout = look.snout;
+    s.headWidth = look.headWidth;
+    s.earSize = look.earSize;
+    s.eyeSize = look.eyeSize;
+    s.torsoWidth = look.torsoWidth;
+    s.torsoHeight = look.torsoHeight;
+    s.neckWidth = look.neckWidth;
+    s.frontLegWidth = look.frontLegWidth;
+    s.backLegWidth = look.backLegWidth;
     return s;
+}
+
+// A look changed since it was drawn: its body and what it wears go, to be drawn anew.
+void DropBodyLook(Engine::World& world, Engine::GameObject& go) {
+    Engine::Transform& t = go.transform();
+    for (int i = t.childCount() - 1; i >= 0; --i) {
+        Engine::GameObject& child = t.GetChild(i)->gameObject();
+        if (child.name == "BodyLook" || child.name == "HatLook" || child.name == "SpotsLook")
+            world.Destroy(child);
+    }
 }
 
 Engine::MeshPtr CoinMesh(const Game::AnimalLook& look) {
@@ -197,13 +217,19 @@ void SceneLook::Dress() {
     ChooseGroundDetail();
     for (Game::AnimalLook* look : world_.FindObjectsOfType<Game::AnimalLook>(true)) {
         Engine::GameObject& go = look->gameObject();
-        if (HasLook(go)) continue;
+        if (HasLook(go)) {
+            if (look->revision == look->drawnRevision) continue;
+            DropBodyLook(world_, go);
+        }
+        look->drawnRevision = look->revision;
         if (go.GetComponent<Game::CoinItem>())
             AddLook(world_, go, "CoinLook", CoinMesh(*look));
         else if (go.GetComponent<Game::HealthPackItem>())
             AddLook(world_, go, "HealthPackLook", HealthPackMesh(*look));
-        else
+        else {
             AddJointedBody(world_, go, ShapeOf(*look));
+            AddWornLook(world_, go, *look, ShapeOf(*look));
+        }
     }
     for (Engine::Animal* animal : world_.FindObjectsOfType<Engine::Animal>(true)) {
         Engine::GameObject& go = animal->gameObject();

@@ -132,6 +132,8 @@ std::shared_ptr<Menu::Customization::CustomizationData> LoadCustomizationData(
         Menu::Customization::Skin skin;
         ReadItemBase(e, skin);
         skin.playerSkin = e.String("playerSkin");
+        skin.color = e.Colour("color");
+        skin.secondaryColor = e.Colour("secondaryColor");
         data->skins.push_back(std::move(skin));
     });
     auto dresses = [&](std::vector<Menu::Customization::Dress>& out) {
@@ -140,6 +142,10 @@ std::shared_ptr<Menu::Customization::CustomizationData> LoadCustomizationData(
             ReadItemBase(e, dress);
             dress.dressName = e.String("dressName");
             dress.material = e.String("material", true);
+            // A material of its own colour; an entry that wears nothing has neither.
+            if (!dress.material.empty())
+                dress.materialAsset =
+                    std::make_shared<Engine::Material>(dress.material, e.Colour("color"));
             out.push_back(std::move(dress));
         };
     };

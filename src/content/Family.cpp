@@ -1,6 +1,7 @@
 #include "content/Family.h"
 
 #include "content/AnimalMotion.h"
+#include "content/CustomizationScreen.h"
 #include "content/FamilyScreen.h"
 #include "content/SceneBuilder.h"
 #include "content/Wildlife.h"
@@ -102,6 +103,8 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
     look.tail = kPlayerTail * scale;
     look.color = kPlayerColor;
     look.secondaryColor = kPlayerSecondary;
+
+    WearPlayerLook(go);
 
     go.AddComponent<Game::Bot>();
     auto& upgrade = go.AddComponent<Skills::SkillUpgrade>();

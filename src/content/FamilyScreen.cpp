@@ -30,8 +30,9 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
     e.charNameText = &CardLabel(b, t, "CharNameText", "", {230, -40}, {420, 50}, 34);
     e.avatar = &b.Ui(t, "Avatar", kTopLeft, {90, -140}, {120, 120}).AddComponent<Engine::Image>();
     e.avatar->raycastTarget = false;
-    e.playerAvatarSprite = "playerAvatar";
-    e.playerAvatarColor = Engine::Color(0.86f, 0.45f, 0.16f, 1);
+    // The player's portrait, taken by PlayerCustomization.
+    e.playerAvatarSprite = "playerPortrait";
+    e.playerAvatarColor = Engine::Color(1, 1, 1, 1);
     auto portrait = [&](const char* name, const char* sprite, Engine::Color color) {
         GameObject& go = b.Ui(t, name, kTopLeft, {90, -140}, {120, 120});
         auto& image = go.AddComponent<Engine::Image>();

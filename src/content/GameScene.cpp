@@ -11,6 +11,7 @@
 #include "ads/StatRewardController.h"
 #include "content/AltCharacter.h"
 #include "content/ContentError.h"
+#include "content/CustomizationScreen.h"
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
 #include "content/MessageWindow.h"
@@ -219,6 +220,8 @@ void BuildGame(World& world, const SceneContent& content) {
     const WorldInfo info = BuildWorld(world, content.world);
     const PlayerObjects player = BuildPlayer(world, info, &time, &game);
     hud.player = player.player;
+    if (player.object)
+        BuildCustomization(b, content, canvas, hudPanel.transform(), time, *player.object);
     if (rewards.offer) rewards.offer->player = player.player;
     hudObject.SetActive(true);
     WildlifeObjects wildlife;

@@ -1,3 +1,4 @@
+#include "content/CustomizationScreen.h"
 #include "content/GameDataObject.h"
 #include "content/LinkButtons.h"
 #include "content/Navigation.h"
@@ -24,6 +25,7 @@ void BuildMenu(World& world, const SceneContent& content) {
     auto& closeSettings =
         b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
     auto& loader = b.Loader(canvas);
+    BuildMenuCustomizeButton(b, mainMenu.transform(), loader);
 
     auto& menu = b.Waiting("Menu").AddComponent<Menu::Menu>();
     menu.playButton = &play;

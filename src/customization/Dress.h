@@ -4,6 +4,7 @@
 #include <string>
 
 #include "customization/CustomizationItem.h"
+#include "engine/render/Material.h"
 
 namespace Quillomb::Menu::Customization {
 
@@ -13,6 +14,9 @@ class Dress : public CustomizationItem {
     std::string dressName;
     /// Name of the material shown on the item's renderer; empty hides the renderer.
     std::string material;
+    /// The material itself (named `material`, in the item's colour), shared by the catalogue:
+    /// renderers get copies of it. Null when `material` is empty.
+    Engine::MaterialPtr materialAsset;
 
     Dress() = default;
     Dress(const Dress&) = default;

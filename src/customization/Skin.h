@@ -4,6 +4,7 @@
 #include <string>
 
 #include "customization/CustomizationItem.h"
+#include "engine/math/Math.h"
 
 namespace Quillomb::Menu::Customization {
 
@@ -11,6 +12,9 @@ class Skin : public CustomizationItem {
   public:
     /// Name of the body texture.
     std::string playerSkin;
+    /// The coat and the lighter belly and face the skin gives the body (drawn as vertex colours).
+    Engine::Color color{0.86f, 0.45f, 0.16f, 1};
+    Engine::Color secondaryColor{0.95f, 0.88f, 0.78f, 1};
 
     Skin() = default;
     Skin(const Skin&) = default;

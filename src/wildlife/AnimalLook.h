@@ -2,8 +2,11 @@
 // How an animal looks, for the renderer: a body of simple proportions in one colour. Game logic
 // never reads it.
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/render/Material.h"
 
 namespace Quillomb::Game {
 
@@ -21,6 +24,34 @@ class AnimalLook : public Engine::Component {
     Engine::Color color{0.5f, 0.4f, 0.3f, 1};
     /// Colour of the belly and the face markings.
     Engine::Color secondaryColor{0.8f, 0.75f, 0.7f, 1};
+
+    /// Parts reshaped by the player's body values, as factors of the species' build (1 = as
+    /// built): muzzle length, head width, ears, eyes (0: none drawn), torso width and height,
+    /// neck thickness, front and hind leg thickness.
+    float snout = 1;
+    float headWidth = 1;
+    float earSize = 1;
+    float eyeSize = 0;
+    float torsoWidth = 1;
+    float torsoHeight = 1;
+    float neckWidth = 1;
+    float frontLegWidth = 1;
+    float backLegWidth = 1;
+
+    /// Something worn over the body (a hat on the head, a spot pattern on the coat): shown or
+    /// not, and the material it is drawn with (its name picks the shape, its colour tints it).
+    struct Worn {
+        bool shown = false;
+        Engine::MaterialPtr material;
+    };
+    Worn hat;
+    Worn spots;
+
+    /// Raised by whoever changes the look after it was first drawn (MarkChanged); the renderer
+    /// then draws the body anew. `drawnRevision` is the renderer's: the revision it drew.
+    std::uint32_t revision = 0;
+    std::uint32_t drawnRevision = 0;
+    void MarkChanged() { ++revision; }
 };
 
 }  // namespace Quillomb::Game

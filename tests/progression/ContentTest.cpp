@@ -67,6 +67,7 @@ TEST_F(ContentErrors, NameTheFileAndTheField) {
         {"upgrades.json", [](auto& j) { j["elements"].erase(4); }, "elements"},
         {"customization.json", [](auto& j) { j["magic"][0]["price"] = 5; }, "magic[0].price"},
         {"customization.json", [](auto& j) { j["spots"] = nlohmann::json::array(); }, "spots"},
+        {"customization.json", [](auto& j) { j["magic"][1].erase("color"); }, "magic[1].color"},
         {"quests.json", [](auto& j) { j["levels"][0]["reward"] = 1.5; }, "levels[0].reward"},
         {"quests.json",
          [](auto& j) {

@@ -149,67 +149,90 @@ MeshPtr Rock(float radius, Color color) {
 namespace {
 
 // The proportions that place a quadruped's parts, shared by the one-piece body and its parts.
-struct QuadrupedFrame {
-    float h, len, wid, torsoH, torsoY, head, legW;
+struct Proportions {
+    // baseTorsoH places the neck, the head and the tail; torsoH and torsoW are the torso's own
+    // height and width after the build's factors.
+    float h, len, wid, baseTorsoH, torsoH, torsoW, torsoY, head, legW;
     Color dark;
     Vector3 headJoint, tailJoint;
     Vector3 legJoints[4];
 };
 
-QuadrupedFrame FrameOf(const QuadrupedShape& s) {
-    QuadrupedFrame f{};
+Proportions ProportionsOf(const QuadrupedShape& s) {
+    Proportions f{};
     f.h = std::max(s.body.y, 0.05f);
     f.len = std::max(s.body.z, 0.05f);
     f.wid = std::max(s.body.x, 0.05f);
     // The legs reach into the torso; the torso is the upper part of the height.
     const float legShare = Mathf::Clamp(s.legLength, 0.1f, 0.9f);
-    f.torsoH = std::max(f.h * (1 - legShare) * 1.5f, f.h * 0.4f);
-    f.torsoY = f.h - f.torsoH * 0.5f;
+    f.baseTorsoH = std::max(f.h * (1 - legShare) * 1.5f, f.h * 0.4f);
+    f.torsoH = f.baseTorsoH * std::max(s.torsoHeight, 0.2f);
+    f.torsoW = f.wid * std::max(s.torsoWidth, 0.2f);
+    f.torsoY = f.h - f.baseTorsoH * 0.5f;
     f.head = std::max(s.headScale, 0.1f) * f.h;
     f.legW = std::max(f.wid * 0.22f, 0.04f);
     f.dark = Color::Lerp(s.color, Color::black(), 0.35f);
     // Joints relative to the torso's centre: the head turns where the neck meets it, a leg at
     // its top, the tail at its root.
-    f.headJoint = {0, f.torsoH * 0.4f, f.len * 0.44f};
-    f.tailJoint = {0, f.torsoH * 0.2f, -f.len * 0.42f};
+    f.headJoint = {0, f.baseTorsoH * 0.4f, f.len * 0.44f};
+    f.tailJoint = {0, f.baseTorsoH * 0.2f, -f.len * 0.42f};
     for (int i = 0; i < 4; ++i)
         f.legJoints[i] = {(i & 1 ? 1.0f : -1.0f) * f.wid * 0.28f, 0,
                           (i & 2 ? -1.0f : 1.0f) * f.len * 0.3f};
     return f;
 }
 
+// The head's centre, from the joint where the neck meets it.
+Vector3 HeadCentre(const Proportions& f) {
+    return Vector3{0, f.baseTorsoH * 0.45f, f.len * 0.5f + f.head * 0.35f} - f.headJoint;
+}
+
 // Each part is built around its joint (the origin of the builder's transform).
-void AddTorso(MeshBuilder& b, const QuadrupedShape& s, const QuadrupedFrame& f) {
+void AddTorso(MeshBuilder& b, const QuadrupedShape& s, const Proportions& f) {
     // Torso, with a lighter belly under it, and the neck rising in front.
-    b.Ellipsoid({}, {f.wid * 0.5f, f.torsoH * 0.5f, f.len * 0.42f}, s.color, 10, 6);
-    b.Ellipsoid({0, -f.torsoH * 0.18f, 0}, {f.wid * 0.42f, f.torsoH * 0.36f, f.len * 0.32f},
+    b.Ellipsoid({}, {f.torsoW * 0.5f, f.torsoH * 0.5f, f.len * 0.42f}, s.color, 10, 6);
+    b.Ellipsoid({0, -f.torsoH * 0.18f, 0}, {f.torsoW * 0.42f, f.torsoH * 0.36f, f.len * 0.32f},
                 s.secondaryColor, 8, 4);
-    b.Ellipsoid({0, f.torsoH * 0.25f, f.len * 0.4f}, {f.wid * 0.25f, f.torsoH * 0.35f, f.len * 0.14f},
+    b.Ellipsoid({0, f.baseTorsoH * 0.25f, f.len * 0.4f},
+                {f.wid * 0.25f * std::max(s.neckWidth, 0.2f), f.baseTorsoH * 0.35f, f.len * 0.14f},
                 s.color, 8, 4);
 }
 
-void AddHead(MeshBuilder& b, const QuadrupedShape& s, const QuadrupedFrame& f) {
+void AddHead(MeshBuilder& b, const QuadrupedShape& s, const Proportions& f) {
     const float head = f.head;
-    // The head's centre, from the joint where the neck meets it.
-    const Vector3 at =
-        Vector3{0, f.torsoH * 0.45f, f.len * 0.5f + head * 0.35f} - f.headJoint;
-    b.Ellipsoid(at, {head * 0.4f, head * 0.42f, head * 0.55f}, s.color, 8, 5);
-    b.Box(at + Vector3{0, -head * 0.12f, head * 0.45f}, {head * 0.35f, head * 0.3f, head * 0.4f},
-          s.secondaryColor);
+    const Vector3 at = HeadCentre(f);
+    const float headW = std::max(s.headWidth, 0.2f);
+    const float snout = std::max(s.snout, 0.2f);
+    b.Ellipsoid(at, {head * 0.4f * headW, head * 0.42f, head * 0.55f}, s.color, 8, 5);
+    b.Box(at + Vector3{0, -head * 0.12f, head * (0.45f + (snout - 1) * 0.2f)},
+          {head * 0.35f * headW, head * 0.3f, head * 0.4f * snout}, s.secondaryColor);
+    // Ears.
+    const float ear = std::max(s.earSize, 0.2f);
     for (float side : {-1.0f, 1.0f})
-        b.Cone(at + Vector3{side * head * 0.22f, head * 0.3f, -head * 0.1f}, head * 0.1f,
-               head * 0.3f, f.dark, 4);
+        b.Cone(at + Vector3{side * head * 0.22f * headW, head * 0.3f, -head * 0.1f},
+               head * 0.1f * ear, head * 0.3f * ear, f.dark, 4);
+    // Eyes.
+    if (s.eyeSize > 0)
+        for (float side : {-1.0f, 1.0f}) {
+            const Vector3 eye = at + Vector3{side * head * 0.24f * headW, head * 0.1f, head * 0.38f};
+            const float r = head * 0.09f * s.eyeSize;
+            b.Ellipsoid(eye, {r, r, r * 0.7f}, Color{0.97f, 0.96f, 0.9f, 1}, 6, 4);
+            b.Ellipsoid(eye + Vector3{0, 0, r * 0.5f}, {r * 0.55f, r * 0.55f, r * 0.45f},
+                        Color{0.08f, 0.06f, 0.05f, 1}, 6, 4);
+        }
+    // Horns.
     if (s.horns > 0)
         for (float side : {-1.0f, 1.0f})
             b.Cone(at + Vector3{side * head * 0.18f, head * 0.35f, 0}, head * 0.08f, s.horns,
                    Color{0.85f, 0.8f, 0.7f, 1}, 5);
 }
 
-void AddLeg(MeshBuilder& b, const QuadrupedFrame& f) {
-    b.Box({0, -f.torsoY * 0.5f, 0}, {f.legW, f.torsoY, f.legW}, f.dark);
+void AddLeg(MeshBuilder& b, const Proportions& f, float widthFactor) {
+    const float w = f.legW * std::max(widthFactor, 0.2f);
+    b.Box({0, -f.torsoY * 0.5f, 0}, {w, f.torsoY, w}, f.dark);
 }
 
-void AddTail(MeshBuilder& b, const QuadrupedShape& s, const QuadrupedFrame& f) {
+void AddTail(MeshBuilder& b, const QuadrupedShape& s, const Proportions& f) {
     b.Box({0, 0, -s.tail * 0.5f}, {f.wid * 0.12f, f.wid * 0.12f, s.tail}, s.color);
 }
 
@@ -219,15 +242,26 @@ Matrix4 At(Vector3 p) {
 
 }  // namespace
 
+QuadrupedFrame QuadrupedFrameOf(const QuadrupedShape& s) {
+    const Proportions f = ProportionsOf(s);
+    QuadrupedFrame frame;
+    frame.torso = {0, f.torsoY, 0};
+    frame.torsoRadii = {f.torsoW * 0.5f, f.torsoH * 0.5f, f.len * 0.42f};
+    frame.headJoint = frame.torso + f.headJoint;
+    frame.head = frame.headJoint + HeadCentre(f);
+    frame.headSize = f.head;
+    return frame;
+}
+
 MeshPtr Quadruped(const QuadrupedShape& s) {
-    const QuadrupedFrame f = FrameOf(s);
+    const Proportions f = ProportionsOf(s);
     const Vector3 torso{0, f.torsoY, 0};
     MeshBuilder b;
     b.transform = At(torso);
     AddTorso(b, s, f);
-    for (const Vector3& leg : f.legJoints) {
-        b.transform = At(torso + leg);
-        AddLeg(b, f);
+    for (int i = 0; i < 4; ++i) {
+        b.transform = At(torso + f.legJoints[i]);
+        AddLeg(b, f, i < 2 ? s.frontLegWidth : s.backLegWidth);
     }
     b.transform = At(torso + f.headJoint);
     AddHead(b, s, f);
@@ -239,15 +273,17 @@ MeshPtr Quadruped(const QuadrupedShape& s) {
 }
 
 QuadrupedParts QuadrupedPartsOf(const QuadrupedShape& s) {
-    const QuadrupedFrame f = FrameOf(s);
+    const Proportions f = ProportionsOf(s);
     QuadrupedParts p;
     MeshBuilder b;
     AddTorso(b, s, f);
     p.body = b.Build("QuadrupedBody");
     AddHead(b, s, f);
     p.head = b.Build("QuadrupedHead");
-    AddLeg(b, f);
+    AddLeg(b, f, s.frontLegWidth);
     p.leg = b.Build("QuadrupedLeg");
+    AddLeg(b, f, s.backLegWidth);
+    p.backLeg = b.Build("QuadrupedBackLeg");
     if (s.tail > 0) {
         AddTail(b, s, f);
         p.tail = b.Build("QuadrupedTail");
@@ -259,7 +295,7 @@ QuadrupedParts QuadrupedPartsOf(const QuadrupedShape& s) {
         p.legJoints[static_cast<std::size_t>(i)] = f.legJoints[i];
     p.legLength = f.torsoY;
     // On its side the torso rests on its flank: half its width above the ground.
-    p.lyingHeight = f.wid * 0.5f;
+    p.lyingHeight = f.torsoW * 0.5f;
     return p;
 }
 

@@ -58,6 +58,30 @@ struct QuadrupedShape {
     Color color{0.5f, 0.4f, 0.3f, 1};
     /// Belly and face markings.
     Color secondaryColor{0.8f, 0.75f, 0.7f, 1};
+    /// Factors on parts of the build (1 = as above): muzzle length, head width, ear size, eye
+    /// size (0 = no eyes), torso width and height, neck thickness, front and hind leg thickness.
+    float snout = 1;
+    float headWidth = 1;
+    float earSize = 1;
+    float eyeSize = 0;
+    float torsoWidth = 1;
+    float torsoHeight = 1;
+    float neckWidth = 1;
+    float frontLegWidth = 1;
+    float backLegWidth = 1;
+};
+
+/// Where a quadruped's parts are, for what is worn on them (metres, in the shape's space).
+struct QuadrupedFrame {
+    /// Centre of the head and its size (the head is about this tall).
+    Vector3 head;
+    float headSize = 0;
+    /// Centre and half sizes of the torso's ellipsoid.
+    Vector3 torso;
+    Vector3 torsoRadii;
+    /// Where the jointed body's head joint is (see QuadrupedParts; the torso's centre is its body
+    /// joint): what is worn on the head is placed from it.
+    Vector3 headJoint;
 };
 
 /// A quadruped cut at its joints, each part built around its own joint so that it can turn
@@ -66,7 +90,8 @@ struct QuadrupedShape {
 /// back along -z). Joint positions of the head, legs and tail are relative to the torso's
 /// centre; put together at them the parts make Shapes::Quadruped of the same shape.
 struct QuadrupedParts {
-    MeshPtr body, head, leg;
+    /// `leg` is a front leg, `backLeg` a hind one.
+    MeshPtr body, head, leg, backLeg;
     /// Absent when the shape has no tail.
     MeshPtr tail;
     /// The torso's centre above the ground the animal stands on.
@@ -104,6 +129,8 @@ MeshPtr Quadruped(const QuadrupedShape& shape);
 Color GroundColor(float height, float slopeDeg, float waterLevel);
 /// The same body in jointed parts (see QuadrupedParts).
 QuadrupedParts QuadrupedPartsOf(const QuadrupedShape& shape);
+/// Where the head and the torso of Quadruped(shape) are.
+QuadrupedFrame QuadrupedFrameOf(const QuadrupedShape& shape);
 /// A block of terrain grid points: columns `column0`..`column1` and rows `row0`..`row1`, both
 /// ends included; -1 as an end means the grid's last point.
 struct GridBlock {

@@ -1,0 +1,315 @@
+#include "content/CustomizationScreen.h"
+
+#include <array>
+#include <string>
+
+#include "ads/ButtonInterractibleAnimation.h"
+#include "ads/RewardVideoButton.h"
+#include "content/HudScreen.h"
+#include "content/RenderTextureImage.h"
+#include "content/SliderView.h"
+#include "customization/AnimalBody.h"
+#include "customization/CustomizationCharacterRotation.h"
+#include "customization/CustomizationDressController.h"
+#include "customization/CustomizationPhenotype.h"
+#include "customization/CustomizationSkinController.h"
+#include "customization/FamilyCustomization.h"
+#include "customization/PlayerCustomization.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
+#include "play/GameTimeController.h"
+#include "play/SceneLoader.h"
+#include "progression/MoneyTextRefresh.h"
+#include "utils/EventTriggerCallbacks.h"
+#include "wildlife/AnimalLook.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+using Menu::Customization::AnimalBody;
+using Menu::Customization::CustomizationPhenotype;
+
+constexpr Engine::Color kPlayerColor{0.86f, 0.45f, 0.16f, 1};
+constexpr Engine::Color kPlayerSecondary{0.95f, 0.88f, 0.78f, 1};
+constexpr Engine::Color kCoinColor{1, 0.85f, 0.1f, 1};
+// The preview stands high above a corner far outside the world, where no other camera looks
+// and its own camera sees nothing else.
+constexpr Engine::Vector3 kPreviewAt{-4000, 600, -4000};
+constexpr int kPreviewPixels = 512;
+constexpr const char* kPreviewSprite = "customizationPreview";
+
+// The slider labels' keys, in the order of the body values.
+constexpr std::array<const char*, 13> kBodyKeys{
+    "customizationEyes",          "customizationFace1",        "customizationFace2",
+    "customizationEars",          "customizationBellyThin",    "customizationBellyFat",
+    "customizationBack",          "customizationNeckThin",     "customizationTail",
+    "customizationLegsFrontThin", "customizationLegsBackThin", "customizationLegsFrontThick",
+    "customizationLegsBackThick"};
+
+Game::AnimalLook& PlayerLook(GameObject& go) {
+    auto& look = go.AddComponent<Game::AnimalLook>();
+    look.body = kPlayerLookBody;
+    look.tail = kPlayerLookTail;
+    look.color = kPlayerColor;
+    look.secondaryColor = kPlayerSecondary;
+    look.eyeSize = 1;
+    return look;
+}
+
+// A button with a symbol on it rather than a word.
+Engine::Button& SymbolButton(SceneBuilder& b, Transform& parent, const std::string& name,
+                             const std::string& symbol, Vector2 at, Vector2 size = {90, 70}) {
+    auto& button = b.Button(parent, name, "", kCenter, at, size);
+    if (Engine::Transform* label = button.transform().Find("Text")) {
+        auto* text = label->gameObject().GetComponent<Engine::Text>();
+        text->text = symbol;
+        text->fontSize = 36;
+    }
+    return button;
+}
+
+struct Picker {
+    Engine::Button* left = nullptr;
+    Engine::Button* right = nullptr;
+    Engine::Button* buy = nullptr;
+    Engine::Text* price = nullptr;
+};
+
+// One row of the pickers: its title, the arrows, the price in coins and the buy button.
+Picker PickerRow(SceneBuilder& b, Transform& window, const std::string& name,
+                 const std::string& titleKey, float y) {
+    Picker p;
+    GameObject& row = b.Ui(window, name, kCenter, {380, y}, {900, 90});
+    Transform& r = row.transform();
+    auto& title = b.Label(r, "Title", b.Texts().Get(titleKey), kCenter, {-330, 0}, {220, 60}, 32);
+    title.alignment = Engine::TextAnchor::MiddleLeft;
+    title.raycastTarget = false;
+    p.left = &SymbolButton(b, r, "LeftButton", "<", {-130, 0});
+    p.right = &SymbolButton(b, r, "RightButton", ">", {0, 0});
+    p.price = &b.Label(r, "PriceText", "", kCenter, {150, 0}, {140, 60}, 32);
+    p.price->color = kCoinColor;
+    p.price->raycastTarget = false;
+    p.buy = &b.Button(r, "BuyButton", "Buy", kCenter, {330, 0}, {200, 70});
+    return p;
+}
+
+Engine::Slider& BodySlider(SceneBuilder& b, Transform& parent, const std::string& name,
+                           const std::string& key, Vector2 at) {
+    GameObject& row = b.Ui(parent, name, kCenter, at, {440, 56});
+    Transform& r = row.transform();
+    auto& label = b.Label(r, "Label", b.Texts().Get(key), kCenter, {-110, 0}, {220, 50}, 22);
+    label.alignment = Engine::TextAnchor::MiddleLeft;
+    label.raycastTarget = false;
+    GameObject& track = b.Ui(r, "Slider", kCenter, {115, 0}, {200, 22});
+    auto& background = track.AddComponent<Engine::Image>();
+    background.color = Engine::Color(0, 0, 0, 0.55f);
+    auto& slider = track.AddComponent<Engine::Slider>();
+    slider.targetGraphic = &background;
+    slider.SetMinValue(0);
+    slider.SetMaxValue(AnimalBody::kMaxWeight);
+    slider.SetWholeNumbers(true);
+    auto& fill = b.Ui(track.transform(), "Fill", kStretch).AddComponent<Engine::Image>();
+    fill.color = Engine::Color(0.45f, 0.75f, 0.35f, 1);
+    fill.type = Engine::Image::Type::Filled;
+    fill.fillMethod = Engine::Image::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    GameObject& handle = b.Ui(track.transform(), "Handle", {{0, 0.5f}, {0, 0.5f}}, {}, {18, 40});
+    auto& knob = handle.AddComponent<Engine::Image>();
+    knob.color = Engine::Color(0.92f, 0.92f, 0.85f, 1);
+    knob.raycastTarget = false;
+    auto& view = track.AddComponent<SliderView>();
+    view.slider = &slider;
+    view.fill = &fill;
+    view.handle = handle.GetComponent<Engine::RectTransform>();
+    return slider;
+}
+
+}  // namespace
+
+Engine::Button& BuildMenuCustomizeButton(SceneBuilder& b, Transform& mainMenu,
+                                         Data::Levels::SceneLoader& loader) {
+    auto& button = b.Button(mainMenu, "CustomizeButton", "Customize", kCenter, {280, 40});
+    Engine::Ref<Data::Levels::SceneLoader> to(&loader);
+    button.onClick.AddListener([to] {
+        if (!to) return;
+        Menu::Customization::CustomizationSkinController::openAtStart = true;
+        to->Load("game");
+    });
+    return button;
+}
+
+void WearPlayerLook(GameObject& member) {
+    if (auto* look = member.GetComponent<Game::AnimalLook>()) look->eyeSize = 1;
+    member.AddComponent<AnimalBody>();
+    member.AddComponent<Menu::Customization::FamilyCustomization>();
+}
+
+CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*content*/,
+                                        Transform& canvas, Transform& hud,
+                                        Game::GameTimeController& time, GameObject& player) {
+    World& world = b.world();
+    CustomizationObjects out;
+
+    // The player's look and its portrait camera, which looks at the head from the front left.
+    PlayerLook(player);
+    auto& body = player.AddComponent<AnimalBody>();
+    GameObject& avatarCameraObject = world.CreateObject("AvatarCamera", &player.transform());
+    avatarCameraObject.transform().SetLocalPosition({0.5f, 1.1f, 1.85f});
+    avatarCameraObject.transform().LookAt(player.transform().TransformPoint({0, 0.8f, 0.6f}));
+    auto& avatarCamera = avatarCameraObject.AddComponent<Engine::Camera>();
+    avatarCamera.fieldOfView = 34;
+    avatarCamera.nearClipPlane = 0.1f;
+    avatarCamera.farClipPlane = 120;
+    avatarCamera.SetEnabled(false);
+
+    // The HUD's entry under the coins, clear of the bonus offer that slides in at the left:
+    // the portrait with the button that opens the menu beside it.
+    GameObject& entry = b.Ui(hud, "CustomizationEntry", kTopLeft, {175, -360}, {310, 124});
+    GameObject& frame =
+        b.Ui(entry.transform(), "AvatarFrame", {{0, 0.5f}, {0, 0.5f}}, {62, 0}, {124, 124});
+    frame.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.5f);
+    auto& avatar =
+        b.Ui(frame.transform(), "Avatar", kCenter, {}, {116, 116}).AddComponent<Engine::RawImage>();
+    avatar.raycastTarget = false;
+    auto& open = b.Button(entry.transform(), "CustomizeButton", "Customize", {{1, 0.5f}, {1, 0.5f}},
+                          {-86, 0}, {172, 60});
+
+    auto& playerCustomization = player.AddComponent<Menu::Customization::PlayerCustomization>();
+    playerCustomization.avatar = &avatar;
+    playerCustomization.cameraAvatar = &avatarCamera;
+    playerCustomization.playerSkinnedMeshRenderer = &body;
+    out.player = &playerCustomization;
+
+    // The preview model and the camera that films it into the menu.
+    GameObject& preview = world.CreateObject("CustomizationPreview");
+    preview.transform().SetPosition(kPreviewAt);
+    PlayerLook(preview);
+    auto& previewBody = preview.AddComponent<AnimalBody>();
+    auto& animator = preview.AddComponent<Engine::Animator>();
+    out.preview = &preview;
+    GameObject& cameraObject = world.CreateObject("CustomizationCamera");
+    cameraObject.transform().SetPosition(kPreviewAt + Engine::Vector3{0, 0.95f, 4.6f});
+    cameraObject.transform().LookAt(kPreviewAt + Engine::Vector3{0, 0.55f, 0});
+    auto& camera = cameraObject.AddComponent<Engine::Camera>();
+    camera.fieldOfView = 30;
+    camera.nearClipPlane = 0.1f;
+    camera.farClipPlane = 12;
+    camera.clearFlags = Engine::Camera::ClearFlags::SolidColor;
+    camera.backgroundColor = Engine::Color(0.2f, 0.27f, 0.22f, 1);
+    camera.targetTexture =
+        std::make_shared<Engine::RenderTexture>(kPreviewPixels, kPreviewPixels, 24);
+    camera.SetEnabled(false);
+    auto& shown = cameraObject.AddComponent<RenderTextureImage>();
+    shown.source = &camera;
+    shown.spriteName = kPreviewSprite;
+
+    // The menu.
+    GameObject& menu = b.Panel(canvas, "CustomizationMenu", false);
+    GameObject& window = b.Ui(menu.transform(), "CustomizationWindow", kCenter, {}, {1800, 1000});
+    window.AddComponent<Engine::Image>().color = Engine::Color(0.08f, 0.1f, 0.08f, 0.97f);
+    Transform& w = window.transform();
+    b.Label(w, "Title", b.Texts().Get("customizationTitle"), kTop, {0, -50}, {800, 70}, 48);
+    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {160, -50}, {220, 60}, 36);
+    coins.color = kCoinColor;
+    coins.raycastTarget = false;
+    b.Waiting("CustomizationCoins").AddComponent<Data::MoneyTextRefresh>().moneyText = &coins;
+    auto& close = b.Button(w, "CloseButton", "Close", kTopRight, {-110, -50}, {180, 60});
+
+    GameObject& previewFrame = b.Ui(w, "Preview", kCenter, {-500, 20}, {640, 640});
+    previewFrame.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
+    auto& previewImage = b.Ui(previewFrame.transform(), "PreviewImage", kCenter, {}, {620, 620})
+                             .AddComponent<Engine::RawImage>();
+    previewImage.texture = kPreviewSprite;
+    previewImage.raycastTarget = false;
+    auto& turnLeft = SymbolButton(b, w, "RotateLeftButton", "<<", {-660, -380}, {150, 80});
+    auto& turnRight = SymbolButton(b, w, "RotateRightButton", ">>", {-340, -380}, {150, 80});
+    auto& leftHold = turnLeft.gameObject().AddComponent<Utils::EventTriggerCallbacks>();
+    auto& rightHold = turnRight.gameObject().AddComponent<Utils::EventTriggerCallbacks>();
+
+    const Picker skins = PickerRow(b, w, "SkinRow", "customizationSkin", 330);
+    const Picker hats = PickerRow(b, w, "HatRow", "customizationHat", 230);
+    const Picker spots = PickerRow(b, w, "SpotsRow", "customizationSpots", 130);
+
+    auto& bodyTitle = b.Label(w, "BodyTitle", b.Texts().Get("customizationBody"), kCenter,
+                              {-20, 50}, {300, 50}, 30);
+    bodyTitle.alignment = Engine::TextAnchor::MiddleLeft;
+    bodyTitle.raycastTarget = false;
+    std::array<Engine::Slider*, 13> sliders{};
+    for (int i = 0; i < 13; ++i) {
+        const bool second = i >= 7;
+        const Vector2 at{second ? 600.0f : 120.0f,
+                         -10.0f - 62.0f * static_cast<float>(second ? i - 7 : i)};
+        sliders[static_cast<std::size_t>(i)] =
+            &BodySlider(b, w, std::string("BodySlider") + std::to_string(i),
+                        kBodyKeys[static_cast<std::size_t>(i)], at);
+    }
+
+    auto& rewardButton = b.Button(w, "RewardButton", "getReward", kCenter, {600, -445}, {460, 76});
+    auto& reward = rewardButton.gameObject().AddComponent<Ad::RewardVideoButton>();
+    rewardButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
+
+    // The controllers, each on an object of its own that stays active while the menu is hidden.
+    auto& hat = b.Waiting("CustomizationHatController")
+                    .AddComponent<Menu::Customization::CustomizationHatController>();
+    hat.rightButtonChangeDress = hats.right;
+    hat.leftButtonChangeDress = hats.left;
+    hat.buyDressButton = hats.buy;
+    hat.dressPriceText = hats.price;
+    hat.magicTransform = &previewBody;
+    auto& spot = b.Waiting("CustomizationSpotsController")
+                     .AddComponent<Menu::Customization::CustomizationSpotsController>();
+    spot.rightButtonChangeDress = spots.right;
+    spot.leftButtonChangeDress = spots.left;
+    spot.buyDressButton = spots.buy;
+    spot.dressPriceText = spots.price;
+    spot.spotsTransform = &previewBody;
+
+    auto& phenotype = b.Waiting("CustomizationPhenotype").AddComponent<CustomizationPhenotype>();
+    phenotype.eyesSlider = sliders[0];
+    phenotype.face1Slider = sliders[1];
+    phenotype.face2Slider = sliders[2];
+    phenotype.earsSlider = sliders[3];
+    phenotype.bellyThinSlider = sliders[4];
+    phenotype.bellyFatSlider = sliders[5];
+    phenotype.backSlider = sliders[6];
+    phenotype.neckThinSlider = sliders[7];
+    phenotype.tailSlider = sliders[8];
+    phenotype.legsFrontThinSlider = sliders[9];
+    phenotype.legsBackThinSlider = sliders[10];
+    phenotype.legsFrontThickSlider = sliders[11];
+    phenotype.legsBackThickSlider = sliders[12];
+    phenotype.customizationSMR = &previewBody;
+
+    auto& rotation = b.Waiting("CustomizationCharacterRotation")
+                         .AddComponent<Menu::Customization::CustomizationCharacterRotation>();
+    rotation.rotationObj = &preview.transform();
+    rotation.rotationSpeed = 120;
+    rotation.rightButton = &rightHold;
+    rotation.leftButton = &leftHold;
+
+    auto& skin = b.Waiting("CustomizationSkinController")
+                     .AddComponent<Menu::Customization::CustomizationSkinController>();
+    skin.customizationRect = entry.GetComponent<Engine::RectTransform>();
+    skin.imageCamera = &camera;
+    skin.customizationCharAnimator = &animator;
+    skin.playerModelTransform = &preview.transform();
+    skin.customizationButton = &open;
+    skin.customizationMenu = menu;
+    skin.customizationElement = &close;
+    skin.rightButtonChangeSkin = skins.right;
+    skin.leftButtonChangeSkin = skins.left;
+    skin.buySkinButton = skins.buy;
+    skin.priceText = skins.price;
+    skin.gameTime = &time;
+    skin.magicDress = &hat;
+    skin.spotDress = &spot;
+    skin.reward = &reward;
+    skin.playerCustomization = &playerCustomization;
+    out.menu = &skin;
+    b.Activate();
+    return out;
+}
+
+}  // namespace Quillomb::Content
