@@ -12,11 +12,13 @@
 #include "content/ContentError.h"
 #include "content/GameDataObject.h"
 #include "content/HudScreen.h"
+#include "content/Icons.h"
 #include "content/Player.h"
 #include "content/QuestContent.h"
 #include "content/QuestScreens.h"
 #include "content/RewardScreens.h"
 #include "content/SceneBuilder.h"
+#include "content/SettingsScreen.h"
 #include "content/ShopScreen.h"
 #include "content/TouchControls.h"
 #include "content/Wildlife.h"
@@ -92,6 +94,9 @@ void BuildGame(World& world, const SceneContent& content) {
     GameObject& settingsPanel = b.Panel(pauseScreen.transform(), "SettingsPanel", false);
     auto& settingsClose =
         b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    BuildSettingsScreen(b, settingsPanel.transform());
+    AddButtonIcon(b, settingsButton, "settingsIcon");
+    AddButtonIcon(b, pauseButton, "pauseIcon");
 
     GameObject& gameOverScreen = b.Panel(canvas, "GameOverScreen", true);
     b.Label(gameOverScreen.transform(), "Title", b.Texts().Get("GameOver"), kTop, {0, -160},
@@ -135,8 +140,7 @@ void BuildGame(World& world, const SceneContent& content) {
     // The controllers.
     auto& time = b.Waiting("GameTimeController").AddComponent<Game::GameTimeController>();
     BuildShopScreen(b, content, canvas, hudPanel.transform(), time);
-    const RewardScreens rewards =
-        BuildRewardScreens(b, content, canvas, hudPanel.transform(), settingsPanel.transform());
+    const RewardScreens rewards = BuildRewardScreens(b, content, canvas, hudPanel.transform());
     const QuestScreens questScreens = BuildQuestScreens(b, canvas, hudPanel.transform(), time);
     // The HUD wakes once the player exists, so that it follows the player's vitals from the start.
     GameObject& hudObject = world.CreateObject("HUDController");

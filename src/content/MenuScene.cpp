@@ -1,6 +1,8 @@
 #include "content/GameDataObject.h"
+#include "content/Icons.h"
 #include "content/LinkButtons.h"
 #include "content/SceneBuilder.h"
+#include "content/SettingsScreen.h"
 #include "menu/Menu.h"
 #include "play/SceneLoader.h"
 
@@ -21,6 +23,8 @@ void BuildMenu(World& world, const SceneContent& content) {
     b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
     auto& closeSettings =
         b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    BuildSettingsScreen(b, settingsPanel.transform());
+    AddButtonIcon(b, openSettings, "settingsIcon");
     auto& loader = b.Loader(canvas);
 
     auto& menu = b.Waiting("Menu").AddComponent<Menu::Menu>();
