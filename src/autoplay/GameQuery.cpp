@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/QualitySettings.h"
 #include "family/ConsortFamily.h"
 #include "family/FamilySpawner.h"
 #include "play/GameState.h"
@@ -43,6 +45,8 @@ void PlayTally::Follow() {
 std::optional<double> QueryValue(Engine::World& world, std::string_view name,
                                  const PlayTally& tally) {
     if (name == "frame") return world.time().frameCount();
+    if (name == "quality") return world.Service<Engine::QualitySettings>().GetQualityLevel();
+    if (name == "volume") return world.Service<Engine::Audio>().masterVolume();
     if (name == "paused") return world.time().timeScale() == 0 ? 1 : 0;
     if (name == "kills") return tally.kills;
     if (name == "deaths") return tally.deaths;

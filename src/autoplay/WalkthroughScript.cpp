@@ -388,9 +388,10 @@ Step ParseStep(LineParser& p) {
 
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
-        "coins",  "food",       "level",          "xp",     "skillpoints",    "health", "maxhealth",
-        "energy", "maxenergy",  "score",          "kills",  "deaths",         "paused", "distance",
-        "frame",  "invincible", "infiniteenergy", "family", "consortdistance"};
+        "coins",           "food",     "level",     "xp",         "skillpoints",    "health",
+        "maxhealth",       "energy",   "maxenergy", "score",      "kills",          "deaths",
+        "paused",          "distance", "frame",     "invincible", "infiniteenergy", "family",
+        "consortdistance", "quality",  "volume"};
     return names;
 }
 

@@ -51,7 +51,9 @@
 //                       distance (metres on the ground from where this play's animal started),
 //                       frame, invincible and infiniteenergy (1 while that bonus is on,
 //                       else 0), family (the consort and babies the player has),
-//                       consortdistance (metres on the ground from the player to its consort);
+//                       consortdistance (metres on the ground from the player to its consort),
+//                       quality (the quality level: 0 the lowest), volume (the master volume,
+//                       0 with sound off, else 1);
 //                       OP is one of = != < <= > >=, NUMBER a number or another query
 //                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.

@@ -94,6 +94,7 @@ void BuildGame(World& world, const SceneContent& content) {
     GameObject& settingsPanel = b.Panel(pauseScreen.transform(), "SettingsPanel", false);
     auto& settingsClose =
         b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
     BuildSettingsScreen(b, settingsPanel.transform());
     AddButtonIcon(b, settingsButton, "settingsIcon");
     AddButtonIcon(b, pauseButton, "pauseIcon");
