@@ -25,15 +25,15 @@ Row SettingsRow(SceneBuilder& b, Transform& panel, const char* name, const char*
     GameObject& row = b.Ui(panel, name, kCenter, {0, y}, {1000, 80});
     Transform& t = row.transform();
     auto& caption =
-        b.Label(t, "Caption", b.Texts().Get(captionKey), kCenter, {-235, 0}, {400, 60}, 30);
+        b.Label(t, "Caption", b.Texts().Get(captionKey), kCenter, {-290, 0}, {400, 60}, 30);
     caption.alignment = Engine::TextAnchor::MiddleRight;
     caption.raycastTarget = false;
     Engine::Localize(caption, captionKey);
     Row r{&row, nullptr, nullptr, nullptr};
-    r.left = &IconButton(b, t, "LeftArrow", "arrowLeftIcon", kCenter, {15, 0}, 70);
-    r.value = &b.Label(t, "Value", "", kCenter, {205, 0}, {290, 60}, 32);
+    r.left = &IconButton(b, t, "LeftArrow", "arrowLeftIcon", kCenter, {-40, 0}, 70);
+    r.value = &b.Label(t, "Value", "", kCenter, {150, 0}, {290, 60}, 32);
     r.value->raycastTarget = false;
-    r.right = &IconButton(b, t, "RightArrow", "arrowRightIcon", kCenter, {395, 0}, 70);
+    r.right = &IconButton(b, t, "RightArrow", "arrowRightIcon", kCenter, {340, 0}, 70);
     return r;
 }
 
