@@ -11,6 +11,7 @@
 #include "engine/locomotion/Animal.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshShapes.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Rendering.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/ui/Canvas.h"
@@ -56,10 +57,10 @@ bool HasLook(const Engine::GameObject& go) {
 
 // Grid cells per side of one block of the ground's look. Each block is its own renderer, so
 // the camera draws only the blocks in its view and range instead of the whole terrain; blocks
-// farther than kDetailDistance from the camera show every kFarStep-th grid point only.
+// farther than the quality level's terrain detail distance from the camera show every
+// kFarStep-th grid point only, and their trees and rocks go beyond its props distance.
 constexpr int kBlockCells = 32;
 constexpr int kFarStep = 4;
-constexpr float kDetailDistance = 140;
 
 void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
                   std::vector<SceneLook::GroundBlock>& blocks) {
@@ -68,6 +69,7 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
     Engine::GameObject& go = terrain.gameObject();
     const Engine::TerrainData& t = *data;
     const int blocksX = (t.columns - 2) / kBlockCells + 1, blocksZ = (t.rows - 2) / kBlockCells + 1;
+    const std::size_t firstBlock = blocks.size();
     std::vector<Engine::Shapes::GridBlock> grid;
     for (int bz = 0; bz < blocksZ; ++bz)
         for (int bx = 0; bx < blocksX; ++bx) {
@@ -86,8 +88,12 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
         Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar", meshes[i * 2 + 1]);
         far.gameObject().SetActive(false);
         const Engine::Bounds& b = near.mesh->bounds();
-        blocks.push_back({&near.gameObject(), &far.gameObject(),
-                          go.transform().position() + b.center, b.extents.magnitude()});
+        SceneLook::GroundBlock ground;
+        ground.near = &near.gameObject();
+        ground.far = &far.gameObject();
+        ground.center = go.transform().position() + b.center;
+        ground.radius = b.extents.magnitude();
+        blocks.push_back(ground);
     }
 
     // Trees and rocks, one mesh per block of the ground, in coordinates relative to the terrain.
@@ -119,8 +125,10 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
         b.Ellipsoid({0, p.radius * 0.2f, 0}, {p.radius, p.radius * 0.7f, p.radius * 0.85f}, stone,
                     6, 4);
     }
-    for (Engine::MeshBuilder& b : props)
-        if (b.vertexCount() > 0) AddLook(world, go, "PropsLook", b.Build("Props"));
+    for (std::size_t i = 0; i < props.size(); ++i)
+        if (props[i].vertexCount() > 0)
+            blocks[firstBlock + i].props =
+                &AddLook(world, go, "PropsLook", props[i].Build("Props")).gameObject();
 
     const float sizeX = static_cast<float>(t.columns - 1) * t.cellSize.x;
     const float sizeZ = static_cast<float>(t.rows - 1) * t.cellSize.y;
@@ -259,12 +267,17 @@ void SceneLook::Dress() {
 void SceneLook::ChooseGroundDetail() {
     Engine::Camera* cam = Engine::Camera::main(world_);
     const Engine::Vector3 eye = cam ? cam->transform().position() : Engine::Vector3{};
+    const Engine::QualityLevel& quality = world_.Service<Engine::QualitySettings>().current();
     std::erase_if(blocks_, [](const GroundBlock& b) { return !b.near || !b.far; });
     for (GroundBlock& b : blocks_) {
-        const bool detailed =
-            !cam || Engine::Vector3::Distance(eye, b.center) - b.radius < kDetailDistance;
+        const float distance = cam ? Engine::Vector3::Distance(eye, b.center) - b.radius : 0;
+        const bool detailed = distance < quality.terrainDetailDistance;
         if (b.near->activeSelf() != detailed) b.near->SetActive(detailed);
         if (b.far->activeSelf() == detailed) b.far->SetActive(!detailed);
+        if (Engine::GameObject* props = b.props.get()) {
+            const bool shown = distance < quality.propsDistance;
+            if (props->activeSelf() != shown) props->SetActive(shown);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/i18n/TextService.h"
 #include "play/GameState.h"
 #include "play/GameTime.h"
+#include "settings/SoundSettings.h"
 
 namespace Quillomb::Ad {
 
@@ -141,6 +142,8 @@ void AdController::OnRewardedVideoEnded(bool watched) {
 }
 
 void AdController::RewardedBreakComplete(bool withReward) {
+    // A video may have changed the volume: the stored sound setting holds again.
+    Menu::Settings::SoundSettings::SetSoundVolume(world());
     // Copies: a callback may start the next request.
     if (withReward) {
         if (auto onSuccess = callbackOnSuccess) onSuccess();

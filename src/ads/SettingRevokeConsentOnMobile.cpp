@@ -17,6 +17,9 @@ void SettingRevokeConsentOnMobile::Start() {
         ad->ConsentChanged.Add(this, &SettingRevokeConsentOnMobile::RefreshStatus);
         subscribed_ = ad;
     }
+    languageToken_ =
+        world().Service<Engine::TextService>().LanguageChanged.Add([this] { RefreshStatus(); });
+    languageSubscribed_ = true;
     init = true;
 }
 
@@ -25,6 +28,9 @@ void SettingRevokeConsentOnMobile::OnEnable() {
 }
 
 void SettingRevokeConsentOnMobile::OnDestroy() {
+    if (languageSubscribed_)
+        world().Service<Engine::TextService>().LanguageChanged.Remove(languageToken_);
+    languageSubscribed_ = false;
     if (auto* ad = dynamic_cast<Ad::AppodealAd*>(subscribed_.get()))
         ad->ConsentChanged.Remove(this, &SettingRevokeConsentOnMobile::RefreshStatus);
 }

@@ -2,6 +2,7 @@
 // The consent row of the settings screen: the ad network's consent status and, while consent is
 // given, a button that revokes it (and asks for a restart).
 
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
@@ -27,6 +28,9 @@ class SettingRevokeConsentOnMobile : public Engine::Behaviour {
   private:
     void Revoke();
     Engine::Ref<Engine::Component> subscribed_;
+    // The status line follows language changes.
+    Engine::EventToken languageToken_{};
+    bool languageSubscribed_ = false;
 };
 
 }  // namespace Quillomb::Settings

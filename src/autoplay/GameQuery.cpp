@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/GameObject.h"
 #include "character/Character.h"
 #include "content/Props.h"
-
+#include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/ThirdPersonCamera.h"
 #include "engine/terrain/Terrain.h"
 #include "family/ConsortFamily.h"
@@ -108,6 +109,8 @@ std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind) {
 std::optional<double> QueryValue(Engine::World& world, std::string_view name,
                                  const PlayTally& tally) {
     if (name == "frame") return world.time().frameCount();
+    if (name == "quality") return world.Service<Engine::QualitySettings>().GetQualityLevel();
+    if (name == "volume") return world.Service<Engine::Audio>().masterVolume();
     if (name == "paused") return world.time().timeScale() == 0 ? 1 : 0;
     if (name == "kills") return tally.kills;
     if (name == "deaths") return tally.deaths;

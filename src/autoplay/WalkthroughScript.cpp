@@ -427,7 +427,7 @@ const std::vector<std::string>& QueryNames() {
         "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
         "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
         "cameraorbit",    "swimming",       "knocked",         "propmoved",
-        "robotmoved"};
+        "robotmoved",     "quality",        "volume"};
     return names;
 }
 

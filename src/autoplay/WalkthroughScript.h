@@ -84,7 +84,9 @@
 //                       knocked (props knocked over at least once in this play), propmoved
 //                       (metres on the ground the farthest-moved prop lies from where it was
 //                       placed), robotmoved (metres on the ground the robot lies from where it
-//                       stood when the play began);
+//                       stood when the play began),
+//                       quality (the quality level: 0 the lowest), volume (the master volume,
+//                       0 with sound off, else 1);
 //                       OP is one of = != < <= > >=, NUMBER a number or another query
 //                       (`health = maxhealth`)
 // An object path names objects from a root object down, by name, joined with `/`.

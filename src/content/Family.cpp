@@ -3,6 +3,7 @@
 #include "content/AnimalMotion.h"
 #include "content/CustomizationScreen.h"
 #include "content/FamilyScreen.h"
+#include "content/Icons.h"
 #include "content/SceneBuilder.h"
 #include "content/Wildlife.h"
 #include "engine/anim/Animator.h"
@@ -147,6 +148,7 @@ FamilyObjects BuildFamily(Engine::World& world, const FamilyContent& content,
                                 {0, 200}, {320, 80});
     makeFamily.gameObject().SetActive(false);  // shown at a candidate
     auto& open = b.Button(*hud, "FamilyButton", "Family", kTopRight, {-240, -50}, {140, 60});
+    AddButtonIcon(b, open, "familyIcon");
 
     auto& spawner = b.Waiting("FamilySpawner").AddComponent<Family::FamilySpawner>();
     auto& controller = b.Waiting("FamilyController").AddComponent<Family::FamilyController>();

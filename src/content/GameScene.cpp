@@ -18,12 +18,14 @@
 #include "content/MapScreen.h"
 #include "content/Navigation.h"
 #include "content/OrientationFitting.h"
+#include "content/Icons.h"
 #include "content/Player.h"
 #include "content/Props.h"
 #include "content/QuestContent.h"
 #include "content/QuestScreens.h"
 #include "content/RewardScreens.h"
 #include "content/SceneBuilder.h"
+#include "content/SettingsScreen.h"
 #include "content/ShopScreen.h"
 #include "content/TouchControls.h"
 #include "content/TutorialScreens.h"
@@ -104,6 +106,10 @@ void BuildGame(World& world, const SceneContent& content) {
     GameObject& settingsPanel = b.Panel(pauseScreen.transform(), "SettingsPanel", false);
     auto& settingsClose =
         b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
+    BuildSettingsScreen(b, settingsPanel.transform());
+    AddButtonIcon(b, settingsButton, "settingsIcon");
+    AddButtonIcon(b, pauseButton, "pauseIcon");
 
     GameObject& gameOverScreen = b.Panel(canvas, "GameOverScreen", true);
     b.Label(gameOverScreen.transform(), "Title", b.Texts().Get("GameOver"), kTop, {0, -160},
@@ -129,8 +135,7 @@ void BuildGame(World& world, const SceneContent& content) {
     auto& time = b.Waiting("GameTimeController").AddComponent<Game::GameTimeController>();
     const MessageWindowObjects messageWindow = BuildMessageWindow(b, canvas, time);
     BuildShopScreen(b, content, canvas, hudPanel.transform(), time);
-    const RewardScreens rewards =
-        BuildRewardScreens(b, content, canvas, hudPanel.transform(), settingsPanel.transform());
+    const RewardScreens rewards = BuildRewardScreens(b, content, canvas, hudPanel.transform());
     const QuestScreens questScreens = BuildQuestScreens(b, canvas, hudPanel.transform(), time);
     // The HUD wakes once the player exists, so that it follows the player's vitals from the start.
     GameObject& hudObject = world.CreateObject("HUDController");

@@ -67,14 +67,17 @@ HudWidgets BuildHudWidgets(SceneBuilder& b, Transform& hud) {
     w.energyIcon->raycastTarget = false;
     w.energyBar =
         &HudBar(b, hud, "EnergyBar", {270, -140}, {320, 30}, Engine::Color(0.95f, 0.8f, 0.2f, 1));
-    auto icon = [&](const std::string& name, Vector2 position, Engine::Color color) {
+    auto icon = [&](const std::string& name, const char* sprite, Vector2 position,
+                    Engine::Color color) {
         auto& image = b.Ui(hud, name, kTopLeft, position, {36, 36}).AddComponent<Engine::Image>();
+        image.sprite = sprite;
         image.color = color;
+        image.preserveAspect = true;
         image.raycastTarget = false;
     };
-    icon("CoinIcon", {60, -205}, Engine::Color(1, 0.85f, 0.1f, 1));
+    icon("CoinIcon", "coinIcon", {60, -205}, Engine::Color(1, 0.85f, 0.1f, 1));
     w.coins = &b.Label(hud, "CoinsText", "0", kTopLeft, {160, -205}, {140, 40}, 30);
-    icon("FoodIcon", {60, -255}, Engine::Color(0.6f, 0.35f, 0.2f, 1));
+    icon("FoodIcon", "foodIcon", {60, -255}, Engine::Color(0.85f, 0.55f, 0.35f, 1));
     w.food = &b.Label(hud, "FoodText", "0", kTopLeft, {160, -255}, {140, 40}, 30);
 
     GameObject& xpBar = b.Ui(hud, "XpBar", kBottomStretch, {0, 10}, {-40, 16});

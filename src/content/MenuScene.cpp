@@ -1,9 +1,11 @@
 #include "content/CustomizationScreen.h"
 #include "content/GameDataObject.h"
+#include "content/Icons.h"
 #include "content/LinkButtons.h"
 #include "content/Navigation.h"
 #include "content/OrientationFitting.h"
 #include "content/SceneBuilder.h"
+#include "content/SettingsScreen.h"
 #include "menu/Menu.h"
 #include "play/SceneLoader.h"
 
@@ -24,6 +26,8 @@ void BuildMenu(World& world, const SceneContent& content) {
     b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
     auto& closeSettings =
         b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    BuildSettingsScreen(b, settingsPanel.transform());
+    AddButtonIcon(b, openSettings, "settingsIcon");
     auto& loader = b.Loader(canvas);
     BuildMenuCustomizeButton(b, mainMenu.transform(), loader);
 

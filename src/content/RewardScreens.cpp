@@ -2,7 +2,6 @@
 
 #include "ads/ButtonInterractibleAnimation.h"
 #include "ads/RewardedVideoScreen.h"
-#include "ads/SettingRevokeConsentOnMobile.h"
 #include "ads/StatRewardController.h"
 
 namespace Quillomb::Content {
@@ -30,7 +29,7 @@ GameObject& Timer(SceneBuilder& b, Transform& hud, const std::string& name,
 }  // namespace
 
 RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, Transform& canvas,
-                                 Transform& hud, Transform& settingsPanel) {
+                                 Transform& hud) {
     RewardScreens out;
     // The offer: two buttons that slide in from the left edge, and the bonus timers.
     GameObject& offerObject = b.Ui(hud, "BonusOffer", kStretch);
@@ -71,17 +70,6 @@ RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, T
     video.closeButton = &closeVideo;
     out.video = &video;
 
-    // The consent row of the settings panel.
-    auto& status = b.Label(settingsPanel, "ConsentStatus", "", kCenter, {0, 120}, {800, 50}, 28);
-    auto& restart = b.Label(settingsPanel, "ConsentRestart", b.Texts().Get("RestartApp"), kCenter,
-                            {0, 70}, {800, 40}, 22);
-    auto& revoke =
-        b.Button(settingsPanel, "RevokeConsentButton", "RevokeConsent", kCenter, {0, 0}, {360, 60});
-    auto& consent = b.Waiting("SettingRevokeConsentOnMobile")
-                        .AddComponent<Settings::SettingRevokeConsentOnMobile>();
-    consent.revokeConsent = &revoke;
-    consent.status = &status;
-    consent.statusRestartApp = &restart;
     return out;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The rewarded-video side of the play screen: the full-screen video with its countdown and
-// close button, the bonus offer's two sliding buttons with the bonus timers on the HUD, and the
-// ad consent row of the settings panel.
+// close button, and the bonus offer's two sliding buttons with the bonus timers on the HUD.
 
 #include "content/SceneBuilder.h"
 
@@ -18,9 +17,9 @@ struct RewardScreens {
     Engine::Ref<Ad::StatRewardController> offer;
 };
 
-/// Builds the screens under `canvas`, the offer and the timers under `hud`, and the consent
-/// row under `settingsPanel`; their components wait in `b`.
+/// Builds the screens under `canvas`, and the offer and the timers under `hud`; their components
+/// wait in `b`.
 RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, Transform& canvas,
-                                 Transform& hud, Transform& settingsPanel);
+                                 Transform& hud);
 
 }  // namespace Quillomb::Content

@@ -21,6 +21,7 @@
 #include "engine/math/Math.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
 #include "play/SceneLoader.h"
@@ -84,6 +85,7 @@ class SceneBuilder {
         button.targetGraphic = &background;
         auto& label = Label(go.transform(), "Text", Texts().Get(textKey), kStretch, {}, {});
         label.raycastTarget = false;
+        Engine::Localize(label, textKey);
         return button;
     }
 

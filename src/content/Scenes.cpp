@@ -8,9 +8,11 @@
 #include "content/AltCharacter.h"
 #include "content/ContentError.h"
 #include "content/Props.h"
+#include "content/Localization.h"
 #include "content/QuestContent.h"
 #include "content/SceneBuilder.h"
 #include "content/ShopScreen.h"
+#include "content/Sprites.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
 #include "engine/assets/Assets.h"
@@ -18,6 +20,7 @@
 #include "hud/Popup.h"
 #include "hud/PopupController.h"
 #include "hud/TextMesh.h"
+#include "settings/StoredSettings.h"
 
 namespace Quillomb::Content {
 
@@ -157,6 +160,10 @@ SceneValues LoadSceneValues(const std::filesystem::path& contentDir) {
 
 void RegisterScenes(World& world, const DataAssets& assets,
                     const std::filesystem::path& contentDir) {
+    // The stored language first: the builders write their texts in it.
+    Menu::Settings::ApplyStoredSettings(world);
+    LoadSprites(world, contentDir);
+    world.scenes().sceneLoaded.Add([&world](const std::string&) { LocalizeSceneTexts(world); });
     auto content = std::make_shared<SceneContent>();
     content->assets = assets;
     content->values = LoadSceneValues(contentDir);

@@ -1,6 +1,7 @@
 #include "content/ShopScreen.h"
 
 #include "content/HudScreen.h"
+#include "content/Icons.h"
 
 #include "ads/ButtonInterractibleAnimation.h"
 #include "ads/RewardVideoButton.h"
@@ -72,6 +73,7 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
                      Transform& hud, Game::GameTimeController& time) {
     const SceneValues& values = content.values;
     auto& open = b.Button(hud, "ShopButton", "Shop", kTopRight, {-110, -260}, {180, 60});
+    AddButtonIcon(b, open, "shopIcon");
 
     GameObject& screen = b.Panel(canvas, "ShopScreen", false);
     GameObject& window = b.Ui(screen.transform(), "ShopWindow", kCenter, {}, {1400, 980});

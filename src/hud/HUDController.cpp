@@ -43,6 +43,10 @@ void HUDController::OnEnable() {
         p->HealthChanged.Add(this, &HUDController::RefreshHealth);
         p->EnergyChanged.Add(this, &HUDController::RefreshEnergy);
     }
+    // The level label ("Level 3") follows a language change.
+    languageToken_ =
+        world().Service<Engine::TextService>().LanguageChanged.Add([this] { RefreshXp(); });
+    languageSubscribed_ = true;
 }
 
 void HUDController::OnDisable() {
@@ -55,6 +59,9 @@ void HUDController::OnDestroy() {
 }
 
 void HUDController::Unsubscribe() {
+    if (languageSubscribed_)
+        world().Service<Engine::TextService>().LanguageChanged.Remove(languageToken_);
+    languageSubscribed_ = false;
     if (money_) {
         money_->MoneyChanged.Remove(this, &HUDController::RefreshCoins);
         money_->FoodChanged.Remove(this, &HUDController::RefreshFood);

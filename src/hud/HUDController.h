@@ -95,6 +95,8 @@ class HUDController : public Engine::Behaviour {
     Skills::SkillData::CharacterPtr xpSubscribed_;
     Flash coinsFlash_;
     Flash foodFlash_;
+    Engine::EventToken languageToken_{};
+    bool languageSubscribed_ = false;
 };
 
 }  // namespace Quillomb::Game

@@ -13,8 +13,10 @@
 #include "ads/StatRewardController.h"
 #include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
+#include "engine/storage/Settings.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
@@ -165,6 +167,9 @@ TEST_F(Rewards, ABonusRequestStartsThenSucceedsAndPacesTheNextOrFailsWhenClosedE
     Build(Engine::AdSdkMode::AlwaysLoaded);
     ASSERT_TRUE(
         StepUntil([&] { return Loaded() && controller->IsButtonsWhichUseTimeoutAvailable(); }));
+    // Sound is off in the settings; the break puts the volume back there, whatever it was.
+    world.Service<Engine::Settings>().SetString("sndState", "Off");
+    world.Service<Engine::Audio>().SetMasterVolume(1);
     std::string calls;
     controller->RequestInvincibilityReward([&] { calls += "start "; }, [&] { calls += "fail "; },
                                            [&] { calls += "success "; });
@@ -172,6 +177,7 @@ TEST_F(Rewards, ABonusRequestStartsThenSucceedsAndPacesTheNextOrFailsWhenClosedE
     EXPECT_FALSE(controller->requestEnergyReward);
     ASSERT_TRUE(StepUntil([&] { return calls.find("success") != std::string::npos; }));
     EXPECT_EQ(calls, "start success ");
+    EXPECT_FLOAT_EQ(world.Service<Engine::Audio>().masterVolume(), 0);
     EXPECT_FALSE(controller->requestInvincibilityReward);
     EXPECT_FALSE(controller->callbackOnSuccess);
     EXPECT_FALSE(controller->IsButtonsWhichUseTimeoutAvailable());  // the timeout runs

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,30 +120,44 @@ TEST_F(TextServiceTest, WithoutEnglishKeysShowAsThemselves) {
     EXPECT_TRUE(other.Contains(dir / "no-such-folder"));
 }
 
-TEST(ShippedLocales, EveryLanguageHasEveryEnglishKeySortedByKey) {
+TEST(ShippedLocales, EveryLanguageHasEveryKeyOfEveryOtherSortedByKey) {
     const std::string folder = Engine::ContentFolder() + "/locale";
     Log log;
     TextService texts(log, folder);
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().text;
-    ASSERT_GE(texts.LanguageCodes().size(), 2u);
+    ASSERT_GE(texts.LanguageCodes().size(), 4u);
     EXPECT_EQ(texts.LanguageCodes()[0], "en");
 
-    auto keysOf = [&](const std::string& code) {
+    // Key -> text, in file order.
+    auto textsOf = [&](const std::string& code) {
         std::ifstream in(folder + "/" + code + ".json");
         auto json = nlohmann::ordered_json::parse(in);
-        std::vector<std::string> keys;
+        std::vector<std::pair<std::string, nlohmann::ordered_json>> entries;
         for (auto it = json["texts"].begin(); it != json["texts"].end(); ++it)
-            keys.push_back(it.key());
-        return keys;
+            entries.emplace_back(it.key(), it.value());
+        return entries;
     };
-    const auto english = keysOf("en");
-    EXPECT_TRUE(std::is_sorted(english.begin(), english.end()));
+    std::map<std::string, std::set<std::string>> keysOf;
+    std::set<std::string> every;
     for (const auto& code : texts.LanguageCodes()) {
-        const auto keys = keysOf(code);
-        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << code;
-        EXPECT_EQ(keys, english) << code << " must have exactly the English keys";
-        EXPECT_EQ(texts.FontName(code).empty(), false) << code;
+        const auto entries = textsOf(code);
+        std::vector<std::string> order;
+        for (const auto& [key, value] : entries) {
+            order.push_back(key);
+            keysOf[code].insert(key);
+            every.insert(key);
+            EXPECT_TRUE(value.is_string() && !value.get<std::string>().empty())
+                << "language " << code << ": key \"" << key << "\" has no text";
+        }
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << code << " is not sorted by key";
+        EXPECT_FALSE(texts.FontName(code).empty()) << code;
+        EXPECT_FALSE(texts.DisplayName(code).empty()) << code;
     }
+    for (const auto& code : texts.LanguageCodes())
+        for (const auto& key : every)
+            if (!keysOf[code].count(key))
+                ADD_FAILURE() << "language " << code << " (" << code
+                              << ".json) has no text for key \"" << key << "\"";
 }
 
 TEST(ContentFolder, EnvironmentThenBesideTheExecutableThenTheSourceTree) {

@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 
 namespace Engine {
@@ -10,6 +12,15 @@ void SceneManager::RegisterScene(std::string name, Builder builder) {
 
 bool SceneManager::HasScene(std::string_view name) const {
     return builders_.count(std::string(name)) != 0;
+}
+
+std::vector<std::string> SceneManager::SceneNames() const {
+    std::vector<std::string> names;
+    names.reserve(builders_.size());
+    for (const auto& [name, builder] : builders_)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void SceneManager::LoadScene(const std::string& name) {

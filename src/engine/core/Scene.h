@@ -46,6 +46,8 @@ class SceneManager {
 
     void RegisterScene(std::string name, Builder builder);
     bool HasScene(std::string_view name) const;
+    /// The names of every registered scene, sorted.
+    std::vector<std::string> SceneNames() const;
     /// Loads at the end of the current frame, or at once outside a frame. Unknown names are
     /// logged and ignored.
     void LoadScene(const std::string& name);

@@ -136,6 +136,21 @@ bool TextService::HasText(std::string_view key) const {
     return false;
 }
 
+std::vector<std::string> TextService::Keys(std::string_view code) const {
+    std::vector<std::string> keys;
+    if (const Language* language = Find(code))
+        for (const auto& [key, text] : language->texts)
+            keys.push_back(key);
+    return keys;
+}
+
+const std::string* TextService::TextIn(std::string_view code, std::string_view key) const {
+    const Language* language = Find(code);
+    if (!language) return nullptr;
+    auto it = language->texts.find(key);
+    return it == language->texts.end() ? nullptr : &it->second;
+}
+
 std::string TextService::FontName() const {
     if (const Language* language = Find(current_)) return language->fontName;
     if (const Language* english = Find(kEnglish)) return english->fontName;

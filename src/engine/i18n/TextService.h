@@ -51,6 +51,11 @@ class TextService {
     std::string Get(std::string_view key) const;
     /// Whether the current language or English has a text for `key`.
     bool HasText(std::string_view key) const;
+    /// The keys language `code` has a text for, sorted; none for an unknown code.
+    std::vector<std::string> Keys(std::string_view code) const;
+    /// The text of `key` in language `code` itself (no fallback); nullptr when it has none.
+    /// Transient: do not store.
+    const std::string* TextIn(std::string_view code, std::string_view key) const;
 
     /// The font name of the current language (of English when the current one is not loaded;
     /// empty when neither is).

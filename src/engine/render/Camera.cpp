@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Rendering.h"
 
 namespace Engine {
@@ -24,9 +25,11 @@ float Camera::aspect() const {
 }
 
 float Camera::CullDistance(int layer) const {
-    if (layer >= 0 && layer < 32 && layerCullDistances[static_cast<std::size_t>(layer)] > 0)
-        return layerCullDistances[static_cast<std::size_t>(layer)];
-    return farClipPlane;
+    const float own =
+        layer >= 0 && layer < 32 && layerCullDistances[static_cast<std::size_t>(layer)] > 0
+            ? layerCullDistances[static_cast<std::size_t>(layer)]
+            : farClipPlane;
+    return std::min(own, world().Service<QualitySettings>().current().drawDistance);
 }
 
 Matrix4 Camera::worldToCameraMatrix() const {

@@ -8,8 +8,9 @@
 //
 // What a camera draws: renderers on layers in cullingMask whose bounds lie in its view volume
 // between nearClipPlane and the layer's cull distance (layerCullDistances[layer] when above 0,
-// else farClipPlane). Every enabled camera on an active object is drawn each frame: those with a
-// targetTexture into it, the others onto the screen in order of `depth` (lowest first).
+// else farClipPlane; never beyond the quality level's draw distance, see QualitySettings.h).
+// Every enabled camera on an active object is drawn each frame: those with a targetTexture into
+// it, the others onto the screen in order of `depth` (lowest first).
 
 #include <array>
 #include <memory>
@@ -57,7 +58,7 @@ class Camera : public Component {
     int pixelHeight() const;
     /// Width / height of the target.
     float aspect() const;
-    /// The cull distance of `layer` (metres).
+    /// The cull distance of `layer` (metres), at most the quality level's draw distance.
     float CullDistance(int layer) const;
 
     /// World to camera space (x right, y up, z forward), ignoring the transform's scale.

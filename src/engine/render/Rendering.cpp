@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/UiPainter.h"
 
 namespace Engine {
@@ -103,6 +104,10 @@ CameraPass Rendering::BuildPass(Camera& camera) {
     pass.clear = camera.clearFlags == Camera::ClearFlags::Skybox ? settings.fog.color
                                                                  : camera.backgroundColor;
     pass.fog = settings.fog;
+    // The quality level's fog closes in before its draw distance cuts the world off.
+    const QualityLevel& quality = world_.Service<QualitySettings>().current();
+    pass.fog.start = std::min(pass.fog.start, quality.fogStart);
+    pass.fog.end = std::min(pass.fog.end, quality.fogEnd);
     pass.ambient = settings.ambientLight;
     pass.lightDirection = settings.defaultLightDirection.normalized();
     for (Light* l : world_.FindObjectsOfType<Light>())

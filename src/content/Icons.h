@@ -1,0 +1,21 @@
+#pragma once
+// Icons of the "sprites" bundle on buttons and in the HUD, and the names every scene may use.
+// The pictures come from tools/bundle (tools/make_bundles.sh); see content/StreamingAssets.
+
+#include <string>
+
+#include "content/SceneBuilder.h"
+
+namespace Quillomb::Content {
+
+/// An icon at the left end of `button`, as tall as 70 % of the button; the button's "Text"
+/// label moves right to make room for it. `tint` colours the white icon.
+Engine::Image& AddButtonIcon(SceneBuilder& b, Engine::Button& button, const std::string& sprite,
+                             Engine::Color tint = Engine::Color::white());
+
+/// A square button of `size` that shows only `sprite` (arrows and the like), no text.
+Engine::Button& IconButton(SceneBuilder& b, Transform& parent, const std::string& name,
+                           const std::string& sprite, Anchors anchors, Vector2 position,
+                           float size);
+
+}  // namespace Quillomb::Content

@@ -1,0 +1,39 @@
+#include "settings/StoredSettings.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/storage/Settings.h"
+#include "settings/GraphicSettingsController.h"
+#include "settings/SoundSettings.h"
+
+namespace Quillomb::Menu::Settings {
+
+void ApplyStoredSettings(Engine::World& world) {
+    auto& settings = world.Service<Engine::Settings>();
+    auto& quality = world.Service<Engine::QualitySettings>();
+    if (settings.HasKey(GraphicSettingsController::kQualityKey))
+        quality.SetQualityLevel(GraphicSettingsController::Wrap(
+            settings.GetInt(GraphicSettingsController::kQualityKey), quality.count()));
+    SoundSettings::SetSoundVolume(world);
+
+    auto& texts = world.Service<Engine::TextService>();
+    const std::string language = settings.GetString(kLanguageKey);
+    if (!language.empty()) {
+        if (texts.HasLanguage(language))
+            texts.SetCurrentLanguage(language);
+        else
+            world.log().Warning("The stored language '" + language +
+                                "' is not shipped; the texts stay in " + texts.CurrentLanguage());
+    }
+    Engine::World* w = &world;
+    texts.LanguageChanged.Add([w] {
+        auto& s = w->Service<Engine::Settings>();
+        s.SetString(kLanguageKey, w->Service<Engine::TextService>().CurrentLanguage());
+        s.Save();
+    });
+}
+
+}  // namespace Quillomb::Menu::Settings

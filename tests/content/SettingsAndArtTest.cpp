@@ -1,0 +1,199 @@
+// The settings screen in the real scenes, and the art every scene names.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/DataAssets.h"
+#include "content/Scenes.h"
+#include "content/Sprites.h"
+#include "engine/ads/AdSdk.h"
+#include "engine/app/Application.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Rendering.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Settings.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectables.h"
+#include "family/FamilyElement.h"
+#include "hud/HUDController.h"
+#include "hud/TextMesh.h"
+#include "progression/GameData.h"
+#include "progression/UpgradeData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Quillomb;
+
+std::string ContentDir() {
+    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
+    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
+}
+
+// "Canvas/PauseScreen/SettingsPanel": where an object hangs, for messages.
+std::string PathOf(const Engine::GameObject& go) {
+    std::string path = go.name;
+    for (const Engine::Transform* t = go.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name + "/" + path;
+    return path;
+}
+
+class SettingsAndArtTest : public ::testing::Test {
+  protected:
+    fs::path dir = fs::temp_directory_path() / ("quillomb-art-" + std::to_string(::getpid()));
+    std::unique_ptr<Engine::World> world;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        world = std::make_unique<Engine::World>(3);
+        world->EmplaceService<Engine::DataFolder>(dir.string());
+        world->EmplaceService<Engine::Settings>(world->log(), dir.string());
+        world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
+        Engine::AdSdkConfig ads;
+        ads.mode = Engine::AdSdkMode::NeverLoaded;
+        world->Service<Engine::AdSdk>().Configure(ads);
+        Content::RegisterScenes(*world, Content::LoadDataAssets(ContentDir()), ContentDir());
+    }
+    void TearDown() override {
+        world.reset();
+        fs::remove_all(dir);
+    }
+    void Load(const std::string& scene) {
+        world->scenes().LoadScene(scene);
+        world->Run(5, 0.1);
+    }
+    Engine::Button& ButtonAt(const std::string& path) {
+        for (auto* b : world->FindObjectsOfType<Engine::Button>())
+            if (PathOf(b->gameObject()) == path) return *b;
+        ADD_FAILURE() << "no active button at " << path;
+        static Engine::Button none;
+        return none;
+    }
+    std::vector<Engine::Text*> VisibleTexts() {
+        std::vector<Engine::Text*> out;
+        for (auto* t : world->FindObjectsOfType<Engine::Text>())
+            if (t->isActiveAndEnabled() && !t->text.empty()) out.push_back(t);
+        return out;
+    }
+    // Fails for every visible label that still reads as the English text of a key whose text in
+    // `code` is different: a label the language change did not reach.
+    void ExpectEveryVisibleTextIn(const std::string& code) {
+        const auto& texts = world->Service<Engine::TextService>();
+        std::map<std::string, std::string> english;  // text -> key
+        for (const std::string& key : texts.Keys("en"))
+            if (const std::string* t = texts.TextIn("en", key)) english.emplace(*t, key);
+        for (Engine::Text* label : VisibleTexts()) {
+            auto it = english.find(label->text);
+            if (it == english.end()) continue;
+            const std::string* translated = texts.TextIn(code, it->second);
+            if (translated && *translated != label->text)
+                ADD_FAILURE() << PathOf(label->gameObject()) << " still shows \"" << label->text
+                              << "\" (key \"" << it->second << "\"), not \"" << *translated << "\"";
+        }
+    }
+    bool Visible(const std::string& text) {
+        for (Engine::Text* label : VisibleTexts())
+            if (label->text == text) return true;
+        return false;
+    }
+};
+
+TEST_F(SettingsAndArtTest, AChangedLanguageRewritesEveryVisibleTextOfTheMenu) {
+    Load("menu");
+    ButtonAt("Canvas/MainMenu/SettingsButton").Click();
+    world->Step(0.1);
+    EXPECT_TRUE(Visible("English"));
+    EXPECT_TRUE(Visible("High"));
+    ButtonAt("Canvas/SettingsPanel/LanguageRow/RightArrow").Click();
+    EXPECT_TRUE(Visible("Deutsch"));
+    EXPECT_TRUE(Visible("Grafik"));
+    EXPECT_TRUE(Visible("Hoch"));
+    EXPECT_TRUE(Visible("Einstellungen"));
+    EXPECT_TRUE(Visible("Werbe-Einwilligung: Unknown"));
+    ExpectEveryVisibleTextIn("de");
+    // The main menu behind the panel follows too.
+    ButtonAt("Canvas/SettingsPanel/CloseSettingsButton").Click();
+    EXPECT_TRUE(Visible("Spielen"));
+    ExpectEveryVisibleTextIn("de");
+}
+
+TEST_F(SettingsAndArtTest, ThePauseWindowsSettingsChangeTheGameAtOnce) {
+    Load("game");
+    ButtonAt("Canvas/HUD/PauseButton").Click();
+    ButtonAt("Canvas/PauseScreen/SettingsButton").Click();
+    world->Step(0.1);
+    auto& quality = world->Service<Engine::QualitySettings>();
+    EXPECT_EQ(quality.GetQualityLevel(), 2);
+    ButtonAt("Canvas/PauseScreen/SettingsPanel/QualityRow/LeftArrow").Click();
+    EXPECT_EQ(quality.GetQualityLevel(), 1);
+    EXPECT_EQ(world->Service<Engine::Settings>().GetInt("indQual", -1), 1);
+    EXPECT_TRUE(Visible("Medium"));
+
+    ButtonAt("Canvas/PauseScreen/SettingsPanel/SoundRow/RightArrow").Click();
+    EXPECT_FLOAT_EQ(world->Service<Engine::Audio>().masterVolume(), 0);
+    EXPECT_TRUE(Visible("Off"));
+
+    ButtonAt("Canvas/PauseScreen/SettingsPanel/LanguageRow/LeftArrow").Click();  // to French
+    EXPECT_TRUE(Visible("Français"));
+    EXPECT_TRUE(Visible("Moyenne"));
+    EXPECT_TRUE(Visible("Désactivé"));
+    EXPECT_TRUE(Visible("Niveau 1"));  // the HUD's level under the window
+    ExpectEveryVisibleTextIn("fr");
+    ButtonAt("Canvas/PauseScreen/SettingsPanel/CloseSettingsButton").Click();
+    ButtonAt("Canvas/PauseScreen/ContinueButton").Click();
+    world->Step(0.1);
+    EXPECT_TRUE(Visible("Boutique"));
+    ExpectEveryVisibleTextIn("fr");
+}
+
+// Every sprite that an image of any registered scene names, or that a screen puts into one
+// later, is in the sprites bundle and drawable.
+TEST_F(SettingsAndArtTest, EverySpriteAnySceneNamesIsInTheBundle) {
+    const std::vector<std::string> names = Content::LoadSprites(*world, ContentDir());
+    const std::set<std::string> bundle(names.begin(), names.end());
+    EXPECT_TRUE(bundle.count("worldmap"));
+    const auto& rendering = world->Service<Engine::Rendering>();
+    const std::vector<std::string> scenes = world->scenes().SceneNames();
+    ASSERT_GE(scenes.size(), 2u);
+    for (const std::string& scene : scenes) {
+        Load(scene);
+        std::map<std::string, std::string> named;  // sprite -> who names it
+        auto name = [&](const std::string& sprite, const std::string& who) {
+            if (!sprite.empty()) named.emplace(sprite, who);
+        };
+        for (auto* image : world->FindObjectsOfType<Engine::Image>(true))
+            name(image->sprite, PathOf(image->gameObject()));
+        for (auto* raw : world->FindObjectsOfType<Engine::RawImage>(true))
+            if (!raw->textureId) name(raw->texture, PathOf(raw->gameObject()));
+        for (auto* sprite : world->FindObjectsOfType<Game::SpriteRenderer>(true))
+            name(sprite->sprite, PathOf(sprite->gameObject()));
+        for (auto* hud : world->FindObjectsOfType<Game::HUDController>(true))
+            for (const std::string* s : {&hud->healthNormalSprite, &hud->healthInvincibleSprite,
+                                         &hud->energyNormalSprite, &hud->energyInfiniteSprite})
+                name(*s, "HUDController");
+        for (auto* card : world->FindObjectsOfType<Family::FamilyElement>(true))
+            name(card->playerAvatarSprite, PathOf(card->gameObject()));
+        if (auto* data = Data::GameData::Instance(); data && data->upgradeData)
+            for (const auto& upgrade : *data->upgradeData)
+                name(upgrade.Sprite(), "upgrade " + upgrade.Name());
+        EXPECT_GT(named.size(), 0u) << scene;
+        for (const auto& [sprite, who] : named) {
+            EXPECT_TRUE(bundle.count(sprite))
+                << "scene " << scene << ": " << who << " names the sprite \"" << sprite
+                << "\", which the sprites bundle does not hold";
+            EXPECT_TRUE(rendering.FindSprite(sprite)) << sprite;
+        }
+    }
+}
+
+}  // namespace
