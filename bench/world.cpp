@@ -82,7 +82,10 @@ void BM_GenerateTerrain(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(Engine::GenerateTerrain(Config().terrain).heights.data());
 }
-BENCHMARK(BM_GenerateTerrain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_GenerateTerrain)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_TerrainGroundMesh(benchmark::State& state) {
     const Engine::TerrainData data = Engine::GenerateTerrain(Config().terrain);

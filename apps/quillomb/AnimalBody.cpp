@@ -34,8 +34,9 @@ Engine::GameObject& AddJointedBody(Engine::World& world, Engine::GameObject& ani
     static constexpr const char* kLegs[4] = {"LegFrontLeft", "LegFrontRight", "LegBackLeft",
                                              "LegBackRight"};
     for (std::size_t i = 0; i < 4; ++i)
-        rig.legs[i] = &Part(world, kLegs[i], body, parts.legJoints[i], i < 2 ? parts.leg : parts.backLeg)
-                          .transform();
+        rig.legs[i] =
+            &Part(world, kLegs[i], body, parts.legJoints[i], i < 2 ? parts.leg : parts.backLeg)
+                 .transform();
     if (parts.tail) rig.tail = &Part(world, "Tail", body, parts.tailJoint, parts.tail).transform();
 
     // A stride of about one and a half body lengths; small animals bob and lunge less.

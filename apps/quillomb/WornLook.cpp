@@ -119,8 +119,8 @@ Engine::MeshPtr SpotsMesh(const std::string& name, Vector3 r) {
     return b.Build("Spots");
 }
 
-void AddPart(Engine::World& world, Engine::Transform& parent, const char* name, Engine::MeshPtr mesh,
-             const Engine::MaterialPtr& material, Vector3 at) {
+void AddPart(Engine::World& world, Engine::Transform& parent, const char* name,
+             Engine::MeshPtr mesh, const Engine::MaterialPtr& material, Vector3 at) {
     Engine::GameObject& go = world.CreateObject(name, &parent);
     go.layer = parent.gameObject().layer;
     go.transform().SetLocalPosition(at);

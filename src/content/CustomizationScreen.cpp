@@ -164,9 +164,10 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     avatarCamera.farClipPlane = 120;
     avatarCamera.SetEnabled(false);
 
-    // The HUD's entry under the coins, clear of the bonus offer that slides in at the left:
+    // The HUD's entry on the left, below the bonus offer that slides in under the coins (the
+    // HUD's fitter keeps the offer between 300 and 450 units from the top in both orientations):
     // the portrait with the button that opens the menu beside it.
-    GameObject& entry = b.Ui(hud, "CustomizationEntry", kTopLeft, {175, -360}, {310, 124});
+    GameObject& entry = b.Ui(hud, "CustomizationEntry", kTopLeft, {175, -570}, {310, 124});
     GameObject& frame =
         b.Ui(entry.transform(), "AvatarFrame", {{0, 0.5f}, {0, 0.5f}}, {62, 0}, {124, 124});
     frame.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.5f);

@@ -4,6 +4,7 @@
 
 #include "content/Family.h"
 #include "content/HudScreen.h"
+#include "content/Icons.h"
 #include "content/Player.h"
 #include "content/World.h"
 #include "engine/physics/Layers.h"
@@ -62,7 +63,7 @@ void AddIcon(World& world, GameObject& target, const char* sprite, Engine::Color
 Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content, Transform& canvas,
                                     Transform& hud, Game::GameTimeController& time) {
     auto& open = b.Button(hud, "MapButton", "Map", kTopRight, {-110, -445}, {180, 60});
-    if (auto* image = open.gameObject().GetComponent<Engine::Image>()) image->sprite = "map";
+    AddButtonIcon(b, open, "mapIcon");
 
     GameObject& screen = b.Panel(canvas, "MapScreen", false);
     screen.GetComponent<Engine::Image>()->color = Engine::Color(0.05f, 0.08f, 0.12f, 1);
@@ -136,6 +137,7 @@ void AddMapIcons(World& world, Game::MapController& map, const WorldInfo& info,
         constexpr float kRadToDeg = 57.29578f;
         camera->fieldOfView = 2 * std::atan(spanZ * 0.5f / kCameraAboveIcons) * kRadToDeg;
         camera->farClipPlane = kCameraAboveIcons * 2;
+        camera->boundedByQuality = false;
         camera->nearClipPlane = 1;
         if (layer >= 0) camera->cullingMask = 1 << layer;
         const int pixelsZ =

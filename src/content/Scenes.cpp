@@ -7,8 +7,8 @@
 
 #include "content/AltCharacter.h"
 #include "content/ContentError.h"
-#include "content/Props.h"
 #include "content/Localization.h"
+#include "content/Props.h"
 #include "content/QuestContent.h"
 #include "content/SceneBuilder.h"
 #include "content/ShopScreen.h"

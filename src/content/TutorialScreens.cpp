@@ -16,9 +16,14 @@ namespace {
 
 using Game::TutorialStep;
 
+// The element `name` anywhere under `parent` (the HUD groups some of its elements in columns).
 Engine::RectTransform* Rect(Transform* parent, std::string_view name) {
-    Transform* t = parent ? parent->Find(name) : nullptr;
-    return t ? t->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    if (!parent) return nullptr;
+    if (Transform* t = parent->Find(name))
+        return t->gameObject().GetComponent<Engine::RectTransform>();
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (Engine::RectTransform* found = Rect(parent->GetChild(i), name)) return found;
+    return nullptr;
 }
 
 Engine::RectTransform* Rect(Engine::Button* button) {

@@ -129,7 +129,8 @@ template <class T>
 void SaveFileReader::Entries(std::int32_t size, std::int32_t capacity, Item item,
                              std::vector<T>& targets) {
     // Every reference takes 5 bytes: a size the stream cannot hold is no save of the game's.
-    if (size < 0 || size > capacity || static_cast<std::size_t>(size) > static_cast<std::size_t>(end_ - at_) / 5)
+    if (size < 0 || size > capacity ||
+        static_cast<std::size_t>(size) > static_cast<std::size_t>(end_ - at_) / 5)
         throw Decline{};
     targets.resize(static_cast<std::size_t>(size));
     for (std::int32_t i = 0; i < size; ++i)
@@ -315,8 +316,7 @@ void SaveFileReader::Run(SavableList& out) {
     if (Byte() != R(RecordType::MessageEnd)) throw Decline{};
 }
 
-bool SaveFileReader::Read(std::span<const std::uint8_t> bytes, SavableList& out,
-                          std::size_t& end) {
+bool SaveFileReader::Read(std::span<const std::uint8_t> bytes, SavableList& out, std::size_t& end) {
     at_ = bytes.data();
     end_ = bytes.data() + bytes.size();
     queue_.clear();

@@ -186,7 +186,8 @@ void SaveFileWriter::WritePending(const Pending& p) {
             break;
         }
         case Item::CharacterArray: {
-            const auto& characters = static_cast<const Skills::SkillSaveData*>(p.object)->characters;
+            const auto& characters =
+                static_cast<const Skills::SkillSaveData*>(p.object)->characters;
             const std::size_t capacity = Nrbf::ListCapacity(characters.size());
             classArray(capacity, format.characterArrayType);
             Entries(characters, capacity, Item::Character);

@@ -115,13 +115,13 @@ Format Build() {
 
     Bytes records;
     records.Byte(static_cast<std::uint8_t>(BinaryType::Class));
-    records.Additional(Nrbf::TypeInfo::Class("Quillomb.Data.ISavable", std::string(kGameLibraryName)));
+    records.Additional(
+        Nrbf::TypeInfo::Class("Quillomb.Data.ISavable", std::string(kGameLibraryName)));
     f.recordArrayType = std::move(records.out);
     Bytes characters;
     characters.Byte(static_cast<std::uint8_t>(BinaryType::Class));
-    characters.Additional(
-        Nrbf::TypeInfo::Class("Quillomb.Skills.SkillData+CharacterSkills",
-                              std::string(kGameLibraryName)));
+    characters.Additional(Nrbf::TypeInfo::Class("Quillomb.Skills.SkillData+CharacterSkills",
+                                                std::string(kGameLibraryName)));
     f.characterArrayType = std::move(characters.out);
     return f;
 }

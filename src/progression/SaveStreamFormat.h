@@ -13,10 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <iterator>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "customization/CustomizationData.h"
@@ -98,10 +98,9 @@ inline void Put32(std::uint8_t*& p, std::int32_t v) {
     p += 4;
 }
 inline std::int32_t Get32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                     static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 /// Bytes of a string's length prefix (at most 5).
 inline std::size_t PrefixSize(std::size_t length) {

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "content/DataAssets.h"
+#include "content/RenderTextureImage.h"
 #include "content/Scenes.h"
 #include "content/Sprites.h"
+#include "customization/PlayerCustomization.h"
 #include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
@@ -167,9 +169,14 @@ TEST_F(SettingsAndArtTest, EverySpriteAnySceneNamesIsInTheBundle) {
     ASSERT_GE(scenes.size(), 2u);
     for (const std::string& scene : scenes) {
         Load(scene);
+        // Pictures the game films while it runs (the portrait, the customization preview) are
+        // not in the bundle.
+        std::set<std::string> filmed{Menu::Customization::PlayerCustomization::kAvatarSprite};
+        for (auto* film : world->FindObjectsOfType<Content::RenderTextureImage>(true))
+            filmed.insert(film->spriteName);
         std::map<std::string, std::string> named;  // sprite -> who names it
         auto name = [&](const std::string& sprite, const std::string& who) {
-            if (!sprite.empty()) named.emplace(sprite, who);
+            if (!sprite.empty() && !filmed.count(sprite)) named.emplace(sprite, who);
         };
         for (auto* image : world->FindObjectsOfType<Engine::Image>(true))
             name(image->sprite, PathOf(image->gameObject()));

@@ -37,8 +37,8 @@ struct QuadrupedRigTest : ::testing::Test {
         rig.body = body;
         rig.head = &Joint("Head", *body, {0, 0.2f, 0.5f});
         rig.tail = &Joint("Tail", *body, {0, 0.1f, -0.5f});
-        const Vector3 at[4] = {{-0.15f, 0, 0.35f}, {0.15f, 0, 0.35f}, {-0.15f, 0, -0.35f},
-                               {0.15f, 0, -0.35f}};
+        const Vector3 at[4] = {
+            {-0.15f, 0, 0.35f}, {0.15f, 0, 0.35f}, {-0.15f, 0, -0.35f}, {0.15f, 0, -0.35f}};
         for (std::size_t i = 0; i < 4; ++i)
             rig.legs[i] = &Joint("Leg" + std::to_string(i), *body, at[i]);
         rig.strideLength = 1.0f;

@@ -339,8 +339,8 @@ TEST_F(LocomotionTest, WaterDeeperThanTheShouldersIsSwumAtTheSurfaceSlowerAndLef
 }
 
 TEST_F(LocomotionTest, ASwimmerClimbsABankUpToItsShouldersAndIsStoppedByAHigherOne) {
-    // Two quays on the ground layer from x = 16 to the pit's far side: a low one (top 0.45, a little over
-    // half a metre above a swimmer's feet) and a high one (top 1.5).
+    // Two quays on the ground layer from x = 16 to the pit's far side: a low one (top 0.45, a
+    // little over half a metre above a swimmer's feet) and a high one (top 1.5).
     auto quay = [&](float z, float top) {
         GameObject& q = world.CreateObject("Quay");
         q.layer = kGround;
@@ -400,8 +400,8 @@ TEST_F(LocomotionTest, BodiesAreNotWalkedThroughAndOverlapsArePushedApartOnlySid
     struct Case {
         Vector3 offset;
         float centreY;
-    } cases[] = {{{0.3f, 0, 0}, 0.5f}, {{0, 0, -0.2f}, 0.5f}, {{0.1f, 0, 0.1f}, 0.5f},
-                 {{0, 0, 0}, 0.9f}};
+    } cases[] = {
+        {{0.3f, 0, 0}, 0.5f}, {{0, 0, -0.2f}, 0.5f}, {{0.1f, 0, 0.1f}, 0.5f}, {{0, 0, 0}, 0.9f}};
     for (const Case& c : cases) {
         Animal& b = MakeAnimal({10, 0, 20}, "Crowded");
         b.bodyMask = 1 << kAnimals;

@@ -166,11 +166,11 @@ TEST_F(NavTest, ACarriedAgentFollowsItsObjectWhichTheCrowdNeverMovesAndOthersKee
         const Vector3 at{i * 0.04f, 1.2f, -20};
         body.transform().SetPosition(at);
         world.Step(kFrame);
-        ASSERT_EQ(body.transform().position(), at);  // the crowd leaves the object alone
+        ASSERT_EQ(body.transform().position(), at);           // the crowd leaves the object alone
         EXPECT_NEAR(flat(body.nextPosition(), at), 0, 0.1f);  // within a shove of its object
         closest = std::min(closest, flat(standing.transform().position(), at));
     }
-    EXPECT_GT(closest, 0.8f);  // the radii are 0.5 each
+    EXPECT_GT(closest, 0.8f);                                             // the radii are 0.5 each
     EXPECT_GT(flat(standing.transform().position(), {3, 0, -20}), 0.5f);  // it was shoved aside
 
     // An agent crossing its way walks round it; the body stays put.

@@ -57,6 +57,11 @@ TEST_F(QualityFixture, TheLevelBoundsTheDrawDistanceAndTheFog) {
     cam->farClipPlane = 200;
     EXPECT_EQ(Drawn(), 1u);
     EXPECT_FALSE(cam->Sees({0, 0, 300}, 1, 0));
+    // One that is not bounded by the level (the world map's) sees as far as its own limit.
+    quality->SetQualityLevel(0);
+    cam->farClipPlane = 1000;
+    cam->boundedByQuality = false;
+    EXPECT_EQ(Drawn(), 3u);
 }
 
 TEST_F(QualityFixture, AnIndexOutsideTheLevelsIsClamped) {

@@ -81,10 +81,10 @@ TEST(TerrainGenerator, TheHeightCacheGivesTheSameWorldAndIsReplacedWhenItDoesNot
 
     // Another seed, or other hills, do not take the file of the first.
     for (TerrainSettings other : {Small(8), [] {
-             TerrainSettings s = Small(7);
-             s.hillHeight = 30;
-             return s;
-         }()}) {
+                                      TerrainSettings s = Small(7);
+                                      s.hillHeight = 30;
+                                      return s;
+                                  }()}) {
         const TerrainData expected = GenerateTerrain(other);
         const TerrainData t = GenerateTerrain(other, folder, &cached);
         EXPECT_FALSE(cached);

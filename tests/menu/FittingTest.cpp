@@ -247,6 +247,7 @@ class BrowserScreens : public MenuTest::SceneFixture {
         Content::RegisterScenes(*world, Content::LoadDataAssets(MenuTest::ContentDir()),
                                 MenuTest::ContentDir());
         world->scenes().LoadScene("game");
+        TestSupport::AsReturningPlayer(*world);
         Run(0.5);
     }
     WebGLGUI* Help() { return world->FindObjectOfType<WebGLGUI>(true); }

@@ -1,6 +1,7 @@
 #pragma once
 // The game scene built from the shipped content in a scratch data folder, on a screen of a
-// chosen size, stepped at a fixed frame time.
+// chosen size, stepped at a fixed frame time, played as a returning player (no first-launch
+// dialog, tutorial or tips).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "ReturningPlayer.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
@@ -52,6 +54,7 @@ class SceneFixture : public ::testing::Test {
         Quillomb::Content::RegisterScenes(*world, Quillomb::Content::LoadDataAssets(ContentDir()),
                                           ContentDir());
         world->scenes().LoadScene(scene);
+        TestSupport::AsReturningPlayer(*world);
         Run(0.5);
     }
     void Run(double seconds) {

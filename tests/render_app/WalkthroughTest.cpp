@@ -76,8 +76,25 @@ TEST(Walkthrough, AMissingTextFailsWithItsLineWhatWasSeenAndAScreenshot) {
 
 // A text under an open window is seen, but a click on it lands on the window: the step fails
 // naming what covers it instead of clicking the window by mistake.
+// The data folder of a returning player (the first launch's dialog and the tutorial done), as
+// the walkthrough tests start from.
+void AsReturningPlayer(const fs::path& dir) {
+    fs::create_directories(dir / "data");
+    std::ifstream seed(fs::path(QUILLOMB_SOURCE_DIR) /
+                       "tests/walkthroughs/seed/returning.save.json");
+    std::stringstream in;
+    in << seed.rdbuf();
+    std::istringstream save(in.str());
+    std::ostringstream out, err;
+    ASSERT_EQ(Quillomb::App::RunCommandLine(
+                  {"save", "write", (dir / "data" / "brask.dat").string()}, save, out, err),
+              0)
+        << err.str();
+}
+
 TEST(Walkthrough, AClickOnACoveredTextFailsNamingWhatCoversIt) {
     const fs::path dir = FreshFolder("walkthrough_covered");
+    AsReturningPlayer(dir);
     const fs::path script = WriteScript(dir, "covered.walk",
                                         "wait until text \"Play\"\n"
                                         "click \"Play\"\n"

@@ -141,10 +141,11 @@ TEST_F(TutorialTest, EachStepWaitsForWhatItTeaches) {
 
 TEST_F(TutorialTest, ALiftedElementIgnoresTouchesDuringItsStepAndGetsItsOwnFlagsBack) {
     ConfirmDialog();
-    PlayToStep3();
     Game::TutorialStep& step = Tutorial().tutorialSteps[3];
     ASSERT_TRUE(step.objOnFirstPlane);
     Engine::GameObject& bar = step.objOnFirstPlane->gameObject();
+    Engine::Transform* home = bar.transform().parent();
+    PlayToStep3();
     auto* frame = bar.GetComponent<Engine::Image>();
     auto* fill = bar.transform().Find("Fill")->gameObject().GetComponent<Engine::Image>();
     ASSERT_TRUE(frame && fill);
@@ -155,15 +156,16 @@ TEST_F(TutorialTest, ALiftedElementIgnoresTouchesDuringItsStepAndGetsItsOwnFlags
     CloseMessage("tutorialVitals");
     EXPECT_EQ(bar.transform().parent(), &Message().window->transform());  // 0.3 s on
     Run(0.2);
-    EXPECT_EQ(bar.transform().parent()->gameObject().name, "HUD");
+    EXPECT_EQ(bar.transform().parent(), home);
     EXPECT_TRUE(frame->raycastTarget);  // as it was
     EXPECT_FALSE(fill->raycastTarget);  // as it was
 }
 
 TEST_F(TutorialTest, SkippingEndsItMarkedDoneAndPutsTheLiftedElementBack) {
     ConfirmDialog();
-    PlayToStep3();
     Engine::RectTransform& bar = *Tutorial().tutorialSteps[3].objOnFirstPlane;
+    Engine::Transform* home = bar.transform().parent();
+    PlayToStep3();
     const int saves = Saves();
     Tutorial().skipButton->Click();
     Run(0.2);
@@ -172,7 +174,7 @@ TEST_F(TutorialTest, SkippingEndsItMarkedDoneAndPutsTheLiftedElementBack) {
     EXPECT_EQ(Saves(), saves + 1);
     EXPECT_FALSE(Paused());
     EXPECT_EQ(Shown(), "");
-    EXPECT_EQ(bar.transform().parent()->gameObject().name, "HUD");
+    EXPECT_EQ(bar.transform().parent(), home);
     Start();
     Run(3);
     EXPECT_FALSE(Tutorial().IsRunning());

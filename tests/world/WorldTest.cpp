@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -180,7 +182,15 @@ TEST_F(DefaultWorld, AnAnimalAtTheStartStandsOnTheGround) {
 
 TEST(WorldConfig, TheShippedFileParses) {
     const WorldConfig c = ParseWorldConfig(ShippedText());
-    EXPECT_EQ(c.layers.size(), 9u);
+    // Every layer the scenes look up by name, each on a number of its own.
+    std::set<int> numbers;
+    for (const char* name : {"water", "ground", "player", "animals", "items", "props", "triggers",
+                             "destroyer", "foliage", "mapIcons"}) {
+        auto it = std::find_if(c.layers.begin(), c.layers.end(),
+                               [&](const auto& layer) { return layer.first == name; });
+        ASSERT_NE(it, c.layers.end()) << name;
+        EXPECT_TRUE(numbers.insert(it->second).second) << name << " shares layer " << it->second;
+    }
     EXPECT_FLOAT_EQ(c.nav.waterLevel, c.terrain.waterLevel);
     EXPECT_GE(c.navInputStep, 1);
 }

@@ -240,45 +240,6 @@ int DrawIcons(const std::string& fontPath, const std::string& listPath, const st
     return 0;
 }
 
-int Pack(const std::string& out, const std::vector<std::string>& files) {
-    std::vector<Engine::BundleInput> inputs;
-    for (const auto& f : files) {
-        const std::filesystem::path path(f);
-        Engine::BundleInput in;
-        in.name = path.stem().string();
-        const auto ext = path.extension().string();
-        if (ext == ".wav")
-            in.kind = Engine::BundleEntryKind::AudioClip;
-        else if (ext == ".png")
-            in.kind = Engine::BundleEntryKind::Texture;
-        else {
-            std::cerr << f << ": only .wav and .png files can be packed\n";
-            return 1;
-        }
-        std::ifstream file(f, std::ios::binary);
-        if (!file) {
-            std::cerr << "cannot read " << f << "\n";
-            return 1;
-        }
-        in.data.assign(std::istreambuf_iterator<char>(file), {});
-        inputs.push_back(std::move(in));
-    }
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!Engine::WriteBundle(inputs, bytes, error)) {
-        std::cerr << error << "\n";
-        return 1;
-    }
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        std::cerr << "cannot write " << out << "\n";
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,7 +259,8 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 4 && args[0] == "icons") return DrawIcons(args[1], args[2], args[3]);
     if (args.size() >= 2 && args[0] == "pack") return Pack(args[1], {args.begin() + 2, args.end()});
-    std::cerr << "usage: quillomb_bundle map OUT.png [WIDTH [CONTENT_DIR]] | icons FONT LIST OUTDIR | "
-                 "pack OUT FILE...\n";
+    std::cerr
+        << "usage: quillomb_bundle map OUT.png [WIDTH [CONTENT_DIR]] | icons FONT LIST OUTDIR | "
+           "pack OUT FILE...\n";
     return 2;
 }

@@ -13,8 +13,9 @@ namespace Engine {
 /// (0: the machine's cores, at most 8).
 template <class F>
 void ParallelFor(int count, int minChunk, F&& fn, int maxThreads = 0) {
-    int threads = maxThreads > 0 ? maxThreads
-                                 : std::min(8, static_cast<int>(std::thread::hardware_concurrency()));
+    int threads = maxThreads > 0
+                      ? maxThreads
+                      : std::min(8, static_cast<int>(std::thread::hardware_concurrency()));
     threads = std::clamp(std::min(threads, count / std::max(1, minChunk)), 1, 64);
     if (threads <= 1) {
         if (count > 0) fn(0, count);

@@ -30,9 +30,10 @@
 //    `shoulderHeight` below it, so that its back and head stay out of the water, at `swimSpeed`
 //    (no gaits, no sprint). It keeps swimming while the water is deeper than that floating depth
 //    and climbs out where the bottom rises to its feet (a bank up to `shoulderHeight` above
-//    them; a higher one stops it). The swim-workaround flag is set after it has swum for `swimWorkaroundSeconds` without reaching
-//    ground and cleared when it stands on the ground again; game code clears it after moving
-//    the animal by hand. While it is set the AI steers straight at its target.
+//    them; a higher one stops it). The swim-workaround flag is set after it has swum for
+//    `swimWorkaroundSeconds` without reaching ground and cleared when it stands on the ground
+//    again; game code clears it after moving the animal by hand. While it is set the AI steers
+//    straight at its target.
 //  - Fly: with canFly, the "Fly" input toggles `fly`; a flying animal keeps `flyHeight` above
 //    the ground or water at `flySpeed`.
 //  - Strikes: "Attack1" starts a strike when none plays, using the attack trigger volumes in

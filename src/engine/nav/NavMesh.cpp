@@ -809,9 +809,9 @@ float NavMesh::RemainingDistance(const NavMeshAgent& a) const {
                           ag->ncorners);
 }
 
-float NavMesh::CorridorLength(Vector3 pos, const float* target, const unsigned int* path,
-                              int count, const float* cornerVerts,
-                              const unsigned char* cornerFlags, int cornerCount) const {
+float NavMesh::CorridorLength(Vector3 pos, const float* target, const unsigned int* path, int count,
+                              const float* cornerVerts, const unsigned char* cornerFlags,
+                              int cornerCount) const {
     auto pathLength = [&](const float* corners, int n) {
         float sum = 0;
         Vector3 prev = pos;

@@ -169,9 +169,8 @@ class NavMesh {
     bool StepFar(NavMeshAgent& agent);
     void FindFarCorners(NavMeshAgent& agent);
     float FarRemainingDistance(const NavMeshAgent& agent) const;
-    float CorridorLength(Vector3 position, const float* target, const unsigned int* path,
-                         int count, const float* corners, const unsigned char* flags,
-                         int cornerCount) const;
+    float CorridorLength(Vector3 position, const float* target, const unsigned int* path, int count,
+                         const float* corners, const unsigned char* flags, int cornerCount) const;
 
     World& world_;
     dtNavMesh* mesh_ = nullptr;

@@ -115,7 +115,8 @@ void NavMesh::MakeFar(NavMeshAgent& a) {
     if (!a.farState_) a.farState_ = std::make_unique<NavFarAgent>();
     NavFarAgent& f = *a.farState_;
     f.corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
-    if (walking && corridor) f.corridor.setCorridor(ag->corridor.getTarget(), ag->corridor.getPath(), count);
+    if (walking && corridor)
+        f.corridor.setCorridor(ag->corridor.getTarget(), ag->corridor.getPath(), count);
     dtVcopy(f.vel, ag->vel);
     dtVcopy(f.dvel, ag->dvel);
     f.cornerCount = f.cornerAt = 0;
@@ -249,9 +250,9 @@ bool NavMesh::StepFar(NavMeshAgent& a) {
     dtVcopy(f.vel, F(vel));
     dtVcopy(f.dvel, F(dvel));
     a.position_ = pos;
-    f.remaining = f.cornerAt < f.cornerCount ? Vector3::Distance(pos, V(&f.corners[f.cornerAt * 3])) +
-                                                   f.after[f.cornerAt]
-                                             : 0;
+    f.remaining = f.cornerAt < f.cornerCount
+                      ? Vector3::Distance(pos, V(&f.corners[f.cornerAt * 3])) + f.after[f.cornerAt]
+                      : 0;
     if (reaches || f.remaining <= std::max(a.stoppingDistance(), 0.05f)) {
         a.pathEnd_ = V(f.corridor.getTarget());
         a.arrived_ = true;

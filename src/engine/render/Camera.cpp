@@ -29,6 +29,7 @@ float Camera::CullDistance(int layer) const {
         layer >= 0 && layer < 32 && layerCullDistances[static_cast<std::size_t>(layer)] > 0
             ? layerCullDistances[static_cast<std::size_t>(layer)]
             : farClipPlane;
+    if (!boundedByQuality) return own;
     return std::min(own, world().Service<QualitySettings>().current().drawDistance);
 }
 

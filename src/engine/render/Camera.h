@@ -8,7 +8,8 @@
 //
 // What a camera draws: renderers on layers in cullingMask whose bounds lie in its view volume
 // between nearClipPlane and the layer's cull distance (layerCullDistances[layer] when above 0,
-// else farClipPlane; never beyond the quality level's draw distance, see QualitySettings.h).
+// else farClipPlane; never beyond the quality level's draw distance, see QualitySettings.h,
+// unless the camera's boundedByQuality is off).
 // Every enabled camera on an active object is drawn each frame: those with a targetTexture into
 // it, the others onto the screen in order of `depth` (lowest first).
 
@@ -42,6 +43,9 @@ class Camera : public Component {
     float farClipPlane = 1000;
     /// Per layer, metres; 0 means farClipPlane.
     std::array<float, 32> layerCullDistances{};
+    /// The quality level's draw distance bounds what this camera draws. Off for a camera that
+    /// looks at the world from far away on purpose (the world map's, high above it).
+    bool boundedByQuality = true;
     /// Bit i set: layer i is drawn.
     int cullingMask = -1;
     /// Skybox clears to the scene's sky colour (the render settings' fog colour), SolidColor to

@@ -417,7 +417,7 @@ GlBackend::GlBackend(Log& log, ProcLoader loader, bool es) : impl_(std::make_uni
     if (!m.meshProgram || !m.uiProgram) return;
     auto u = [&](const char* name) { return m.gl.GetUniformLocation(m.meshProgram, name); };
     m.mu = {u("uModel"), u("uViewProj"), u("uLightDir"), u("uLightColor"), u("uAmbient"),
-            u("uTint"),  u("uCamPos"),   u("uFogColor"), u("uFog"), u("uUnlit")};
+            u("uTint"),  u("uCamPos"),   u("uFogColor"), u("uFog"),        u("uUnlit")};
     m.uiScreen = m.gl.GetUniformLocation(m.uiProgram, "uScreen");
     m.uiTex = m.gl.GetUniformLocation(m.uiProgram, "uTex");
     m.gl.GenVertexArrays(1, &m.uiVao);

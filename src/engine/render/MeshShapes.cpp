@@ -214,7 +214,8 @@ void AddHead(MeshBuilder& b, const QuadrupedShape& s, const Proportions& f) {
     // Eyes.
     if (s.eyeSize > 0)
         for (float side : {-1.0f, 1.0f}) {
-            const Vector3 eye = at + Vector3{side * head * 0.24f * headW, head * 0.1f, head * 0.38f};
+            const Vector3 eye =
+                at + Vector3{side * head * 0.24f * headW, head * 0.1f, head * 0.38f};
             const float r = head * 0.09f * s.eyeSize;
             b.Ellipsoid(eye, {r, r, r * 0.7f}, Color{0.97f, 0.96f, 0.9f, 1}, 6, 4);
             b.Ellipsoid(eye + Vector3{0, 0, r * 0.5f}, {r * 0.55f, r * 0.55f, r * 0.45f},

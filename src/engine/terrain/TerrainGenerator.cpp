@@ -298,33 +298,36 @@ TerrainData GenerateTerrain(const TerrainSettings& input, const std::string& cac
     if (fromCache) *fromCache = cached;
     if (!cached) t.heights.resize(static_cast<std::size_t>(t.columns) * t.rows);
     // Every grid point on its own: rows in parallel give the same heights.
-    if (!cached) ParallelFor(t.rows, 32, [&](int rowBegin, int rowEnd) {
-    for (int r = rowBegin; r < rowEnd; ++r) {
-        const float z = t.origin.z + r * s.cellSize;
-        for (int c = 0; c < t.columns; ++c) {
-            const float x = t.origin.x + c * s.cellSize;
-            const float nx = x / s.hillScale, nz = z / s.hillScale;
-            // Gentle domain warp keeps the hills from lining up with the noise lattice.
-            const float wx = nx + 0.3f * warp.Fbm(nx * 0.5f, nz * 0.5f);
-            const float wz = nz + 0.3f * warp.Fbm(nx * 0.5f + 17, nz * 0.5f + 31);
-            float h = s.baseHeight + s.hillHeight * hills.Fbm(wx, wz);
-            for (const Lake& l : lakes) {
-                const float dx = x - l.x, dz = z - l.z;
-                const float d = std::sqrt(dx * dx + dz * dz) / l.radius;
-                h = std::min(h, Bowl(d, s.waterLevel, s.lakeDepth, 1.0f));
+    if (!cached)
+        ParallelFor(t.rows, 32, [&](int rowBegin, int rowEnd) {
+            for (int r = rowBegin; r < rowEnd; ++r) {
+                const float z = t.origin.z + r * s.cellSize;
+                for (int c = 0; c < t.columns; ++c) {
+                    const float x = t.origin.x + c * s.cellSize;
+                    const float nx = x / s.hillScale, nz = z / s.hillScale;
+                    // Gentle domain warp keeps the hills from lining up with the noise lattice.
+                    const float wx = nx + 0.3f * warp.Fbm(nx * 0.5f, nz * 0.5f);
+                    const float wz = nz + 0.3f * warp.Fbm(nx * 0.5f + 17, nz * 0.5f + 31);
+                    float h = s.baseHeight + s.hillHeight * hills.Fbm(wx, wz);
+                    for (const Lake& l : lakes) {
+                        const float dx = x - l.x, dz = z - l.z;
+                        const float d = std::sqrt(dx * dx + dz * dz) / l.radius;
+                        h = std::min(h, Bowl(d, s.waterLevel, s.lakeDepth, 1.0f));
+                    }
+                    if (s.river) {
+                        const float course =
+                            riverZ +
+                            s.riverMeander * 0.7f * std::sin(x / riverWave1 + riverPhase1) +
+                            s.riverMeander * 0.3f * std::sin(x / riverWave2 + riverPhase2);
+                        const float d = std::abs(z - course) / (s.riverWidth / 2);
+                        h = std::min(h, Bowl(d, s.waterLevel, s.riverDepth, 0.8f));
+                    }
+                    t.heights[static_cast<std::size_t>(r) * t.columns + c] = h;
+                }
             }
-            if (s.river) {
-                const float course =
-                    riverZ + s.riverMeander * 0.7f * std::sin(x / riverWave1 + riverPhase1) +
-                    s.riverMeander * 0.3f * std::sin(x / riverWave2 + riverPhase2);
-                const float d = std::abs(z - course) / (s.riverWidth / 2);
-                h = std::min(h, Bowl(d, s.waterLevel, s.riverDepth, 0.8f));
-            }
-            t.heights[static_cast<std::size_t>(r) * t.columns + c] = h;
-        }
-    }
-    });
-    if (!cached && !cacheFolder.empty()) WriteHeights(cacheFolder, key, t.columns, t.rows, t.heights);
+        });
+    if (!cached && !cacheFolder.empty())
+        WriteHeights(cacheFolder, key, t.columns, t.rows, t.heights);
 
     // Start point: the first dry, gentle grid point on rings around the centre.
     auto goodStart = [&](float x, float z) {
