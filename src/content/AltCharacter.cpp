@@ -26,12 +26,7 @@ namespace Quillomb::Content {
 using json = nlohmann::json;
 
 AltCharacterConfig ParseAltCharacterConfig(const std::string& text, const std::string& file) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(file, "(root)", std::string("not valid JSON: ") + e.what());
-    }
+    const json root = ParseContentJson(text, file);
     ContentReader r(file, root, "");
     AltCharacterConfig c;
     c.name = r.String("name");

@@ -18,6 +18,15 @@
 
 namespace Quillomb::Content {
 
+/// The JSON of a content file's `text`; text that is no JSON throws ContentError naming `file`.
+inline nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(file, "(root)", std::string("not valid JSON: ") + e.what());
+    }
+}
+
 class ContentReader {
   public:
     using json = nlohmann::json;

@@ -21,12 +21,7 @@ namespace Quillomb::Content {
 using json = nlohmann::json;
 
 PropsConfig ParsePropsConfig(const std::string& text, const std::string& file) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(file, "(root)", std::string("not valid JSON: ") + e.what());
-    }
+    const json root = ParseContentJson(text, file);
     ContentReader r(file, root, "");
     PropsConfig c;
     c.layer = r.String("layer");

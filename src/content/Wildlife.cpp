@@ -51,14 +51,6 @@ constexpr float kBig = 1e6f;
 
 using Reader = ContentReader;
 
-json ParseJson(const std::string& text, const std::string& file) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(file, "(root)", std::string("not valid JSON: ") + e.what());
-    }
-}
-
 std::string ReadFile(const std::filesystem::path& path, const std::string& file) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ContentError(file, "(root)", "cannot be read at " + path.string());
@@ -174,7 +166,7 @@ Behaviour& AddBehaviour(Engine::GameObject& go, Engine::World& world, const Spec
 }  // namespace
 
 void ParseSpecies(WildlifeConfig& out, const std::string& text, const std::string& file) {
-    const json root = ParseJson(text, file);
+    const json root = ParseContentJson(text, file);
     Reader r(file, root, "");
     const json& list = r.Raw("species");
     if (!list.is_array() || list.empty()) r.Fail("species", "must be a non-empty list");
@@ -204,7 +196,7 @@ void ParseSpecies(WildlifeConfig& out, const std::string& text, const std::strin
 }
 
 void ParseItems(WildlifeConfig& out, const std::string& text, const std::string& file) {
-    const json root = ParseJson(text, file);
+    const json root = ParseContentJson(text, file);
     Reader r(file, root, "");
     const json& list = r.Raw("items");
     if (!list.is_array() || list.empty()) r.Fail("items", "must be a non-empty list");

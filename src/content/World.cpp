@@ -31,12 +31,7 @@ constexpr float kBig = 1e6f;
 }  // namespace
 
 WorldConfig ParseWorldConfig(const std::string& text, const std::string& file) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(file, "(root)", std::string("not valid JSON: ") + e.what());
-    }
+    const json root = ParseContentJson(text, file);
     WorldConfig c;
     Engine::TerrainSettings& t = c.terrain;
     Reader r(file, root, "");
