@@ -65,13 +65,10 @@ void RotationPromptRunner::Start() {
 }
 
 Engine::Routine RotationPromptRunner::ContinueCheckingRotation() {
-    for (;;) {
-        co_await Engine::WaitForSecondsRealtime{kFirstWait};
-        if (!screen) co_return;
-        if (!screen->IsShown()) {
-            screen->gameObject().SetActive(true);
-            screen->CheckRotation();
-            co_await Engine::WaitForSecondsRealtime{kPause};
-        }
-    }
+    // Once a scene: the game plays in portrait too, so a player who keeps the device upright
+    // is asked for ten seconds at most and then left to play.
+    co_await Engine::WaitForSecondsRealtime{kFirstWait};
+    if (!screen || screen->IsShown()) co_return;
+    screen->gameObject().SetActive(true);
+    screen->CheckRotation();
 }

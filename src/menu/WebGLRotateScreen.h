@@ -5,8 +5,9 @@
 // WebGLRotateScreen is the prompt itself: it switches its object off on its first frame;
 // CheckRotation() (with the object on) shows the prompt while the device is held in portrait
 // and checks every 0.1 s for ten seconds whether it still is. RotationPromptRunner, on an object
-// that stays on, runs the prompt in the browser build on a touch screen: every 2 s, while the
-// prompt is not shown, it switches the prompt on and checks, then leaves it 30 s.
+// that stays on, runs the prompt in the browser build on a touch screen, once a scene: 2 s
+// after the scene starts it switches the prompt on and checks. The game plays in portrait as
+// well, so the prompt does not come back.
 
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
@@ -41,7 +42,6 @@ class WebGLRotateScreen : public Engine::Behaviour {
 class RotationPromptRunner : public Engine::Behaviour {
   public:
     static constexpr float kFirstWait = 2;
-    static constexpr float kPause = 30;
 
     Engine::Ref<WebGLRotateScreen> screen;
 

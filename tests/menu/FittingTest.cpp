@@ -307,8 +307,8 @@ TEST_F(BrowserScreens, TheRotationPromptRunsInAPhonesBrowserHeldUpright) {
     EXPECT_TRUE(Prompt()->IsShown()) << "still checking for ten seconds";
     Run(10);
     EXPECT_FALSE(Prompt()->IsShown()) << "after a hundred checks it hides";
-    Run(25);
-    EXPECT_TRUE(Prompt()->IsShown()) << "asked again after the pause";
+    Run(40);
+    EXPECT_FALSE(Prompt()->IsShown()) << "asked once: the game plays upright too";
 }
 
 TEST_F(BrowserScreens, TheCameraDrawsAsFarAsThePlatformAsks) {

@@ -163,6 +163,12 @@ async function phone(browser, url) {
   const started = await waitFor(page, () => window.quillomb.query('scene') === 1 && window.quillomb.findText('Pause'), null, 30000);
   check('phone: a tap on Play starts the game', !!started);
   if (!started) return page;
+  // Held upright, the page asks once to turn the device, for ten seconds at most, then leaves
+  // the game to be played upright.
+  const rotate = 'Turn your device to landscape';
+  const asked = await waitFor(page, (t) => window.quillomb.findText(t), rotate, 5000);
+  const left = asked && (await waitFor(page, (t) => !window.quillomb.findText(t), rotate, 15000));
+  check('phone: held upright, a prompt asks to turn the device, then goes', !!(asked && left));
   const tap = (p) => page.touchscreen.tap(p.x, p.y);
   check('phone: the first launch asks for sex and name, then the touch tutorial runs',
         await firstLaunch(page, tap, [
