@@ -9,6 +9,7 @@
 #include "engine/i18n/TextService.h"
 #include "engine/render/Font.h"
 #include "engine/render/Rendering.h"
+#include "engine/render/TextWrap.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
@@ -53,44 +54,12 @@ Engine::Rect TextExtent(const std::string& text, int fontSize, int alignment, En
                         const FontMetrics& metrics) {
     const float scale = static_cast<float>(std::max(fontSize, 1));
     const std::u32string cps = Engine::DecodeUtf8(text);
-    // The painter's greedy word wrap at the rectangle's width.
+    // The painter's word wrap at the rectangle's width.
     std::vector<float> widths;
-    std::size_t start = 0;
-    while (start <= cps.size()) {
-        float width = 0, widthAtSpace = 0;
-        std::size_t i = start, lastSpace = std::u32string::npos;
-        bool broke = false;
-        for (; i < cps.size(); ++i) {
-            const char32_t cp = cps[i];
-            if (cp == U'\n') {
-                widths.push_back(width);
-                start = i + 1;
-                broke = true;
-                break;
-            }
-            const float a = metrics.Advance(cp) * scale;
-            if (cp == U' ') {
-                lastSpace = i;
-                widthAtSpace = width;
-            }
-            if (width + a > r.width && i > start && cp != U' ') {
-                if (lastSpace != std::u32string::npos && lastSpace > start) {
-                    widths.push_back(widthAtSpace);
-                    start = lastSpace + 1;
-                } else {
-                    widths.push_back(width);
-                    start = i;
-                }
-                broke = true;
-                break;
-            }
-            width += a;
-        }
-        if (!broke) {
-            widths.push_back(width);
-            break;
-        }
-    }
+    for (const Engine::WrappedLine& line : Engine::WrapLines(
+             cps.size(), [&](std::size_t i) { return cps[i]; },
+             [&](char32_t cp) { return metrics.Advance(cp) * scale; }, r.width))
+        widths.push_back(line.width);
     const float total = metrics.LineHeight() * scale * static_cast<float>(widths.size());
     const int column = alignment % 3, row = alignment / 3;
     float top = r.y + r.height;

@@ -40,7 +40,8 @@ bool TutorialPlayer::ActOnDialog() {
     Engine::InputField* field = dialog->input.get();
     if (!name.empty() && field && field->text() != name) {
         field->ActivateInputField();
-        while (!field->text().empty())
+        // A field that takes no typing (inactive, not interactable) is left with its name.
+        for (std::size_t left = field->text().size(); left > 0 && !field->text().empty(); --left)
             field->Backspace();
         field->Type(name);
         field->Submit();

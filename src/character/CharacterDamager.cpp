@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "player/IDamagable.h"
+#include "player/Player.h"
 
 namespace Quillomb::Game {
 
@@ -29,6 +30,9 @@ void CharacterDamager::OnTriggerEnter(Engine::Collider& other) {
     const Engine::Transform* owner = character.get();
     if (owner && dynamic_cast<IDamagable*>(unit)->Position().position() == owner->position())
         return;
+    // The player's own animal waits while the player steers the robot: the robot does not
+    // strike it (a swing at it would end the game).
+    if (unit->gameObject().GetComponent<Game::Player>()) return;
     enterDamagableCache = unit;
     damagables.emplace_back(unit);
 }

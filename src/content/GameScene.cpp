@@ -225,8 +225,11 @@ void BuildGame(World& world, const SceneContent& content) {
     const WorldInfo info = BuildWorld(world, content.world);
     const PlayerObjects player = BuildPlayer(world, info, &time, &game);
     hud.player = player.player;
-    if (player.object)
+    if (player.object) {
         BuildCustomization(b, content, canvas, hudPanel.transform(), time, *player.object);
+        // The customization menu is built after the other windows were fitted.
+        FitWindowsInsideScreen(canvas);
+    }
     if (rewards.offer) rewards.offer->player = player.player;
     hudObject.SetActive(true);
     WildlifeObjects wildlife;

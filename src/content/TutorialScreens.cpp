@@ -93,7 +93,9 @@ GameObject& ButtonTipTemplate(SceneBuilder& b) {
     auto& rect = tip.AddComponent<Engine::RectTransform>();
     rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
     rect.sizeDelta = {560, 150};
-    tip.AddComponent<Engine::Image>().color = Engine::Color(1, 0.96f, 0.8f, 0.95f);
+    auto& bubble = tip.AddComponent<Engine::Image>();
+    bubble.color = Engine::Color(1, 0.96f, 0.8f, 0.95f);
+    bubble.raycastTarget = false;  // taps go through to what lies under it
     auto& text = b.Label(tip.transform(), "Text", b.Texts().Get("tipFoodButtons"), kStretch, {},
                          {-30, -20}, 26);
     text.color = Engine::Color(0.15f, 0.12f, 0.05f, 1);
@@ -140,10 +142,11 @@ Game::Tutorial& BuildTutorialScreens(World& world, const TutorialSceneRefs& refs
                                  Message("tutorialWebEnd", false)};
     tutorial.tutorialMobileWebSteps = {Message("tutorialMobileWebControls", false)};
 
-    // The button tip: above the food buttons, shared by both of them.
+    // The button tip: above and left of the food buttons (clear of the touch screen's Attack and
+    // Jump buttons), shared by both of them.
     if (refs.hud) {
         GameObject& place =
-            b.Ui(*refs.hud, "FoodButtonTipPlace", {{1, 0}, {1, 0}}, {-400, 330}, {560, 150});
+            b.Ui(*refs.hud, "FoodButtonTipPlace", {{1, 0}, {1, 0}}, {-760, 330}, {560, 150});
         GameObject& tipTemplate = ButtonTipTemplate(b);
         for (Engine::Button* button : {refs.eatButton, refs.pickUpButton}) {
             if (!button) continue;

@@ -63,9 +63,10 @@ void CustomizationSkinController::Start() {
     if (data) currentIndexSkin = data->skinCurrentIndex;
     RedrawItems();
     EnableMenu(false);
+    // On a first launch the sex and name dialog comes first; the menu opens from the HUD later.
     if (openAtStart) {
         openAtStart = false;
-        Open();
+        if (!data || !data->firstLaunch) Open();
     }
 }
 

@@ -134,7 +134,7 @@ Engine::Routine Tutorial::MainSequence() {
         for (;;) {
             co_await Engine::NextFrame{};
             if (covered >= kSteeringDistance) break;
-            if (!joystickDragGesture) continue;
+            if (!joystickDragGesture) break;  // the animal is gone: nothing left to steer
             const Engine::Vector3 now = joystickDragGesture->position();
             covered += Engine::Vector3::Distance(now, last);
             last = now;

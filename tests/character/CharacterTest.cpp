@@ -232,6 +232,20 @@ TEST(AlternateCharacter, TheWeaponHitsTheFirstLivingUnitThatEnteredAndForgetsThe
     EXPECT_TRUE(weapon->damagables.empty());
 }
 
+// The player's own animal waits beside the robot while the player steers it: a swing never
+// strikes it, though it stands in the weapon's volume.
+TEST(AlternateCharacter, TheWeaponPassesThePlayersOwnAnimalBy) {
+    RobotScene scene;
+    auto* weapon = scene.R().damager.get();
+    ASSERT_NE(weapon, nullptr);
+    scene.player().transform().SetPosition(scene.InFront());
+    Dummy& other = scene.DummyAt(scene.InFront() + Engine::Vector3{0.2f, 0, 0});
+    scene.Frames(2);
+    ASSERT_EQ(weapon->damagables.size(), 1u) << "only the other unit";
+    weapon->Attack(&scene.R(), 10);
+    EXPECT_EQ(other.hitTimes.size(), 1u);
+}
+
 TEST(AlternateCharacter, AHitTakesHealthUpToTheMaximumAndNothingHappensAtZero) {
     RobotScene scene;
     auto* stats = scene.robot->gameObject().GetComponent<Quillomb::Game::CharacterStats>();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "customization/CustomizationSkinController.h"
 #include "engine/ui/Graphics.h"
 #include "family/FamilyInfoController.h"
 #include "player/Player.h"
@@ -56,6 +57,29 @@ TEST_F(TutorialTest, StartsOnlyOnceTheFirstLaunchDialogIsConfirmed) {
     StepUntil([&] { return Shown() == Text("tutorialMove"); }, 1);
     EXPECT_TRUE(Paused());
     EXPECT_TRUE(Tutorial().skipButton->IsActive());
+}
+
+// "Customize" in the main menu opens the customization menu with the game, but on the very first
+// launch the sex and name dialog comes first and the menu stays shut; a returning player gets it.
+TEST_F(TutorialTest, CustomizeFromTheMainMenuWaitsForTheFirstLaunchDialog) {
+    using Menu::Customization::CustomizationSkinController;
+    auto menuOpen = [&] {
+        auto* skins = world->FindObjectOfType<CustomizationSkinController>();
+        return skins && skins->customizationMenu && skins->customizationMenu->activeSelf();
+    };
+    // The main menu sets the flag and loads the game scene.
+    CustomizationSkinController::openAtStart = true;
+    world->scenes().LoadScene("game");
+    Run(1);
+    EXPECT_TRUE(Dialog().IsOpen());
+    EXPECT_FALSE(menuOpen());
+    ConfirmDialog();
+    Tutorial().skipButton->Click();
+    Run(0.5);
+    CustomizationSkinController::openAtStart = true;
+    world->scenes().LoadScene("game");
+    Run(1);
+    EXPECT_TRUE(menuOpen());
 }
 
 TEST_F(TutorialTest, EachStepWaitsForWhatItTeaches) {

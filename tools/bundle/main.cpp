@@ -94,7 +94,7 @@ int Pack(const std::string& out, const std::vector<std::string>& files) {
 //   badge     a white rounded square with the glyph darker in its middle (pictures of buttons
 //             and cards, tinted by the Image's colour)
 //   badgeTop  the same with the glyph in the upper half (buttons with their text below it)
-struct IconSpec {
+struct IconEntry {
     std::string name;
     int codepoint = 0;
     std::string style;
@@ -147,19 +147,19 @@ float RoundedSquare(float x, float y, float size, float margin, float r) {
     return std::clamp(0.5f - d, 0.0f, 1.0f);
 }
 
-int DrawIcon(const stbtt_fontinfo& font, const IconSpec& spec, const std::string& out) {
+int DrawIcon(const stbtt_fontinfo& font, const IconEntry& icon, const std::string& out) {
     const int size = 128;
     Canvas glyph(size);
-    const bool plain = spec.style == "plain";
-    const bool top = spec.style == "badgeTop";
+    const bool plain = icon.style == "plain";
+    const bool top = icon.style == "badgeTop";
     const float box = (plain                  ? 100.0f
-                       : spec.style == "disc" ? 64.0f
+                       : icon.style == "disc" ? 64.0f
                        : top                  ? 52.0f
                                               : 72.0f) *
-                      spec.scale;
-    if (!DrawGlyph(font, spec.codepoint, glyph, box, size * 0.5f,
+                      icon.scale;
+    if (!DrawGlyph(font, icon.codepoint, glyph, box, size * 0.5f,
                    top ? size * 0.33f : size * 0.5f)) {
-        std::cerr << spec.name << ": the font has no glyph U+" << std::hex << spec.codepoint
+        std::cerr << icon.name << ": the font has no glyph U+" << std::hex << icon.codepoint
                   << std::dec << "\n";
         return 1;
     }
@@ -180,7 +180,7 @@ int DrawIcon(const stbtt_fontinfo& font, const IconSpec& spec, const std::string
                 r = a > 0 ? g / a : 0;
             } else {
                 const float fx = x + 0.5f, fy = y + 0.5f;
-                a = spec.style == "disc" ? RoundedSquare(fx, fy, size, 4, size * 0.5f - 4)
+                a = icon.style == "disc" ? RoundedSquare(fx, fy, size, 4, size * 0.5f - 4)
                                          : RoundedSquare(fx, fy, size, 4, 24);
                 r = 1 - 0.5f * g;  // the glyph in a darker shade of the tint
             }
@@ -219,23 +219,23 @@ int DrawIcons(const std::string& fontPath, const std::string& listPath, const st
         ++lineNumber;
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
-        IconSpec spec;
+        IconEntry icon;
         std::string code;
-        fields >> spec.name >> code >> spec.style;
-        if (!(fields >> spec.scale)) spec.scale = 1;
-        const bool known = spec.style == "plain" || spec.style == "disc" || spec.style == "badge" ||
-                           spec.style == "badgeTop";
+        fields >> icon.name >> code >> icon.style;
+        if (!(fields >> icon.scale)) icon.scale = 1;
+        const bool known = icon.style == "plain" || icon.style == "disc" || icon.style == "badge" ||
+                           icon.style == "badgeTop";
         try {
-            spec.codepoint = std::stoi(code, nullptr, 16);
+            icon.codepoint = std::stoi(code, nullptr, 16);
         } catch (const std::exception&) {
-            spec.codepoint = 0;
+            icon.codepoint = 0;
         }
-        if (spec.name.empty() || spec.codepoint <= 0 || !known || spec.scale <= 0) {
+        if (icon.name.empty() || icon.codepoint <= 0 || !known || icon.scale <= 0) {
             std::cerr << listPath << ":" << lineNumber
                       << ": expected \"name codepoint plain|disc|badge|badgeTop [scale]\"\n";
             return 1;
         }
-        if (DrawIcon(font, spec, outDir + "/" + spec.name + ".png") != 0) return 1;
+        if (DrawIcon(font, icon, outDir + "/" + icon.name + ".png") != 0) return 1;
     }
     return 0;
 }

@@ -119,10 +119,10 @@ async function touch(cdp, type, x, y) {
 
 // The first launch on a fresh page: the sex and name dialog (a sex chosen, the name kept), then
 // the browser tutorial's three messages, each closed with Continue. `press` taps or clicks a
-// point; `texts` are the three messages. True when there was no dialog or all went through.
+// point; `texts` are the three messages. True when the dialog came and all went through.
 async function firstLaunch(page, press, texts) {
   const dialog = await waitFor(page, () => window.quillomb.findText('Choose your animal'), null, 3000);
-  if (!dialog) return true;
+  if (!dialog) return false;
   const male = await findText(page, 'Male');
   if (!male) return false;
   await press(male);
@@ -230,7 +230,9 @@ async function phone(browser, url) {
 }
 
 async function desktop(browser, url) {
-  const page = await browser.newPage();
+  // A browser context of its own: storage of its own, so the desktop page is a first launch too.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await watch(page, 'desktop');
   await page.setViewport({ width: 1280, height: 720 });
   await page.goto(url);

@@ -20,7 +20,10 @@
 //
 // Exit rows (AddExitTransition): a state that plays once (a strike, a flinch) goes on to another
 // state when its normalized time reaches 1; the state machine checks them after the time has
-// advanced and before the trigger rows, so a trigger row taken in the same frame wins.
+// advanced and before the trigger rows, so a trigger row taken in the same frame wins when it
+// may start from the state the exit row went to (a row from any state, or from that one); a
+// row that starts only from the state that ended no longer matches, and its trigger is
+// consumed with the others.
 //
 // Time: each frame the current state's normalized time grows by frame seconds x `speed` /
 // the state's length (SetStateLength, 1 second by default). Frame seconds are game seconds

@@ -4,6 +4,7 @@
 // fn(0, count) on one thread. Small ranges stay on this thread.
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,14 +24,25 @@ void ParallelFor(int count, int minChunk, F&& fn, int maxThreads = 0) {
     }
     std::vector<std::thread> pool;
     pool.reserve(static_cast<std::size_t>(threads - 1));
+    // The threads are joined however this call is left (fn throwing included).
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        ~Joiner() {
+            for (auto& t : threads)
+                t.join();
+        }
+    } joiner{pool};
     const int chunk = (count + threads - 1) / threads;
     for (int t = 1; t < threads; ++t) {
         const int begin = t * chunk, end = std::min(count, begin + chunk);
-        if (begin < end) pool.emplace_back([&fn, begin, end] { fn(begin, end); });
+        if (begin >= end) continue;
+        try {
+            pool.emplace_back([&fn, begin, end] { fn(begin, end); });
+        } catch (const std::system_error&) {
+            fn(begin, end);  // no thread to be had: this one does the chunk
+        }
     }
     fn(0, std::min(count, chunk));
-    for (auto& t : pool)
-        t.join();
 }
 
 }  // namespace Engine

@@ -104,10 +104,13 @@ CameraPass Rendering::BuildPass(Camera& camera) {
     pass.clear = camera.clearFlags == Camera::ClearFlags::Skybox ? settings.fog.color
                                                                  : camera.backgroundColor;
     pass.fog = settings.fog;
-    // The quality level's fog closes in before its draw distance cuts the world off.
-    const QualityLevel& quality = world_.Service<QualitySettings>().current();
-    pass.fog.start = std::min(pass.fog.start, quality.fogStart);
-    pass.fog.end = std::min(pass.fog.end, quality.fogEnd);
+    // The quality level's fog closes in before its draw distance cuts the world off (for the
+    // cameras that distance bounds).
+    if (camera.boundedByQuality) {
+        const QualityLevel& quality = world_.Service<QualitySettings>().current();
+        pass.fog.start = std::min(pass.fog.start, quality.fogStart);
+        pass.fog.end = std::min(pass.fog.end, quality.fogEnd);
+    }
     pass.ambient = settings.ambientLight;
     pass.lightDirection = settings.defaultLightDirection.normalized();
     for (Light* l : world_.FindObjectsOfType<Light>())

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/render/Rendering.h"
+#include "engine/render/TextWrap.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
@@ -191,50 +192,9 @@ struct Painter {
         const float scale = static_cast<float>(std::max(text.fontSize, 1)) / Font::kBakeSize;
         const std::vector<Glyph> glyphs = Parse(text.text, color);
 
-        // Greedy word wrap at the rectangle's width.
-        struct Line {
-            std::size_t begin, end;
-            float width;
-        };
-        std::vector<Line> lines;
         auto advance = [&](char32_t cp) { return font->Glyph(cp).advance * scale; };
-        std::size_t start = 0;
-        while (start <= glyphs.size()) {
-            float width = 0;
-            std::size_t i = start, lastSpace = std::string::npos;
-            float widthAtSpace = 0;
-            bool broke = false;
-            for (; i < glyphs.size(); ++i) {
-                const char32_t cp = glyphs[i].cp;
-                if (cp == U'\n') {
-                    lines.push_back({start, i, width});
-                    start = i + 1;
-                    broke = true;
-                    break;
-                }
-                const float a = advance(cp);
-                if (cp == U' ') {
-                    lastSpace = i;
-                    widthAtSpace = width;
-                }
-                if (width + a > r.width && i > start && cp != U' ') {
-                    if (lastSpace != std::string::npos && lastSpace > start) {
-                        lines.push_back({start, lastSpace, widthAtSpace});
-                        start = lastSpace + 1;
-                    } else {
-                        lines.push_back({start, i, width});
-                        start = i;
-                    }
-                    broke = true;
-                    break;
-                }
-                width += a;
-            }
-            if (!broke) {
-                lines.push_back({start, glyphs.size(), width});
-                break;
-            }
-        }
+        const std::vector<WrappedLine> lines = WrapLines(
+            glyphs.size(), [&](std::size_t i) { return glyphs[i].cp; }, advance, r.width);
 
         const float lineH = font->lineHeight() * scale;
         const float total = lineH * static_cast<float>(lines.size());
@@ -245,7 +205,7 @@ struct Painter {
         if (row == 2) top = r.y + total;
         out.UseTexture(font->atlas(), 0);
         for (std::size_t li = 0; li < lines.size(); ++li) {
-            const Line& line = lines[li];
+            const WrappedLine& line = lines[li];
             float x = r.x;
             if (column == 1) x = r.x + (r.width - line.width) * 0.5f;
             if (column == 2) x = r.x + r.width - line.width;

@@ -43,10 +43,9 @@ void LocalizedText::Refresh() {
 LocalizedText& Localize(Text& label, std::string key) {
     GameObject& go = label.gameObject();
     LocalizedText* l = go.GetComponent<LocalizedText>();
-    if (!l) {
-        // Bound before it is added: adding it to an active object enables it at once.
-        l = &go.AddComponent<LocalizedText>();
-    }
+    // Added to an active object it is enabled at once and refreshes with no key yet, which
+    // changes nothing; the key is bound right after.
+    if (!l) l = &go.AddComponent<LocalizedText>();
     l->Bind(std::move(key), label.text);
     l->Refresh();
     return *l;

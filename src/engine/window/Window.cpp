@@ -460,7 +460,8 @@ int Window::Run() {
             m.world.Quit();
             return status;
         }
-        SDL_GL_SwapWindow(m.window);
+        // A frame whose drawing was skipped (--draw-every) keeps the last one on screen.
+        if (m.world.Service<Rendering>().drewLastFrame()) SDL_GL_SwapWindow(m.window);
         // Counted and scripted runs do not wait for the screen (no vsync): without a wait the
         // driver queues frame after frame and memory grows.
         if ((counted || m.options.driver) && m.backend && frame % kFramesPerFinish == 0)
