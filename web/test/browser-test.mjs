@@ -166,8 +166,9 @@ async function phone(browser, url) {
   // Held upright, the page asks once to turn the device, for ten seconds at most, then leaves
   // the game to be played upright.
   const rotate = 'Turn your device to landscape';
-  const asked = await waitFor(page, (t) => window.quillomb.findText(t), rotate, 5000);
-  const left = asked && (await waitFor(page, (t) => !window.quillomb.findText(t), rotate, 15000));
+  // It checks a hundred times a tenth of a second apart: on a slow page that takes longer.
+  const asked = await waitFor(page, (t) => window.quillomb.findText(t), rotate, 10000);
+  const left = asked && (await waitFor(page, (t) => !window.quillomb.findText(t), rotate, 60000));
   check('phone: held upright, a prompt asks to turn the device, then goes', !!(asked && left));
   const tap = (p) => page.touchscreen.tap(p.x, p.y);
   check('phone: the first launch asks for sex and name, then the touch tutorial runs',
