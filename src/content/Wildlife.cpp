@@ -331,7 +331,11 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     Game::EatableBot* eatable = nullptr;
     if (s.eatableRadius > 0) {
         Engine::GameObject& part = world.CreateObject("Eatable", &go.transform());
-        part.layer = LayerOf(world, "triggers");
+        // A layer of its own that meets the player but no animal body: otherwise every animal
+        // would sit in its own carcass volume (and its neighbours'), a contact tested every
+        // step that nothing listens to.
+        const int eatableLayer = Engine::LayerMask::NameToLayer(world, "eatable");
+        part.layer = eatableLayer >= 0 ? eatableLayer : LayerOf(world, "triggers");
         auto& volume = part.AddComponent<Engine::SphereCollider>();
         volume.SetIsTrigger(true);
         volume.SetRadius(s.eatableRadius);
