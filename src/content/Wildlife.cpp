@@ -307,6 +307,8 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     agent.SetRadius(s.bodyRadius);
     agent.SetHeight(s.bodyHeight);
     auto& animator = go.AddComponent<Engine::Animator>();
+    // Nothing reads the writes of thousands of wild animals back: they keep no history.
+    animator.historyCapacity = 0;
     animator.AddParameter("Speed", Engine::AnimatorParameterType::Float);
     animator.AddParameter("Attack", Engine::AnimatorParameterType::Trigger);
     animator.AddParameter("RandAttack", Engine::AnimatorParameterType::Int);
