@@ -15,8 +15,8 @@
 #include "content/Sprites.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
-#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
+#include "engine/render/Rendering.h"
 #include "hud/Popup.h"
 #include "hud/PopupController.h"
 #include "hud/TextMesh.h"
@@ -173,11 +173,8 @@ void RegisterScenes(World& world, const DataAssets& assets,
     content->wildlife = MakeWildlifeContent(world, LoadWildlifeConfig(contentDir));
     content->family = MakeFamilyContent(world, content->wildlife->config.mateCandidate);
     content->clips = world.Service<Engine::Audio>().LoadClips((contentDir / "sounds").string());
-    if (auto bundle = world.Service<Engine::Assets>().LoadBundleFromFile(
-            (contentDir / "StreamingAssets" / "sprites").string())) {
-        content->worldMap = bundle->LoadSprite("worldmap");
-        bundle->Unload();
-    }
+    // Decoded once, by LoadSprites above: the biggest picture of the bundle.
+    content->worldMap = world.Service<Engine::Rendering>().FindSprite("worldmap");
     MakePopupTemplates(world, *content);
     MakeShopTemplates(world, *content);
     content->quests = std::make_shared<QuestContentConfig>(LoadQuestContent(contentDir));

@@ -307,6 +307,8 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     agent.SetRadius(s.bodyRadius);
     agent.SetHeight(s.bodyHeight);
     auto& animator = go.AddComponent<Engine::Animator>();
+    // Nothing reads the writes of thousands of wild animals back: they keep no history.
+    animator.historyCapacity = 0;
     animator.AddParameter("Speed", Engine::AnimatorParameterType::Float);
     animator.AddParameter("Attack", Engine::AnimatorParameterType::Trigger);
     animator.AddParameter("RandAttack", Engine::AnimatorParameterType::Int);
@@ -331,7 +333,11 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     Game::EatableBot* eatable = nullptr;
     if (s.eatableRadius > 0) {
         Engine::GameObject& part = world.CreateObject("Eatable", &go.transform());
-        part.layer = LayerOf(world, "triggers");
+        // A layer of its own that meets the player but no animal body: otherwise every animal
+        // would sit in its own carcass volume (and its neighbours'), a contact tested every
+        // step that nothing listens to.
+        const int eatableLayer = Engine::LayerMask::NameToLayer(world, "eatable");
+        part.layer = eatableLayer >= 0 ? eatableLayer : LayerOf(world, "triggers");
         auto& volume = part.AddComponent<Engine::SphereCollider>();
         volume.SetIsTrigger(true);
         volume.SetRadius(s.eatableRadius);

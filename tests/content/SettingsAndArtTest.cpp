@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -156,6 +159,47 @@ TEST_F(SettingsAndArtTest, ThePauseWindowsSettingsChangeTheGameAtOnce) {
     world->Step(0.1);
     EXPECT_TRUE(Visible("Boutique"));
     ExpectEveryVisibleTextIn("fr");
+}
+
+// The first start keeps the decoded pictures in the data folder; a later one reads them back as
+// they were decoded, and a damaged copy is decoded again and replaced.
+TEST_F(SettingsAndArtTest, ALaterStartReadsThePicturesTheFirstDecoded) {
+    const fs::path cache = dir / "sprites.cache";
+    ASSERT_TRUE(fs::exists(cache));  // written by SetUp's start
+    Engine::World decoded(3);        // no data folder: decodes the bundle
+    const std::vector<std::string> names = Content::LoadSprites(decoded, ContentDir());
+    ASSERT_FALSE(names.empty());
+    auto expectSame = [&](Engine::World& w, const std::vector<std::string>& got) {
+        EXPECT_EQ(got, names);
+        for (const std::string& name : names) {
+            const auto a = decoded.Service<Engine::Rendering>().FindSprite(name);
+            const auto b = w.Service<Engine::Rendering>().FindSprite(name);
+            ASSERT_TRUE(a && b) << name;
+            EXPECT_EQ(b->texture()->width(), a->texture()->width()) << name;
+            EXPECT_EQ(b->texture()->height(), a->texture()->height()) << name;
+            EXPECT_TRUE(std::ranges::equal(b->texture()->pixels(), a->texture()->pixels())) << name;
+        }
+    };
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<char> written = read(cache);
+    {
+        Engine::World later(3);
+        later.EmplaceService<Engine::DataFolder>(dir.string());
+        expectSame(later, Content::LoadSprites(later, ContentDir()));
+    }
+    std::vector<char> damaged = written;
+    damaged[damaged.size() / 2] ^= 0x5a;
+    std::ofstream(cache, std::ios::binary | std::ios::trunc).write(damaged.data(), damaged.size());
+    {
+        Engine::World later(3);
+        later.EmplaceService<Engine::DataFolder>(dir.string());
+        expectSame(later, Content::LoadSprites(later, ContentDir()));
+        EXPECT_FALSE(later.log().Contains("skipped"));
+    }
+    EXPECT_EQ(read(cache), written);
 }
 
 // Every sprite that an image of any registered scene names, or that a screen puts into one

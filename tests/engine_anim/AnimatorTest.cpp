@@ -114,6 +114,25 @@ TEST_F(AnimatorTest, UndeclaredAndMistypedParametersReadZeroAndAreMarked) {
     EXPECT_TRUE(world.log().Contains("Speed is not a int"));
 }
 
+TEST_F(AnimatorTest, WithoutAHistoryWritesStillApplyAndFaultsStillWarn) {
+    animator.AddParameter("Speed", Type::Float);
+    animator.AddParameter("Rnd", Type::Int);
+    animator.AddParameter("Attack", Type::Trigger);
+    animator.SetFloat("Speed", 1);
+    animator.historyCapacity = 0;  // what was recorded goes with the next write
+    animator.SetFloat("Speed", 2.5f);
+    animator.SetInteger("Rnd", 3);
+    animator.SetTrigger("Attack");
+    animator.SetInteger("Speed", 7);  // wrong setter: ignored, warned
+    animator.SetFloat("Sped", 4);     // undeclared: warned
+    EXPECT_EQ(animator.GetFloat("Speed"), 2.5f);
+    EXPECT_EQ(animator.GetInteger("Rnd"), 3);
+    EXPECT_TRUE(animator.GetBool("Attack"));
+    EXPECT_TRUE(animator.history().empty());
+    EXPECT_TRUE(world.log().Contains("Speed is not a int"));
+    EXPECT_TRUE(world.log().Contains("Sped does not exist"));
+}
+
 TEST_F(AnimatorTest, TriggerLivesUntilTheEndOfTheFrameItWasSetIn) {
     animator.AddParameter("Attack", Type::Trigger);
     auto& driver = object.AddComponent<Driver>();
@@ -268,6 +287,9 @@ TEST_F(AnimatorTest, NormalizedTimeFollowsTheUpdateModesClockAndSpeed) {
     world.time().SetTimeScale(1);
     Step();
     EXPECT_NEAR(animator.normalizedTime(), 0.1f, 1e-6f);
+    animator.SetStateLength("Run", 0.5f);  // a new length counts from the next frame
+    Step();
+    EXPECT_NEAR(animator.normalizedTime(), 0.3f, 1e-6f);
 }
 
 TEST_F(AnimatorTest, CopiesKeepTheControllerAndStartWithAnEmptyHistory) {

@@ -115,6 +115,33 @@ TEST_F(PhysicsTest, ATeleportIntoAndOutOfATriggerIsSeenAfterTheNextStep) {
     EXPECT_EQ(Count("player.exit.coin"), 1);
 }
 
+TEST_F(PhysicsTest, RestingTriggersAndCollidersMeetWhicheverMovesOrAppears) {
+    // Both sides rest for a while before they meet: the trigger by moving, the collider by
+    // moving, or a collider created inside the trigger; and they part the same ways.
+    enum class How { MoveTrigger, MoveCollider, CreateCollider };
+    for (How how : {How::MoveTrigger, How::MoveCollider, How::CreateCollider}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        log.clear();
+        GameObject& coin = Coin({0, 0, 0});
+        GameObject* player = how == How::CreateCollider ? nullptr : &Walker({20, 0, 0}, false);
+        world.Run(10, kFrame);
+        if (how == How::MoveTrigger) coin.transform().SetPosition({20, 0, 0});
+        if (how == How::MoveCollider) player->transform().SetPosition({0, 0, 0});
+        if (how == How::CreateCollider) player = &Walker({0, 0, 0}, false);
+        world.Run(10, kFrame);
+        EXPECT_EQ(log, (std::vector<std::string>{"coin.enter.player", "player.enter.coin"}));
+        if (how == How::MoveTrigger)
+            coin.transform().SetPosition({0, 0, 0});
+        else
+            player->transform().SetPosition({0, 0, 20});
+        world.Run(10, kFrame);
+        EXPECT_EQ(Count("coin.exit.player"), 1);
+        world.Destroy(coin);
+        world.Destroy(*player);
+        world.Step(kFrame);
+    }
+}
+
 TEST_F(PhysicsTest, ParentingUnderAMovingObjectCarriesTheTriggerAlong) {
     GameObject& player = Walker({0, 0, 0}, false);
     GameObject& destroyer = Box("destroyer", {50, 0, 0}, {1, 1, 1}, 10, true);

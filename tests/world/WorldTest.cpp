@@ -76,6 +76,13 @@ TEST_F(DefaultWorld, LayersAreNamedAndWaterMeetsNothing) {
     EXPECT_EQ(physics().CollisionMaskOf(info.waterLayer), 0);
     EXPECT_TRUE(
         physics().GetIgnoreLayerCollision(layers.NameToLayer("triggers"), info.groundLayer));
+    // A carcass volume is there for the player: no animal body (its own included), ground,
+    // prop or other volume keeps a contact with it.
+    const int eatable = layers.NameToLayer("eatable");
+    ASSERT_GE(eatable, 0);
+    EXPECT_FALSE(physics().GetIgnoreLayerCollision(eatable, layers.NameToLayer("player")));
+    for (const char* name : {"animals", "ground", "props", "triggers", "eatable", "water"})
+        EXPECT_TRUE(physics().GetIgnoreLayerCollision(eatable, layers.NameToLayer(name))) << name;
     EXPECT_TRUE(info.navBaked);
     ASSERT_TRUE(info.terrain);
     EXPECT_EQ(info.terrain->data(), info.data);
@@ -185,7 +192,7 @@ TEST(WorldConfig, TheShippedFileParses) {
     // Every layer the scenes look up by name, each on a number of its own.
     std::set<int> numbers;
     for (const char* name : {"water", "ground", "player", "animals", "items", "props", "triggers",
-                             "destroyer", "foliage", "mapIcons"}) {
+                             "destroyer", "foliage", "mapIcons", "eatable"}) {
         auto it = std::find_if(c.layers.begin(), c.layers.end(),
                                [&](const auto& layer) { return layer.first == name; });
         ASSERT_NE(it, c.layers.end()) << name;

@@ -36,6 +36,7 @@ Animator::Animator(const Animator& other)
       lengths_(other.lengths_),
       exits_(other.exits_),
       state_(other.state_),
+      stateLength_(other.stateLength_),
       normalizedTime_(other.normalizedTime_) {}
 
 void Animator::Awake() {
@@ -69,6 +70,7 @@ void Animator::SetStateLength(std::string_view state, float seconds) {
                               " has no positive length; using 1 second");
         seconds = 1;
     }
+    if (state == state_) stateLength_ = seconds;
     for (StateLength& l : lengths_)
         if (l.state == state) {
             l.seconds = seconds;
@@ -141,12 +143,30 @@ const Animator::Parameter* Animator::BeginRead(std::int32_t id, std::string_view
 }
 
 void Animator::Record(AnimatorWrite w) {
+    if (historyCapacity == 0) {
+        history_.clear();
+        return;
+    }
     history_.push_back(std::move(w));
     while (history_.size() > historyCapacity)
         history_.pop_front();
 }
 
+Animator::Parameter* Animator::Unrecorded(std::int32_t id, AnimatorParameterType type) {
+    // Nothing is recorded: a declared parameter of the written type is set directly; anything
+    // else takes the full path for its warning.
+    if (historyCapacity != 0) return nullptr;
+    Parameter* p = Find(id);
+    if (!p || p->type != type) return nullptr;
+    if (!history_.empty()) history_.clear();
+    return p;
+}
+
 void Animator::WriteFloat(std::int32_t id, std::string_view name, float value) {
+    if (Parameter* p = Unrecorded(id, AnimatorParameterType::Float)) {
+        p->floatValue = value;
+        return;
+    }
     AnimatorWrite w;
     w.id = id;
     w.type = AnimatorParameterType::Float;
@@ -156,6 +176,10 @@ void Animator::WriteFloat(std::int32_t id, std::string_view name, float value) {
 }
 
 void Animator::WriteInt(std::int32_t id, std::string_view name, int value) {
+    if (Parameter* p = Unrecorded(id, AnimatorParameterType::Int)) {
+        p->intValue = value;
+        return;
+    }
     AnimatorWrite w;
     w.id = id;
     w.type = AnimatorParameterType::Int;
@@ -166,6 +190,10 @@ void Animator::WriteInt(std::int32_t id, std::string_view name, int value) {
 
 void Animator::WriteBool(std::int32_t id, std::string_view name, AnimatorParameterType type,
                          bool value) {
+    if (Parameter* p = Unrecorded(id, type)) {
+        p->boolValue = value;
+        return;
+    }
     AnimatorWrite w;
     w.id = id;
     w.type = type;
@@ -203,12 +231,13 @@ bool Animator::ConsumeTrigger(std::int32_t id) {
 
 void Animator::Play(std::string_view state, float normalizedTime) {
     state_ = std::string(state);
+    stateLength_ = LengthOf(state_);
     normalizedTime_ = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f;
 }
 
 void Animator::StepStateMachine(float seconds) {
     if (!state_.empty()) {
-        float advanced = normalizedTime_ + seconds * speed / LengthOf(state_);
+        float advanced = normalizedTime_ + seconds * speed / stateLength_;
         normalizedTime_ = std::isfinite(advanced) ? std::max(0.0f, advanced) : normalizedTime_;
         // A hair short of 1 counts: a length of three frames ends after three frames.
         if (normalizedTime_ >= 1 - 1e-5f)
@@ -218,6 +247,11 @@ void Animator::StepStateMachine(float seconds) {
                     break;
                 }
     }
+    // Most frames no trigger is set: then no row can be taken and nothing is consumed.
+    bool anySet = false;
+    for (const Parameter& p : parameters_)
+        anySet = anySet || (p.type == AnimatorParameterType::Trigger && p.boolValue);
+    if (!anySet) return;
     for (const Transition& t : transitions_) {
         if (!t.from.empty() && t.from != state_) continue;
         if (ConsumeTrigger(t.trigger)) {

@@ -97,8 +97,10 @@ class Animator : public Component {
     /// animator is enabled (a pooled object handed out again starts afresh). Empty keeps the
     /// state it had.
     std::string defaultState;
-    /// History entries kept; the oldest are dropped beyond this (long headless runs).
-    std::size_t historyCapacity = 4096;
+    /// History entries kept; the oldest are dropped beyond this (long headless runs). A few
+    /// frames' worth: thousands of animals each write a parameter or two every frame. 0 keeps
+    /// none.
+    std::size_t historyCapacity = 64;
 
     // The controller (scene content).
     /// Declares a parameter; a name already declared keeps its first type and gets this default.
@@ -219,12 +221,14 @@ class Animator : public Component {
     bool ReadBool(std::int32_t id, std::string_view name) const;
     void Warn(std::int32_t id, std::string_view name, std::string_view problem) const;
     float LengthOf(std::string_view state) const;
+    Parameter* Unrecorded(std::int32_t id, AnimatorParameterType type);
 
     std::vector<Parameter> parameters_;
     std::vector<Transition> transitions_;
     std::vector<StateLength> lengths_;
     std::vector<Exit> exits_;
     std::string state_;
+    float stateLength_ = 1;  // LengthOf(state_), kept by Play and SetStateLength
     float normalizedTime_ = 0;
     std::deque<AnimatorWrite> history_;
 };

@@ -56,12 +56,28 @@ struct PairFilter : btOverlapFilterCallback {
 };
 }  // namespace
 
+// Bullet refreshes the bounds of every awake object each step, and a refreshed proxy joins the
+// broadphase's moving set, to be tested against every other proxy. Triggers are kept awake (so
+// that their pairs are tested) but are placed by Physics::SyncCollider, which refreshes their
+// bounds when they move: only bodies are left to Bullet, so a trigger that stands still stays
+// in the resting set.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (o->getInternalType() != btCollisionObject::CO_RIGID_BODY) continue;
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
+};
+
 struct PhysicsWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     PhysicsWorld() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
