@@ -244,7 +244,7 @@ async function desktop(browser, url) {
   const started = await waitFor(page, () => window.quillomb.query('scene') === 1 && window.quillomb.findText('Pause'), null, 30000);
   check('desktop: a click on Play starts the game', !!started);
   if (!started) return page;
-  // The phone's page has made the first launch already when both share the storage.
+  // A context of its own: this page is a first launch as well.
   const click = (p) => page.mouse.click(p.x, p.y);
   check('desktop: a first launch goes through the dialog and the desktop tutorial',
         await firstLaunch(page, click, [
