@@ -72,7 +72,13 @@ std::shared_ptr<Level> QuestController::ChooseLevel() {
 }
 
 void QuestController::StartQuest(std::shared_ptr<Level> quest) {
-    if (!quest) return;
+    if (!quest || quest == currentQuest) return;  // an offer taken twice starts it once
+    // A quest still running lets go of the game's events first: the quests outlive this
+    // controller, and a handler left on one would call a controller that is gone.
+    if (currentQuest) {
+        currentQuest->InfoChanged.Remove(infoToken_);
+        currentQuest->Unlisten();
+    }
     currentQuest = quest;
     won_ = false;
     if (Game::GameState* hub = Game::GameState::instance()) quest->Listen(*hub);

@@ -126,6 +126,27 @@ TEST_F(Controller, AWonQuestPaysWithTheEconomyBonusOnceCountsAndEndsWhenTheWindo
     EXPECT_TRUE(near.Active());
 }
 
+// The quests outlive the controller (they belong to the content): a quest started twice, or
+// replaced by another, keeps no handler of it once it ends.
+TEST_F(Controller, AQuestStartedTwiceOrReplacedKeepsNoHandlerOfTheController) {
+    auto first = CoinQuest(1, 100, 20);
+    auto second = CoinQuest(1, 100, 20);
+    catalogue->levels.push_back(first);
+    catalogue->levels.push_back(second);
+    Build();
+    controller->StartQuest(first);
+    controller->StartQuest(first);  // an offer taken twice
+    EXPECT_EQ(first->InfoChanged.Count(), 1u);
+    controller->StartQuest(second);
+    EXPECT_EQ(first->InfoChanged.Count(), 0u);
+    EXPECT_EQ(second->InfoChanged.Count(), 1u);
+    hub->GotCoin();
+    EXPECT_EQ(missionText->text, Text("coins") + ": 1/2");
+    world.Destroy(controller->gameObject());
+    world.Step(kFrame);
+    EXPECT_EQ(second->InfoChanged.Count(), 0u);
+}
+
 TEST_F(Controller, EconomyBonusRoundsDown) {
     const struct {
         int reward, level, paid;
