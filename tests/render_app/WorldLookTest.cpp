@@ -32,7 +32,11 @@ class WorldLook : public ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        const auto dir = std::filesystem::path(::testing::TempDir()) / "render_app_world_look";
+        // A folder of each test's own: the tests run side by side, each writing its caches.
+        const auto dir =
+            std::filesystem::path(::testing::TempDir()) /
+            ("render_app_world_look_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         world.EmplaceService<DataFolder>(dir.string());
