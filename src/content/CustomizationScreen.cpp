@@ -77,6 +77,14 @@ struct Picker {
     Engine::Text* price = nullptr;
 };
 
+// A hat or spots controller takes its row's arrows, buy button and price.
+void WireDressRow(Menu::Customization::CustomizationDressController& dress, const Picker& row) {
+    dress.rightButtonChangeDress = row.right;
+    dress.leftButtonChangeDress = row.left;
+    dress.buyDressButton = row.buy;
+    dress.dressPriceText = row.price;
+}
+
 // One row of the pickers: its title, the arrows, the price in coins and the buy button.
 Picker PickerRow(SceneBuilder& b, Transform& window, const std::string& name,
                  const std::string& titleKey, float y) {
@@ -254,17 +262,11 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     // The controllers, each on an object of its own that stays active while the menu is hidden.
     auto& hat = b.Waiting("CustomizationHatController")
                     .AddComponent<Menu::Customization::CustomizationHatController>();
-    hat.rightButtonChangeDress = hats.right;
-    hat.leftButtonChangeDress = hats.left;
-    hat.buyDressButton = hats.buy;
-    hat.dressPriceText = hats.price;
+    WireDressRow(hat, hats);
     hat.magicTransform = &previewBody;
     auto& spot = b.Waiting("CustomizationSpotsController")
                      .AddComponent<Menu::Customization::CustomizationSpotsController>();
-    spot.rightButtonChangeDress = spots.right;
-    spot.leftButtonChangeDress = spots.left;
-    spot.buyDressButton = spots.buy;
-    spot.dressPriceText = spots.price;
+    WireDressRow(spot, spots);
     spot.spotsTransform = &previewBody;
 
     auto& phenotype = b.Waiting("CustomizationPhenotype").AddComponent<CustomizationPhenotype>();
