@@ -23,6 +23,11 @@
 #include "wildlife/Bot.h"
 #include "wildlife/BotController.h"
 
+// Frames of the 10,000-animal benchmark (more for a profile: -DBENCH_ITERS=300).
+#ifndef BENCH_ITERS
+#define BENCH_ITERS 30
+#endif
+
 namespace {
 
 using Engine::Vector3;
@@ -113,7 +118,7 @@ void BM_WildlifeFrame(benchmark::State& state) {
 // A fixed number of frames after the same warm-up, so that every run (and every build) times
 // the same stretch of the animals' lives.
 BENCHMARK(BM_WildlifeFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_WildlifeFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_WildlifeFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(BENCH_ITERS);
 
 // The same frame with every agent exact (the crowd at full rate with obstacle avoidance, as
 // before the level of detail): what the level of detail saves.

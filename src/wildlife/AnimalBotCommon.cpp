@@ -81,6 +81,7 @@ void AnimalBotCommon::SetUpOnFirstFrame(bool animatorInChildren) {
 }
 
 void AnimalBotCommon::ResetOnEnable() {
+    moveSettled_ = false;
     SetCurrHealth(health);
     enemy.Reset();
 }
@@ -100,6 +101,7 @@ float AnimalBotCommon::SqrDistanceToEnemy() const {
 
 void AnimalBotCommon::SetAnimatorSpeed(float value) {
     if (Engine::Animator* a = animator.get()) a->SetFloat(animSpeed, value);
+    moveSettled_ = false;
 }
 
 void AnimalBotCommon::IdleActions() {
@@ -109,11 +111,21 @@ void AnimalBotCommon::IdleActions() {
 
 void AnimalBotCommon::MoveActions(float wanderRange) {
     Engine::NavMeshAgent* a = agent.get();
+    // Far from the player an agent moves only on its group's turns: until its revision changes,
+    // this would read what it read last time and write what it wrote then, so it can wait.
+    if (moveSettled_ && a == settledAgent_ && a && a->revision() == settledRevision_ &&
+        a->speed() == speed)
+        return;
+    const std::uint64_t before = a ? a->revision() : 0;
     const bool ready = AgentReady();
     if (ready && a->isStopped()) a->SetIsStopped(false);
     if (a && a->speed() != speed) a->SetSpeed(speed);
     SetAnimatorSpeed(a ? a->velocity().magnitude() : 0.0f);
     if (ready && a->remainingDistance() < 4) a->SetDestination(FindNewDestination(wanderRange));
+    // Settled when this changed nothing of the agent: the next call would do the same.
+    moveSettled_ = a && a->revision() == before;
+    settledAgent_ = a;
+    settledRevision_ = before;
 }
 
 void AnimalBotCommon::PursueActions() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -321,6 +322,74 @@ TEST_F(NavTest, AgentsLeaveTheCrowdFarFromTheFocusAndComeBackOnTheirWay) {
     world.Run(800, kFrame);
     EXPECT_LT(Vector3::Distance(a.transform().position(), {20, 0, -20}), 0.5f);
     EXPECT_LT(Vector3::Distance(farther.transform().position(), {28, 0, -15}), 0.5f);
+}
+
+// Per-frame readers of far agents skip the frames in which the revision stays the same: then
+// nothing the agent reports may change, and every change of it must be seen.
+TEST_F(NavTest, AnAgentsRevisionChangesWheneverWhatItReportsMay) {
+    ASSERT_TRUE(Bake());
+    GameObject& focus = world.CreateObject("focus");
+    focus.tag = "Focus";
+    focus.transform().SetPosition({-28, 0, 28});
+    nav.SetDetail({.focusTag = "Focus", .nearDistance = 30, .farMargin = 5, .farGroups = 4});
+    NavMeshAgent& near = Agent({-25, 0, 25});
+    NavMeshAgent& far = Agent({-20, 0, -20});
+    ASSERT_TRUE(near.SetDestination({-10, 0, 25}));
+    ASSERT_TRUE(far.SetDestination({20, 0, -20}));
+    world.Run(4, kFrame);
+    ASSERT_EQ(nav.nearAgentCount(), 1);
+    ASSERT_EQ(nav.farAgentCount(), 1);
+
+    struct Report {
+        Vector3 position, velocity;
+        float remaining;
+        bool pending, stopped;
+        bool operator==(const Report&) const = default;
+    };
+    auto report = [](const NavMeshAgent& a) {
+        return Report{a.nextPosition(), a.velocity(), a.remainingDistance(), a.pathPending(),
+                      a.isStopped()};
+    };
+    int farTurns = 0;
+    for (int i = 0; i < 40; ++i) {
+        const std::uint64_t nearBefore = near.revision(), farBefore = far.revision();
+        const Report farReport = report(far);
+        world.Step(kFrame);
+        EXPECT_NE(near.revision(), nearBefore) << "the crowd steps a near agent every frame";
+        if (far.revision() == farBefore)
+            EXPECT_EQ(report(far), farReport) << "frame " << i;
+        else
+            ++farTurns;
+    }
+    EXPECT_EQ(farTurns, 10);  // one turn in four frames
+    EXPECT_GT(far.remainingDistance(), 1);
+
+    // Every call that changes the agent changes it too, between turns as well.
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"SetIsStopped", [&] { far.SetIsStopped(true); }},
+        {"SetIsStopped back", [&] { far.SetIsStopped(false); }},
+        {"SetSpeed", [&] { far.SetSpeed(5); }},
+        {"SetDestination",
+         [&] {
+             far.SetDestination({20, 0, -10});
+         }},
+        {"ResetPath", [&] { far.ResetPath(); }},
+        {"Warp",
+         [&] {
+             far.Warp({-22, 0, -20});
+         }},
+        {"moved by game code",
+         [&] {
+             far.transform().SetPosition({-24, 0, -20});
+             world.Step(kFrame);
+         }},
+        {"disabled", [&] { far.SetEnabled(false); }},
+    };
+    for (const auto& [name, call] : calls) {
+        const std::uint64_t before = far.revision();
+        call();
+        EXPECT_NE(far.revision(), before) << name;
+    }
 }
 
 TEST_F(NavTest, AgentsKeepWorkingAcrossARebakeAndManyAgents) {

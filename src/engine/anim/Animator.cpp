@@ -274,8 +274,7 @@ AnimatorSystem::~AnimatorSystem() {
 }
 
 void AnimatorSystem::Add(Animator& animator) {
-    for (const Ref<Animator>& a : animators_)
-        if (a.get() == &animator) return;
+    // Awake runs once per component, so each animator arrives here once.
     animators_.emplace_back(&animator);
 }
 

@@ -242,7 +242,7 @@ class AnimatorSystem {
     AnimatorSystem(const AnimatorSystem&) = delete;
     AnimatorSystem& operator=(const AnimatorSystem&) = delete;
 
-    /// Called by Animator::Awake.
+    /// Called by Animator::Awake (once per animator).
     void Add(Animator& animator);
     /// Logs a warning for parameter `key` the first time it is reported in this World.
     void WarnOnce(const std::string& key, const std::string& text);

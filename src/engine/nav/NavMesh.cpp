@@ -288,6 +288,7 @@ void NavMesh::FreeMesh() {
 
 void NavMesh::Clear() {
     for (NavMeshAgent* a : agents_) {
+        ++a->revision_;
         a->index_ = -1;
         a->onMesh_ = a->far_ = false;
         a->hasTarget_ = false;
@@ -658,6 +659,7 @@ void NavMesh::RebuildCrowd(int capacity) {
 }
 
 bool NavMesh::Place(NavMeshAgent& a, Vector3 position) {
+    ++a.revision_;
     RemoveFromCrowd(a);
     a.onMesh_ = false;
     a.written_ = position;
@@ -694,6 +696,7 @@ bool NavMesh::Place(NavMeshAgent& a, Vector3 position) {
 }
 
 void NavMesh::RemoveFromCrowd(NavMeshAgent& a) {
+    ++a.revision_;
     if (a.index_ >= 0 && crowd_) {
         crowd_->removeAgent(a.index_);
         --crowdCount_;
@@ -704,6 +707,7 @@ void NavMesh::RemoveFromCrowd(NavMeshAgent& a) {
 }
 
 void NavMesh::RequestTarget(NavMeshAgent& a) {
+    ++a.revision_;
     if (a.far_ && a.hasTarget_) {
         a.farState_->needsPath = true;
         a.farState_->pathFailed = false;
@@ -714,6 +718,7 @@ void NavMesh::RequestTarget(NavMeshAgent& a) {
 }
 
 void NavMesh::Stop(NavMeshAgent& a) {
+    ++a.revision_;
     if (a.far_) {
         NavFarAgent& f = *a.farState_;
         dtVset(f.vel, 0, 0, 0);
@@ -920,6 +925,7 @@ void NavMesh::Update(float dt) {
             v = V(a->farState_->vel);
         } else if (a->index_ >= 0) {
             const dtCrowdAgent* ag = crowd_->getAgent(a->index_);
+            ++a->revision_;  // the crowd stepped it
             a->position_ = V(ag->npos);
             v = V(ag->vel);
         } else {

@@ -38,6 +38,7 @@ NavMeshAgent::~NavMeshAgent() {
 #define QUILLOMB_AGENT_SETTER(Name, field, fallback) \
     void NavMeshAgent::Name(float value) {           \
         field = NonNegative(value, fallback);        \
+        ++revision_;                                 \
         if (nav_) nav_->ParamsChanged(*this);        \
     }
 QUILLOMB_AGENT_SETTER(SetSpeed, speed_, 0)
@@ -50,15 +51,18 @@ QUILLOMB_AGENT_SETTER(SetHeight, height_, 2)
 
 void NavMeshAgent::SetAreaMask(int mask) {
     areaMask_ = mask;
+    ++revision_;
     if (nav_) nav_->ParamsChanged(*this);
 }
 
 void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType t) {
     avoidance_ = t;
+    ++revision_;
     if (nav_) nav_->ParamsChanged(*this);
 }
 
 void NavMeshAgent::SetIsStopped(bool value) {
+    ++revision_;
     if (nav_)
         nav_->SetStopped(*this, value);
     else
@@ -66,6 +70,7 @@ void NavMeshAgent::SetIsStopped(bool value) {
 }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
+    ++revision_;
     return nav_ && nav_->SetDestination(*this, target);
 }
 
@@ -90,19 +95,23 @@ bool NavMeshAgent::pathPending() const {
 }
 
 bool NavMeshAgent::Warp(Vector3 position) {
+    ++revision_;
     if (!nav_) return false;
     return nav_->Warp(*this, position);
 }
 
 void NavMeshAgent::ResetPath() {
+    ++revision_;
     if (nav_) nav_->ResetPath(*this);
 }
 
 void NavMeshAgent::OnEnable() {
+    ++revision_;
     world().Service<NavMesh>().Register(*this);
 }
 
 void NavMeshAgent::OnDisable() {
+    ++revision_;
     if (nav_) nav_->Unregister(*this);
 }
 

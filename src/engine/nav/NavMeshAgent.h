@@ -8,6 +8,7 @@
 // moved by game code takes its agent along (like Warp). Speeds in metres and degrees per game
 // second.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -79,6 +80,13 @@ class NavMeshAgent : public Component {
     /// Where the agent stands on the mesh.
     Vector3 nextPosition() const { return position_; }
 
+    /// Changes whenever what the agent reports (its position, velocity, remaining distance,
+    /// path and stop state, parameters) may have changed: on every call that changes the agent,
+    /// every frame the crowd steps it, and for a far agent only on its group's turns. While it
+    /// stays the same, so does everything the agent reports; a per-frame reader of far agents
+    /// may skip the frames in between.
+    std::uint64_t revision() const { return revision_; }
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -101,6 +109,7 @@ class NavMeshAgent : public Component {
     // lower rate (far_); its corridor and velocity are kept in farState_ (made once, reused).
     bool far_ = false;
     std::unique_ptr<NavFarAgent> farState_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace Engine

@@ -86,6 +86,7 @@ bool NavMesh::IsNear(Vector3 p) const {
 }
 
 void NavMesh::PlaceFar(NavMeshAgent& a, unsigned int ref, Vector3 position) {
+    ++a.revision_;
     if (!a.farState_) a.farState_ = std::make_unique<NavFarAgent>();
     NavFarAgent& f = *a.farState_;
     f.corridor.reset(ref, F(position));
@@ -106,6 +107,7 @@ void NavMesh::PlaceFar(NavMeshAgent& a, unsigned int ref, Vector3 position) {
 }
 
 void NavMesh::MakeFar(NavMeshAgent& a) {
+    ++a.revision_;
     const dtCrowdAgent* ag = crowd_->getAgent(a.index_);
     const float remaining = RemainingDistance(a);
     const bool walking = a.hasTarget_ && !a.arrived_ && !a.stopped_;
@@ -187,6 +189,7 @@ void NavMesh::FindFarCorners(NavMeshAgent& a) {
 // destination is new, then follows the path's corners at its speed (reached with its
 // acceleration), stopping its stopping distance short of the end. True when it moved.
 bool NavMesh::StepFar(NavMeshAgent& a) {
+    ++a.revision_;  // its group's turn
     NavFarAgent& f = *a.farState_;
     const float dt = static_cast<float>(clock_ - f.lastStep);
     f.lastStep = clock_;
