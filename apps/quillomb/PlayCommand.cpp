@@ -31,6 +31,9 @@ namespace Quillomb::App {
 
 namespace {
 
+// Start-up is timed from here: set while the program starts, before main.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
 // The walkthrough's steps, or nullopt after reporting why there are none.
 std::optional<std::vector<Autoplay::Step>> LoadWalkthrough(const std::string& path,
                                                            std::ostream& err) {
@@ -75,10 +78,12 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
         return static_cast<int>(ExitCode::Failure);
     }
     world.EmplaceService<Engine::DataFolder>(folder);
-    // A later start on the same ground reads the navigation mesh instead of baking it.
-    world.Service<Engine::NavMesh>().SetCacheFolder(folder.Path());
-    world.EmplaceService<Engine::Settings>(world.log(), folder.Path());
     const std::string content = Engine::ContentFolder();
+    // A later start on the same ground reads the navigation mesh instead of baking it; the
+    // first start on the shipped ground reads the one that comes with the game.
+    world.Service<Engine::NavMesh>().SetCacheFolder(folder.Path());
+    world.Service<Engine::NavMesh>().SetShippedCache(content + "/navmesh.cache");
+    world.EmplaceService<Engine::Settings>(world.log(), folder.Path());
     world.EmplaceService<Engine::TextService>(world.log(), content + "/locale");
     world.Service<Engine::Input>();
     world.Service<Engine::Audio>();
@@ -133,6 +138,12 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
     world.Service<Engine::Rendering>().SetDrawEvery(options.drawEvery);
     world.scenes().LoadScene(scene);
     int status = window.Run();
+    if (options.frames > 0 && !steps)
+        if (const auto done = window.firstFrameDone())
+            out << "first frame: "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(*done - kProgramStart)
+                       .count()
+                << " ms after start\n";
     // The window closed or the game quit before the script was through.
     if (driver && !driver->finished()) status = driver->ReportUnfinished();
     world.Service<Engine::Settings>().Save();

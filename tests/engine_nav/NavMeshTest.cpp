@@ -462,3 +462,39 @@ TEST_F(NavTest, TheTileCacheGivesTheSameMeshAndIsRebakedWhenItDoesNotMatch) {
     EXPECT_FALSE(nav.lastBakeFromCache());
     std::filesystem::remove_all(folder);
 }
+
+// The game ships the file of its own ground: a first start reads it, other ground bakes.
+TEST_F(NavTest, TheShippedCacheIsReadWhenTheFolderHasNoFileThatMatches) {
+    std::string made = (std::filesystem::temp_directory_path() / "qnav-XXXXXX").string();
+    std::string folder = (std::filesystem::temp_directory_path() / "qnav-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(made.data()));
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    nav.SetCacheFolder(made);
+    ASSERT_TRUE(Bake());
+    const int polygons = nav.polygonCount();
+    const std::string shipped = made + "/shipped.cache";
+    std::filesystem::rename(made + "/navmesh.cache", shipped);
+
+    nav.SetCacheFolder(folder);
+    nav.SetShippedCache(shipped);
+    ASSERT_TRUE(Bake());
+    EXPECT_TRUE(nav.lastBakeFromCache());
+    EXPECT_EQ(nav.polygonCount(), polygons);
+    // Other ground passes the shipped file over and keeps its own in the folder...
+    ASSERT_TRUE(Bake(3));
+    EXPECT_FALSE(nav.lastBakeFromCache());
+    EXPECT_TRUE(std::filesystem::exists(folder + "/navmesh.cache"));
+    ASSERT_TRUE(Bake(3));
+    EXPECT_TRUE(nav.lastBakeFromCache());
+    // ...and the shipped ground still finds the shipped file beside it.
+    ASSERT_TRUE(Bake());
+    EXPECT_TRUE(nav.lastBakeFromCache());
+    EXPECT_EQ(nav.polygonCount(), polygons);
+    // A damaged shipped file is baked past.
+    { std::ofstream(shipped, std::ios::binary | std::ios::trunc) << "QNAVMESH broken"; }
+    ASSERT_TRUE(Bake());
+    EXPECT_FALSE(nav.lastBakeFromCache());
+    EXPECT_EQ(nav.polygonCount(), polygons);
+    std::filesystem::remove_all(made);
+    std::filesystem::remove_all(folder);
+}

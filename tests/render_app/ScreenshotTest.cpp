@@ -147,6 +147,12 @@ TEST(Screenshot, PlayWithFramesWritesAPngAndExits) {
     EXPECT_EQ(decoded->height(), 720);
     // Quitting saved the game.
     EXPECT_TRUE(std::filesystem::exists(data + "/brask.dat"));
+    // A counted run reports how long the start took.
+    const std::string text = out.str();
+    const std::size_t at = text.find("first frame: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_GT(std::stoi(text.substr(at + 13)), 0);
+    EXPECT_NE(text.find(" ms after start\n", at), std::string::npos);
 }
 
 TEST(Screenshot, ScreenshotWithoutFramesIsAUsageError) {

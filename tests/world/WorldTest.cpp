@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -43,14 +45,24 @@ struct DefaultWorld : ::testing::Test {
     static inline WorldInfo info;
     static inline WorldConfig config;
 
+    // Where the bake leaves its tiles: compared with the file the game ships.
+    static inline std::filesystem::path cacheFolder;
+
     static void SetUpTestSuite() {
         world = std::make_unique<Engine::World>(11);
+        cacheFolder = std::filesystem::temp_directory_path() /
+                      ("quillomb-world-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(cacheFolder);
+        world->Service<Engine::NavMesh>().SetCacheFolder(cacheFolder.string());
         config = LoadWorldConfig(ContentDir());
         info = BuildWorld(*world, config);
     }
     static void TearDownTestSuite() {
         info = {};
         world.reset();
+        // A failed comparison keeps the fresh file for copying.
+        const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        if (!suite || !suite->Failed()) std::filesystem::remove_all(cacheFolder);
     }
     Engine::Physics& physics() { return world->Service<Engine::Physics>(); }
     Engine::NavMesh& nav() { return world->Service<Engine::NavMesh>(); }
@@ -185,6 +197,21 @@ TEST_F(DefaultWorld, AnAnimalAtTheStartStandsOnTheGround) {
     EXPECT_FALSE(animal.isSwimming());
     EXPECT_NEAR(go.transform().position().y, info.startPoint.y, 0.05f);
     world->Destroy(go);
+}
+
+// The game ships the navigation tiles of its default world, so that a first start does not
+// bake them; a change of the ground, its props or the bake leaves that file behind.
+TEST_F(DefaultWorld, TheShippedNavigationCacheIsTheDefaultWorldsOwn) {
+    auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::filesystem::path fresh = cacheFolder / "navmesh.cache";
+    ASSERT_FALSE(nav().lastBakeFromCache());
+    ASSERT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_TRUE(bytes(fresh) == bytes(ContentDir() / "navmesh.cache"))
+        << "content/navmesh.cache does not match the default world: copy " << fresh.string()
+        << " over it";
 }
 
 TEST(WorldConfig, TheShippedFileParses) {

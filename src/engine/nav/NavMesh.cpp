@@ -483,8 +483,10 @@ bool NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
     }
 
     const std::string cachePath = cacheFolder_.empty() ? "" : cacheFolder_ + "/navmesh.cache";
-    const std::uint64_t key = cachePath.empty() ? 0 : CacheKey(g, s);
+    const std::uint64_t key = cachePath.empty() && shippedCache_.empty() ? 0 : CacheKey(g, s);
     bakeFromCache_ = !cachePath.empty() && ReadCache(cachePath, key, jobs);
+    if (!bakeFromCache_ && !shippedCache_.empty())
+        bakeFromCache_ = ReadCache(shippedCache_, key, jobs);
     if (!bakeFromCache_) {
         int threads =
             s.threads > 0 ? s.threads : static_cast<int>(std::thread::hardware_concurrency());

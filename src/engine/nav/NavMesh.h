@@ -120,7 +120,12 @@ class NavMesh {
     /// fraction of the time). A file of another version, ground or settings, or whose checksum
     /// does not match, is baked anew and replaced. Empty (the default): no file.
     void SetCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
-    /// Whether the last Bake read its tiles from the cache file.
+    /// A cache file that comes with the game (read only), made for the ground it ships with:
+    /// read when the folder has no file that matches. A file of other ground or settings, or a
+    /// damaged one, is passed over like the folder's (the mesh is baked and the folder's file
+    /// written). Empty (the default): none.
+    void SetShippedCache(std::string file) { shippedCache_ = std::move(file); }
+    /// Whether the last Bake read its tiles from a cache file (the folder's or the shipped one).
     bool lastBakeFromCache() const { return bakeFromCache_; }
     int tileCount() const { return tiles_; }
     /// Sets the level of detail (see NavMeshDetailSettings); takes effect at the next frame.
@@ -183,6 +188,7 @@ class NavMesh {
     double bakeSeconds_ = 0;
     int tiles_ = 0, polygons_ = 0;
     std::string cacheFolder_;
+    std::string shippedCache_;
     bool bakeFromCache_ = false;
     float agentClimb_ = 0.6f;
     int hook_ = 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
@@ -39,6 +40,7 @@ struct Window::Impl {
     Ref<Text> fpsText;
     int fpsFrames = 0;
     double fpsTime = 0;
+    std::optional<std::chrono::steady_clock::time_point> firstFrameDone;
 
     explicit Impl(World& w) : world(w) {}
 
@@ -449,6 +451,8 @@ int Window::Run() {
             return 0;
         }
         if (counted && frame + 1 >= m.options.frames) {
+            if (m.backend && !m.firstFrameDone) m.backend->Finish();
+            if (!m.firstFrameDone) m.firstFrameDone = Clock::now();
             int status = 0;
             if (!m.options.screenshot.empty()) {
                 std::string error;
@@ -466,7 +470,12 @@ int Window::Run() {
         // driver queues frame after frame and memory grows.
         if ((counted || m.options.driver) && m.backend && frame % kFramesPerFinish == 0)
             m.backend->Finish();
+        if (!m.firstFrameDone) m.firstFrameDone = Clock::now();
     }
+}
+
+std::optional<std::chrono::steady_clock::time_point> Window::firstFrameDone() const {
+    return impl_->firstFrameDone;
 }
 
 bool Window::SaveScreenshot(const std::string& path, std::string& error) {

@@ -19,6 +19,7 @@
 // "offscreen" driver (EGL, Mesa's llvmpipe) is tried; SDL_VIDEODRIVER=offscreen picks it
 // directly. The window must be destroyed before its World.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,9 @@ class Window {
     std::string videoDriver() const;
     /// The OpenGL version and renderer.
     std::string glDescription() const;
+    /// When Run's first frame was done: updated, drawn and shown (in a counted run: finished by
+    /// the driver, as nothing is shown); none before. For start-up timing.
+    std::optional<std::chrono::steady_clock::time_point> firstFrameDone() const;
 
   private:
     struct Impl;
