@@ -78,12 +78,10 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
         return static_cast<int>(ExitCode::Failure);
     }
     world.EmplaceService<Engine::DataFolder>(folder);
-    const std::string content = Engine::ContentFolder();
-    // A later start on the same ground reads the navigation mesh instead of baking it; the
-    // first start on the shipped ground reads the one that comes with the game.
+    // A later start on the same ground reads the navigation mesh instead of baking it.
     world.Service<Engine::NavMesh>().SetCacheFolder(folder.Path());
-    world.Service<Engine::NavMesh>().SetShippedCache(content + "/navmesh.cache");
     world.EmplaceService<Engine::Settings>(world.log(), folder.Path());
+    const std::string content = Engine::ContentFolder();
     world.EmplaceService<Engine::TextService>(world.log(), content + "/locale");
     world.Service<Engine::Input>();
     world.Service<Engine::Audio>();

@@ -167,7 +167,9 @@ WorldConfig LoadWorldConfig(const std::filesystem::path& contentDir) {
     if (!in) throw ContentError(path.string(), "(file)", "cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    return ParseWorldConfig(text.str(), path.string());
+    WorldConfig config = ParseWorldConfig(text.str(), path.string());
+    config.contentDir = contentDir;
+    return config;
 }
 
 void ApplyLayers(Engine::World& world, const WorldConfig& config) {
@@ -212,6 +214,13 @@ void AddCrown(Engine::World& world, Engine::GameObject& tree, const Engine::Terr
 
 }  // namespace
 
+namespace {
+// A cache file that comes with the content, beside world.json; none for a parsed text.
+std::string ShippedFile(const WorldConfig& config, const char* name) {
+    return config.contentDir.empty() ? std::string() : (config.contentDir / name).string();
+}
+}  // namespace
+
 WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeNavMesh) {
     using Engine::Vector3;
     ApplyLayers(world, config);
@@ -229,8 +238,9 @@ WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeN
     const std::string cacheFolder = world.HasService<Engine::DataFolder>()
                                         ? world.Service<Engine::DataFolder>().Path()
                                         : std::string();
+    const std::string shipped = ShippedFile(config, "terrain.cache");
     auto data = std::make_shared<const Engine::TerrainData>(
-        Engine::GenerateTerrain(config.terrain, cacheFolder));
+        Engine::GenerateTerrain(config.terrain, cacheFolder, nullptr, shipped));
     info.data = data;
     info.startPoint = data->startPoint;
     info.waterLevel = data->waterLevel();
@@ -305,6 +315,7 @@ WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeN
             block(p, p.height);
         auto& nav = world.Service<Engine::NavMesh>();
         nav.SetDetail(config.navDetail);
+        nav.SetShippedCache(ShippedFile(config, "navmesh.cache"));
         info.navBaked = nav.Bake(geometry, config.nav);
         info.navBakeSeconds = nav.lastBakeSeconds();
         if (!info.navBaked) world.log().Error("World: the navigation mesh could not be baked");

@@ -49,6 +49,10 @@ struct WorldConfig {
     int navInputStep = 2;
     /// The agents' level of detail: exact near the player, coarse far from it.
     Engine::NavMeshDetailSettings navDetail{.focusTag = "Player"};
+    /// The folder the file was read from (LoadWorldConfig), empty for parsed text: its
+    /// "terrain.cache" and "navmesh.cache" are the shipped ground's, read by a first start
+    /// instead of computing the heights and baking the mesh.
+    std::filesystem::path contentDir;
 };
 
 /// Parses the text of a world file; `file` names it in errors. Throws ContentError naming the

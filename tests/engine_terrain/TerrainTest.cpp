@@ -94,6 +94,35 @@ TEST(TerrainGenerator, TheHeightCacheGivesTheSameWorldAndIsReplacedWhenItDoesNot
     std::filesystem::remove_all(folder);
 }
 
+// The game ships the heights of its own ground: read when the folder has no file that matches,
+// never copied into it; other ground computes its own.
+TEST(TerrainGenerator, TheShippedHeightsAreReadWhenTheFolderHasNoFileThatMatches) {
+    std::string made = (std::filesystem::temp_directory_path() / "qterrain-XXXXXX").string();
+    std::string folder = (std::filesystem::temp_directory_path() / "qterrain-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(made.data()));
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const TerrainData plain = GenerateTerrain(Small(7), made);
+    const std::string shipped = made + "/terrain.cache";
+    auto heights = [](const TerrainData& t) { return t.heights; };
+    bool cached = false;
+    EXPECT_EQ(heights(GenerateTerrain(Small(7), folder, &cached, shipped)), heights(plain));
+    EXPECT_TRUE(cached);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/terrain.cache"));
+    // Other ground keeps its own file; the shipped ground still reads the shipped one.
+    const TerrainData other = GenerateTerrain(Small(8), folder, &cached, shipped);
+    EXPECT_FALSE(cached);
+    EXPECT_EQ(heights(other), heights(GenerateTerrain(Small(8))));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/terrain.cache"));
+    EXPECT_EQ(heights(GenerateTerrain(Small(7), folder, &cached, shipped)), heights(plain));
+    EXPECT_TRUE(cached);
+    // A damaged shipped file is computed past.
+    { std::ofstream(shipped, std::ios::binary | std::ios::trunc) << "QTERRAIN broken"; }
+    EXPECT_EQ(heights(GenerateTerrain(Small(7), folder, &cached, shipped)), heights(plain));
+    EXPECT_FALSE(cached);
+    std::filesystem::remove_all(made);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(TerrainGenerator, DifferentSeedsGiveDifferentWorlds) {
     // 1 and 257 share the low byte that the Perlin noise takes as its seed.
     const TerrainData a = GenerateTerrain(Small(1));

@@ -21,6 +21,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainGenerator.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ struct DefaultWorld : ::testing::Test {
         std::filesystem::create_directories(cacheFolder);
         world->Service<Engine::NavMesh>().SetCacheFolder(cacheFolder.string());
         config = LoadWorldConfig(ContentDir());
-        info = BuildWorld(*world, config);
+        // Made from scratch, not read from the shipped files: they are compared below.
+        WorldConfig fresh = config;
+        fresh.contentDir.clear();
+        info = BuildWorld(*world, fresh);
     }
     static void TearDownTestSuite() {
         info = {};
@@ -199,19 +203,28 @@ TEST_F(DefaultWorld, AnAnimalAtTheStartStandsOnTheGround) {
     world->Destroy(go);
 }
 
-// The game ships the navigation tiles of its default world, so that a first start does not
-// bake them; a change of the ground, its props or the bake leaves that file behind.
-TEST_F(DefaultWorld, TheShippedNavigationCacheIsTheDefaultWorldsOwn) {
+// The game ships the terrain heights and navigation tiles of its default world, so that a
+// first start neither computes nor bakes them; a change of the ground, its props, the
+// generator or the bake leaves those files behind.
+TEST_F(DefaultWorld, TheShippedCachesAreTheDefaultWorldsOwn) {
     auto bytes = [](const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    const std::filesystem::path fresh = cacheFolder / "navmesh.cache";
+    Engine::GenerateTerrain(config.terrain, cacheFolder.string());
     ASSERT_FALSE(nav().lastBakeFromCache());
-    ASSERT_TRUE(std::filesystem::exists(fresh));
-    EXPECT_TRUE(bytes(fresh) == bytes(ContentDir() / "navmesh.cache"))
-        << "content/navmesh.cache does not match the default world: copy " << fresh.string()
-        << " over it";
+    for (const char* name : {"terrain.cache", "navmesh.cache"}) {
+        const std::filesystem::path fresh = cacheFolder / name;
+        ASSERT_TRUE(std::filesystem::exists(fresh)) << name;
+        EXPECT_TRUE(bytes(fresh) == bytes(ContentDir() / name))
+            << "content/" << name << " does not match the default world: copy " << fresh.string()
+            << " over it";
+    }
+    // A world built from the shipped content reads them.
+    Engine::World other(11);
+    const WorldInfo built = BuildWorld(other, config);
+    EXPECT_TRUE(other.Service<Engine::NavMesh>().lastBakeFromCache());
+    EXPECT_EQ(built.data->heights, info.data->heights);
 }
 
 TEST(WorldConfig, TheShippedFileParses) {

@@ -137,15 +137,15 @@ std::string CachePath(const std::string& folder) {
     return folder + "/terrain.cache";
 }
 
-// The cached heights of a grid of `columns` x `rows` for `key`; false when there is no such
-// file, or it is of another key or size, or damaged.
-bool ReadHeights(const std::string& folder, std::uint64_t key, int columns, int rows,
+// The cached heights of a grid of `columns` x `rows` for `key` in the file at `path`; false
+// when there is no such file, or it is of another key or size, or damaged.
+bool ReadHeights(const std::string& path, std::uint64_t key, int columns, int rows,
                  std::vector<float>& heights) {
     const std::size_t count = static_cast<std::size_t>(columns) * rows;
     const std::size_t size = sizeof kCacheMagic + 4 + 8 + 4 + 4 + count * sizeof(float) + 8;
     std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(CachePath(folder), bytes, size, nullptr) != ReadStatus::Read ||
-        bytes.size() != size || std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0)
+    if (ReadWholeFile(path, bytes, size, nullptr) != ReadStatus::Read || bytes.size() != size ||
+        std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0)
         return false;
     std::uint64_t checksum = 0;
     std::memcpy(&checksum, bytes.data() + size - 8, 8);
@@ -263,7 +263,7 @@ TerrainData GenerateTerrain(const TerrainSettings& input) {
 }
 
 TerrainData GenerateTerrain(const TerrainSettings& input, const std::string& cacheFolder,
-                            bool* fromCache) {
+                            bool* fromCache, const std::string& shippedCache) {
     if (fromCache) *fromCache = false;
     TerrainData t;
     t.settings = Sanitized(input);
@@ -292,9 +292,12 @@ TerrainData GenerateTerrain(const TerrainSettings& input, const std::string& cac
     const float riverWave1 = rng.Range(0.7f, 1.3f) * s.sizeX / 2.5f;
     const float riverWave2 = rng.Range(0.7f, 1.3f) * s.sizeX / 7.0f;
 
-    const std::uint64_t key = cacheFolder.empty() ? 0 : CacheKey(t.settings);
-    const bool cached =
-        !cacheFolder.empty() && ReadHeights(cacheFolder, key, t.columns, t.rows, t.heights);
+    const std::uint64_t key =
+        cacheFolder.empty() && shippedCache.empty() ? 0 : CacheKey(t.settings);
+    bool cached = !cacheFolder.empty() &&
+                  ReadHeights(CachePath(cacheFolder), key, t.columns, t.rows, t.heights);
+    if (!cached && !shippedCache.empty())
+        cached = ReadHeights(shippedCache, key, t.columns, t.rows, t.heights);
     if (fromCache) *fromCache = cached;
     if (!cached) t.heights.resize(static_cast<std::size_t>(t.columns) * t.rows);
     // Every grid point on its own: rows in parallel give the same heights.
@@ -326,6 +329,7 @@ TerrainData GenerateTerrain(const TerrainSettings& input, const std::string& cac
                 }
             }
         });
+    // The shipped file serves every start: no copy of it is kept.
     if (!cached && !cacheFolder.empty())
         WriteHeights(cacheFolder, key, t.columns, t.rows, t.heights);
 

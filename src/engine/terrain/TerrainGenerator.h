@@ -111,8 +111,10 @@ TerrainData GenerateTerrain(const TerrainSettings& settings);
 /// a later call with the same settings reads it instead of computing it, and gives the same
 /// data bit for bit. A file of another version or other settings, or whose checksum does not
 /// match, is computed anew and replaced; deleting it is always safe. An empty folder keeps no
-/// file. `fromCache`, when given, tells whether the heights were read.
+/// file. `fromCache`, when given, tells whether the heights were read. `shippedCache`, when not
+/// empty, is a cache file that comes with the game (read only): read when the folder has no
+/// file that matches, and passed over like the folder's when it does not match either.
 TerrainData GenerateTerrain(const TerrainSettings& settings, const std::string& cacheFolder,
-                            bool* fromCache = nullptr);
+                            bool* fromCache = nullptr, const std::string& shippedCache = {});
 
 }  // namespace Engine
