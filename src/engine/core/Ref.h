@@ -28,14 +28,20 @@ class Object {
     virtual ~Object() = default;
 
     /// False once the object was destroyed (immediately, not at the end of the frame).
-    bool IsAlive() const { return life_->alive; }
+    bool IsAlive() const { return alive_; }
     const std::shared_ptr<detail::Life>& LifeBlock() const { return life_; }
 
   protected:
-    void MarkDestroyed() { life_->alive = false; }
+    void MarkDestroyed() {
+        life_->alive = false;
+        alive_ = false;
+    }
 
   private:
     std::shared_ptr<detail::Life> life_;
+    // The life block's flag, kept beside the object too: a frame asks thousands of objects
+    // whether they live, and the block is an allocation of its own.
+    bool alive_ = true;
 };
 
 /// A weak handle to an engine object (a GameObject, a Component of type T, or a Transform).

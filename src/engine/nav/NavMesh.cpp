@@ -618,6 +618,7 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int filterSlot) {
 
 void NavMesh::RebuildCrowd(int capacity) {
     if (!mesh_) return;
+    ++crowdRebuilds_;
     float radius = 2;
     for (NavMeshAgent* a : agents_)
         radius = std::max(radius, a->radius());
@@ -884,37 +885,51 @@ void NavMesh::Update(float dt) {
     // borders; far agents whose group's turn it is are walked below.
     std::vector<Ref<NavMeshAgent>> live;
     live.reserve(static_cast<std::size_t>(crowdCount_) + 64);
-    for (std::size_t i = 0; i < agents_.size(); ++i) {
-        NavMeshAgent& a = *agents_[i];
+    // The crowd's agents in registration order, walked after the crowd's step.
+    std::vector<NavMeshAgent*> near;
+    near.reserve(static_cast<std::size_t>(crowdCount_));
+    auto prepare = [&](NavMeshAgent& a) {
         if (a.carried) {
             // Back where its object stands, also after the crowd pushed it last frame.
             const Vector3 now = a.transform().position();
             const float dx = now.x - a.position_.x, dz = now.z - a.position_.z;
             if (dx * dx + dz * dz > 1e-4f || a.index_ < 0) Place(a, now);
-            continue;
+            return;
         }
         if (a.updatePosition) {
             const Vector3 now = a.transform().position();
             if ((now - a.written_).sqrMagnitude() > 1e-6f) {
                 const bool had = a.hasTarget_ && !a.arrived_;
                 if (Place(a, now) && had && !a.stopped_) RequestTarget(a);
-                continue;
+                return;
             }
         }
         if (a.far_) {
             if (!focused || IsNear(a.position_)) {
                 MakeNear(a);
-                continue;
+                return;
             }
             const auto groups = static_cast<unsigned int>(FarGroups(a.position_));
             if (frame_ % groups == a.farState_->slot % groups) live.emplace_back(&a);
         } else if (focused && a.index_ >= 0 && IsFar(a.position_)) {
             MakeFar(a);
         }
+    };
+    const int rebuilds = crowdRebuilds_;
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& a = *agents_[i];
+        prepare(a);
+        if (a.index_ >= 0) near.push_back(&a);
+    }
+    // A crowd made anew on the way placed every agent again.
+    if (crowdRebuilds_ != rebuilds) {
+        near.clear();
+        for (NavMeshAgent* a : agents_)
+            if (a->index_ >= 0) near.push_back(a);
     }
     crowd_->update(dt, nullptr);
-    for (NavMeshAgent* a : agents_)
-        if (a->index_ >= 0) live.emplace_back(a);
+    for (NavMeshAgent* a : near)
+        live.emplace_back(a);
     for (auto& ref : live) {
         NavMeshAgent* a = ref.get();
         if (!a) continue;

@@ -200,6 +200,7 @@ class NavMesh {
     unsigned long long frame_ = 0;
     unsigned int nextSlot_ = 0;
     int crowdCount_ = 0, farCount_ = 0;
+    int crowdRebuilds_ = 0;  // RebuildCrowd calls
 };
 
 }  // namespace Engine
