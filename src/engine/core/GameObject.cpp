@@ -17,6 +17,13 @@ Tag& Tag::Set(std::string v) {
     return *this;
 }
 
+Layer& Layer::Set(int v) {
+    if (v == value_) return *this;
+    value_ = v;
+    if (owner_) owner_->world().LayerChanged();
+    return *this;
+}
+
 bool GameObject::activeInHierarchy() const {
     if (!IsAlive() || template_) return false;
     for (const Transform* t = &transform_; t; t = t->parent())

@@ -39,12 +39,30 @@ class Tag : public std::string {
     GameObject* owner_ = nullptr;
 };
 
+/// An object's layer (0..31): an int whose changes the World counts (World::layerChanges), so
+/// that services placing objects by layer need not look at every object each step. Change it
+/// by assignment.
+class Layer {
+  public:
+    explicit Layer(GameObject& owner) : owner_(&owner) {}
+    /// A copy is a plain value that belongs to no object.
+    Layer(const Layer& other) : value_(other.value_) {}
+    Layer& operator=(const Layer& v) { return Set(v.value_); }
+    Layer& operator=(int v) { return Set(v); }
+    operator int() const { return value_; }  // NOLINT: reads like the int it is
+
+  private:
+    Layer& Set(int v);
+    int value_ = 0;
+    GameObject* owner_ = nullptr;
+};
+
 class GameObject : public Object {
   public:
     std::string name;
     Tag tag{*this};
     /// 0..31
-    int layer = 0;
+    Layer layer{*this};
 
     GameObject(World& world, std::string objectName);
     GameObject(const GameObject&) = delete;

@@ -221,6 +221,9 @@ class World {
     }
     /// A new value of the World's transform change counter (see Transform::revision).
     std::uint64_t NextTransformRevision() { return ++transformRevision_; }
+    /// Grows whenever an object's layer changes (GameObject::layer).
+    std::uint64_t layerChanges() const { return layerChanges_; }
+    void LayerChanged() { ++layerChanges_; }
     /// The watched transforms (Transform::AddWatch) changed since the last call, each once, and
     /// empties the list. Transient pointers; their children changed with them.
     std::vector<Transform*> TakeMovedTransforms();
@@ -313,6 +316,7 @@ class World {
     std::unordered_map<std::type_index, std::size_t> serviceIndex_;
 
     std::uint64_t transformRevision_ = 0;
+    std::uint64_t layerChanges_ = 0;
     std::vector<Transform*> moved_;
     bool inFrame_ = false;
     bool quitRequested_ = false;

@@ -103,7 +103,7 @@ btTransform ToBt(Vector3 p, Quaternion q) {
     return btTransform(ToBt(q), ToBt(p));
 }
 int LayerOf(const GameObject& go) {
-    return std::clamp(go.layer, 0, 31);
+    return std::clamp(static_cast<int>(go.layer), 0, 31);
 }
 int Bit(int layer) {
     return static_cast<int>(1u << layer);
@@ -635,9 +635,7 @@ void Physics::FrameStep() {
     accumulator_ += world_.time().deltaTime();
     int steps = 0;
     while (accumulator_ >= fixed - 1e-6 && steps < 32) {
-        // Layers are plain fields of the objects: their changes are looked for once a step.
-        for (Collider* c : colliders_)
-            if (LayerOf(c->gameObject()) != c->state()->ref.layer) MarkDirty(*c);
+        FindLayerChanges();
         SyncTransforms();
         StepOnce(fixed);
         accumulator_ -= fixed;
@@ -650,11 +648,19 @@ void Physics::FrameStep() {
 
 void Physics::Simulate(float seconds) {
     if (!(seconds > 0)) return;
-    for (Collider* c : colliders_)
-        if (LayerOf(c->gameObject()) != c->state()->ref.layer) MarkDirty(*c);
+    FindLayerChanges();
     SyncTransforms();
     StepOnce(seconds);
     Deliver();
+}
+
+void Physics::FindLayerChanges() {
+    // The World counts layer changes: the colliders are looked through only after one.
+    const std::uint64_t changes = world_.layerChanges();
+    if (changes == layerChangesSeen_) return;
+    layerChangesSeen_ = changes;
+    for (Collider* c : colliders_)
+        if (LayerOf(c->gameObject()) != c->state()->ref.layer) MarkDirty(*c);
 }
 
 void Physics::StepOnce(float seconds) {

@@ -154,6 +154,8 @@ class Physics {
     };
     void FrameStep();
     void StepOnce(float seconds);
+    // Marks the colliders whose object's layer changed since the last look.
+    void FindLayerChanges();
     void CollectTriggers();
     void Deliver();
     void EndContactsOf(Collider& c);
@@ -194,6 +196,7 @@ class Physics {
     std::uint64_t nextId_ = 1;
     std::uint64_t topology_ = 1;  // bumped when bodies come or go: colliders re-find theirs
     double accumulator_ = 0;
+    std::uint64_t layerChangesSeen_ = 0;
     int hook_ = 0;
     bool delivering_ = false;
 };
