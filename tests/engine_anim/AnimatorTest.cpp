@@ -319,4 +319,40 @@ TEST_F(AnimatorTest, CopiesKeepTheControllerAndStartWithAnEmptyHistory) {
     Step();
 }
 
+// The service steps every animator that awoke until it is destroyed, whichever way: its object
+// or the component alone, between frames or during one; the others step on in their order.
+TEST_F(AnimatorTest, DestroyedAnimatorsLeaveTheServiceAndTheOthersStepOn) {
+    std::vector<Animator*> all;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& go = world.CreateObject("bot" + std::to_string(i));
+        Animator& a = go.AddComponent<Animator>();
+        a.AddParameter("Hit", Type::Trigger);
+        a.AddTransition("Hit", "Hurt");
+        a.Play("Walk");
+        all.push_back(&a);
+    }
+    Step();
+    world.Destroy(all[1]->gameObject());  // between frames
+    auto& driver = all[5]->gameObject().AddComponent<Driver>();
+    driver.onUpdate = [&] {
+        world.Destroy(*all[3]);  // the component only, during the frame
+        all[4]->SetTrigger("Hit");
+        driver.onUpdate = nullptr;
+    };
+    Step();
+    Step();
+    for (int i : {0, 2, 5})
+        EXPECT_NEAR(all[i]->normalizedTime(), 0.3f, 1e-5f) << i;
+    EXPECT_EQ(all[4]->currentState(), "Hurt");  // seen at the end of the frame it was set in
+    EXPECT_NEAR(all[4]->normalizedTime(), 0.1f, 1e-5f);
+    // An animator made after the holes were closed steps with the rest.
+    GameObject& late = world.CreateObject("late");
+    Animator& a = late.AddComponent<Animator>();
+    a.Play("Walk");
+    world.Destroy(*all[0]);
+    Step();
+    EXPECT_NEAR(a.normalizedTime(), 0.1f, 1e-5f);
+    EXPECT_NEAR(all[2]->normalizedTime(), 0.4f, 1e-5f);
+}
+
 }  // namespace

@@ -37,10 +37,15 @@ Animator::Animator(const Animator& other)
       exits_(other.exits_),
       state_(other.state_),
       stateLength_(other.stateLength_),
-      normalizedTime_(other.normalizedTime_) {}
+      normalizedTime_(other.normalizedTime_),
+      triggersMaybeSet_(other.triggersMaybeSet_) {}
 
 void Animator::Awake() {
     world().Service<AnimatorSystem>().Add(*this);
+}
+
+void Animator::OnDestroy() {
+    if (system_) system_->Remove(*this);
 }
 
 void Animator::OnEnable() {
@@ -48,6 +53,7 @@ void Animator::OnEnable() {
     Play(defaultState);
     for (Parameter& p : parameters_)
         if (p.type == AnimatorParameterType::Trigger) p.boolValue = false;
+    triggersMaybeSet_ = false;
 }
 
 // The controller.
@@ -62,6 +68,7 @@ void Animator::AddParameter(std::string_view name, AnimatorParameterType type, f
     p->floatValue = defaultValue;
     p->intValue = static_cast<int>(defaultValue);
     p->boolValue = defaultValue != 0;
+    if (p->type == AnimatorParameterType::Trigger && p->boolValue) triggersMaybeSet_ = true;
 }
 
 void Animator::SetStateLength(std::string_view state, float seconds) {
@@ -190,6 +197,7 @@ void Animator::WriteInt(std::int32_t id, std::string_view name, int value) {
 
 void Animator::WriteBool(std::int32_t id, std::string_view name, AnimatorParameterType type,
                          bool value) {
+    if (type == AnimatorParameterType::Trigger && value) triggersMaybeSet_ = true;
     if (Parameter* p = Unrecorded(id, type)) {
         p->boolValue = value;
         return;
@@ -247,7 +255,10 @@ void Animator::StepStateMachine(float seconds) {
                     break;
                 }
     }
-    // Most frames no trigger is set: then no row can be taken and nothing is consumed.
+    // Most frames no trigger is set: then no row can be taken and nothing is consumed (and the
+    // parameters need not be looked at).
+    if (!triggersMaybeSet_) return;
+    triggersMaybeSet_ = false;
     bool anySet = false;
     for (const Parameter& p : parameters_)
         anySet = anySet || (p.type == AnimatorParameterType::Trigger && p.boolValue);
@@ -269,13 +280,22 @@ AnimatorSystem::AnimatorSystem(World& world) : world_(world) {
     hook_ = world_.AddFrameHook(FramePhase::Render, [this] { Step(); });
 }
 
+// The World destroys its objects (their OnDestroy leaving the list) before its services.
 AnimatorSystem::~AnimatorSystem() {
     world_.RemoveFrameHook(hook_);
 }
 
 void AnimatorSystem::Add(Animator& animator) {
     // Awake runs once per component, so each animator arrives here once.
-    animators_.emplace_back(&animator);
+    animator.system_ = this;
+    animator.slot_ = animators_.size();
+    animators_.push_back(&animator);
+}
+
+void AnimatorSystem::Remove(Animator& animator) {
+    animators_[animator.slot_] = nullptr;
+    animator.system_ = nullptr;
+    ++holes_;
 }
 
 void AnimatorSystem::WarnOnce(const std::string& key, const std::string& text) {
@@ -285,9 +305,15 @@ void AnimatorSystem::WarnOnce(const std::string& key, const std::string& text) {
 }
 
 void AnimatorSystem::Step() {
-    std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
+    if (holes_ > 0) {
+        // Closed up in order; the animators that moved learn their new places.
+        std::erase(animators_, nullptr);
+        for (std::size_t i = 0; i < animators_.size(); ++i)
+            animators_[i]->slot_ = i;
+        holes_ = 0;
+    }
     const Time& time = world_.time();
-    for (const Ref<Animator>& a : animators_) {
+    for (Animator* a : animators_) {
         if (!a->isActiveAndEnabled()) continue;
         float seconds = a->updateMode == AnimatorUpdateMode::UnscaledTime ? time.unscaledDeltaTime()
                                                                           : time.deltaTime();

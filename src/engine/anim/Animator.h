@@ -71,6 +71,8 @@ struct AnimatorWrite {
     int frame = 0;
 };
 
+class AnimatorSystem;
+
 class Animator : public Component {
   public:
     /// Stable 32-bit id of a parameter name: 32-bit FNV-1a over the name's bytes (offset basis
@@ -185,6 +187,7 @@ class Animator : public Component {
   protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
 
   private:
     struct Parameter {
@@ -231,10 +234,16 @@ class Animator : public Component {
     float stateLength_ = 1;  // LengthOf(state_), kept by Play and SetStateLength
     float normalizedTime_ = 0;
     std::deque<AnimatorWrite> history_;
+    // A trigger may be set (written true since the state machine last consumed them all).
+    bool triggersMaybeSet_ = false;
+    // The service that steps this animator and the animator's place in its list.
+    friend class AnimatorSystem;
+    AnimatorSystem* system_ = nullptr;
+    std::size_t slot_ = 0;
 };
 
 /// The service that runs every animator's state machine at the end of each frame (Render phase).
-/// Animators join it when they awake; it keeps handles only.
+/// Animators join it when they awake and leave it when destroyed.
 class AnimatorSystem {
   public:
     explicit AnimatorSystem(World& world);
@@ -244,6 +253,8 @@ class AnimatorSystem {
 
     /// Called by Animator::Awake (once per animator).
     void Add(Animator& animator);
+    /// Called by Animator::OnDestroy: the animator is stepped no more.
+    void Remove(Animator& animator);
     /// Logs a warning for parameter `key` the first time it is reported in this World.
     void WarnOnce(const std::string& key, const std::string& text);
 
@@ -252,7 +263,10 @@ class AnimatorSystem {
 
     World& world_;
     int hook_ = 0;
-    std::vector<Ref<Animator>> animators_;
+    // Every awoken animator not yet destroyed, in the order they awoke; a destroyed one leaves a
+    // hole (nullptr) until the next step closes it up.
+    std::vector<Animator*> animators_;
+    std::size_t holes_ = 0;
     std::vector<std::string> warned_;
 };
 
