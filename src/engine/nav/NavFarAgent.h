@@ -24,8 +24,6 @@ struct NavFarAgent {
     float corners[kCorners * 3];
     float after[kCorners];
     int cornerCount = 0, cornerAt = 0;
-    /// Far agents are walked in groups, one group a frame: the agent is in group slot % groups.
-    unsigned int slot = 0;
     /// The destination waits for its path, found at the agent's next step.
     bool needsPath = false;
     /// No path leads towards the destination: the agent stands.

@@ -910,7 +910,7 @@ void NavMesh::Update(float dt) {
                 return;
             }
             const auto groups = static_cast<unsigned int>(FarGroups(a.position_));
-            if (frame_ % groups == a.farState_->slot % groups) live.emplace_back(&a);
+            if (frame_ % groups == a.farSlot_ % groups) live.emplace_back(&a);
         } else if (focused && a.index_ >= 0 && IsFar(a.position_)) {
             MakeFar(a);
         }

@@ -109,6 +109,9 @@ class NavMeshAgent : public Component {
     // lower rate (far_); its corridor and velocity are kept in farState_ (made once, reused).
     bool far_ = false;
     std::unique_ptr<NavFarAgent> farState_;
+    // Far agents are walked in groups, one group a frame: this one is in group farSlot_ % groups
+    // (kept here, not in farState_, as every far agent is asked every frame).
+    unsigned int farSlot_ = 0;
     std::uint64_t revision_ = 0;
 };
 

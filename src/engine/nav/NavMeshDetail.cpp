@@ -95,7 +95,7 @@ void NavMesh::PlaceFar(NavMeshAgent& a, unsigned int ref, Vector3 position) {
     f.remaining = 0;
     f.cornerCount = f.cornerAt = 0;
     f.lastStep = clock_;
-    f.slot = nextSlot_++;
+    a.farSlot_ = nextSlot_++;
     a.far_ = true;
     ++farCount_;
     a.onMesh_ = true;
@@ -127,7 +127,7 @@ void NavMesh::MakeFar(NavMeshAgent& a) {
     f.needsPath = walking && !corridor;
     f.pathFailed = false;
     f.lastStep = clock_;
-    f.slot = nextSlot_++;
+    a.farSlot_ = nextSlot_++;
     a.position_ = V(ag->npos);
     crowd_->removeAgent(a.index_);
     --crowdCount_;
