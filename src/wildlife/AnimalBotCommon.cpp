@@ -113,9 +113,7 @@ void AnimalBotCommon::MoveActions(float wanderRange) {
     Engine::NavMeshAgent* a = agent.get();
     // Far from the player an agent moves only on its group's turns: until its revision changes,
     // this would read what it read last time and write what it wrote then, so it can wait.
-    if (moveSettled_ && a == settledAgent_ && a && a->revision() == settledRevision_ &&
-        a->speed() == speed)
-        return;
+    if (moveSettled_ && a && a->revision() == settledRevision_ && a->speed() == speed) return;
     const std::uint64_t before = a ? a->revision() : 0;
     const bool ready = AgentReady();
     if (ready && a->isStopped()) a->SetIsStopped(false);
@@ -124,7 +122,6 @@ void AnimalBotCommon::MoveActions(float wanderRange) {
     if (ready && a->remainingDistance() < 4) a->SetDestination(FindNewDestination(wanderRange));
     // Settled when this changed nothing of the agent: the next call would do the same.
     moveSettled_ = a && a->revision() == before;
-    settledAgent_ = a;
     settledRevision_ = before;
 }
 

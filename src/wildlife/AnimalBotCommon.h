@@ -121,10 +121,10 @@ class AnimalBotCommon : public AnimalBotBase, public IDamagable {
     void ReturnToSpawner();
     mutable Engine::Ref<Engine::Component> enemyCachedFor_;
     mutable IDamagable* enemyDamagable_ = nullptr;
-    // The last MoveActions changed nothing of this agent at this revision (and nothing has
-    // written the animator's speed since): the next one may be skipped until it changes.
+    // The last MoveActions changed nothing of the agent at this revision (and nothing has
+    // written the animator's speed since): the next one may be skipped until it changes. The
+    // agent is the one found at the first frame; enabling again forgets the mark.
     bool moveSettled_ = false;
-    const Engine::NavMeshAgent* settledAgent_ = nullptr;
     std::uint64_t settledRevision_ = 0;
 };
 

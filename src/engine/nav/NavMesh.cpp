@@ -886,8 +886,8 @@ void NavMesh::Update(float dt) {
     std::vector<Ref<NavMeshAgent>> live;
     live.reserve(static_cast<std::size_t>(crowdCount_) + 64);
     // The crowd's agents in registration order, walked after the crowd's step.
-    std::vector<NavMeshAgent*> near;
-    near.reserve(static_cast<std::size_t>(crowdCount_));
+    std::vector<NavMeshAgent*>& near = nearScratch_;
+    near.clear();
     auto prepare = [&](NavMeshAgent& a) {
         if (a.carried) {
             // Back where its object stands, also after the crowd pushed it last frame.

@@ -200,7 +200,8 @@ class NavMesh {
     unsigned long long frame_ = 0;
     unsigned int nextSlot_ = 0;
     int crowdCount_ = 0, farCount_ = 0;
-    int crowdRebuilds_ = 0;  // RebuildCrowd calls
+    int crowdRebuilds_ = 0;                   // RebuildCrowd calls
+    std::vector<NavMeshAgent*> nearScratch_;  // Update's list, its memory kept
 };
 
 }  // namespace Engine
