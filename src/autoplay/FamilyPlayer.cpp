@@ -20,12 +20,6 @@ using Skills::SkillData;
 
 namespace {
 
-bool Click(const Engine::Ref<Engine::Button>& button) {
-    if (!Pressable(button)) return false;
-    button->Click();
-    return true;
-}
-
 int Food() {
     const Data::GameData* data = Data::GameData::Instance();
     return data && data->moneyData ? data->moneyData->Food() : 0;

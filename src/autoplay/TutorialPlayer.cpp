@@ -14,12 +14,6 @@ namespace Quillomb::Autoplay {
 
 namespace {
 
-bool Click(const Engine::Ref<Engine::Button>& button) {
-    if (!Pressable(button)) return false;
-    button->Click();
-    return true;
-}
-
 // The message window shows a message now.
 bool ShowsMessage(const Game::GameMessage& message) {
     return Shown(message.window) && Shown(message.messageObject);

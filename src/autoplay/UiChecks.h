@@ -12,6 +12,13 @@ inline bool Pressable(const Engine::Ref<Engine::Button>& button) {
     return button && button->IsActive() && button->IsInteractable();
 }
 
+/// Presses the button when it is pressable; whether it did.
+inline bool Click(const Engine::Ref<Engine::Button>& button) {
+    if (!Pressable(button)) return false;
+    button->Click();
+    return true;
+}
+
 /// The window (or any object) exists and is shown.
 inline bool Shown(const Engine::Ref<Engine::GameObject>& object) {
     return object && object->activeInHierarchy();

@@ -77,12 +77,6 @@ AltCharacterConfig LoadAltCharacterConfig(const std::filesystem::path& contentDi
 
 namespace {
 
-int Layer(Engine::World& world, const std::string& name) {
-    const int layer = Engine::LayerMask::NameToLayer(world, name);
-    if (layer < 0) world.log().Warning("BuildAltCharacter: no layer \"" + name + "\"");
-    return layer < 0 ? 0 : layer;
-}
-
 void DeclareParameters(Engine::Animator& animator) {
     using Type = Engine::AnimatorParameterType;
     animator.AddParameter("Rnd", Type::Int);
@@ -103,7 +97,7 @@ Engine::Ref<Game::Character> BuildAltCharacter(Engine::World& world,
     Engine::GameObject& go = world.CreateObject(config.name);
     // Inactive until every part is in place, so that the parts find each other on waking.
     go.SetActive(false);
-    go.layer = Layer(world, config.layer);
+    go.layer = Engine::LayerMask::NameToLayerOrDefault(world, config.layer, "BuildAltCharacter");
     const float x = info.startPoint.x + config.at.x, z = info.startPoint.z + config.at.y;
     go.transform().SetPosition({x, info.HeightAt(x, z) + 0.05f, z});
     go.transform().SetRotation(Engine::Quaternion::Euler(0, config.turn, 0));
@@ -127,7 +121,8 @@ Engine::Ref<Game::Character> BuildAltCharacter(Engine::World& world,
     go.AddComponent<Game::ChracterAnimator>();
 
     Engine::GameObject& weapon = world.CreateObject("Weapon", &go.transform());
-    weapon.layer = Layer(world, config.weaponLayer);
+    weapon.layer =
+        Engine::LayerMask::NameToLayerOrDefault(world, config.weaponLayer, "BuildAltCharacter");
     weapon.transform().SetLocalPosition(config.weaponOffset);
     auto& sphere = weapon.AddComponent<Engine::SphereCollider>();
     sphere.SetRadius(config.weaponRadius);
@@ -137,7 +132,8 @@ Engine::Ref<Game::Character> BuildAltCharacter(Engine::World& world,
 
     auto& character = go.AddComponent<Game::Character>();
     for (const std::string& layer : config.groundLayers)
-        character.groundMask |= 1 << Layer(world, layer);
+        character.groundMask |=
+            1 << Engine::LayerMask::NameToLayerOrDefault(world, layer, "BuildAltCharacter");
     const float foot = config.bodyRadius * 0.5f;
     const Engine::Vector3 probes[] = {{0, 0.1f, 0}, {0, 0.1f, foot}, {0, 0.1f, -foot}};
     for (int i = 0; i < 3; ++i) {

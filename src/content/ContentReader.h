@@ -18,6 +18,9 @@
 
 namespace Quillomb::Content {
 
+/// The bound of content numbers that have no natural one (sizes, radii, heights).
+constexpr float kMaxContentNumber = 1e6f;
+
 /// The JSON of a content file's `text`; text that is no JSON throws ContentError naming `file`.
 inline nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
     try {

@@ -5,6 +5,7 @@
 
 #include "ads/ButtonInterractibleAnimation.h"
 #include "ads/RewardVideoButton.h"
+#include "content/Family.h"
 #include "content/HudScreen.h"
 #include "content/RenderTextureImage.h"
 #include "content/SliderView.h"
@@ -31,8 +32,6 @@ namespace {
 using Menu::Customization::AnimalBody;
 using Menu::Customization::CustomizationPhenotype;
 
-constexpr Engine::Color kPlayerColor{0.86f, 0.45f, 0.16f, 1};
-constexpr Engine::Color kPlayerSecondary{0.95f, 0.88f, 0.78f, 1};
 constexpr Engine::Color kCoinColor{1, 0.85f, 0.1f, 1};
 // The preview stands high above a corner far outside the world, where no other camera looks
 // and its own camera sees nothing else.

@@ -35,8 +35,6 @@ namespace {
 // The player's animal as the window dresses it: members are of its species.
 constexpr Engine::Vector3 kPlayerBody{1.3f, 0.9f, 0.45f};  // length, height, width
 constexpr float kPlayerTail = 0.55f;
-constexpr Engine::Color kPlayerColor{0.86f, 0.45f, 0.16f, 1};
-constexpr Engine::Color kPlayerSecondary{0.95f, 0.88f, 0.78f, 1};
 // A baby's size against a grown animal's.
 constexpr float kBabyScale = 0.55f;
 // Members stop this far from the player they follow, metres.
@@ -48,11 +46,6 @@ int MaskOf(Engine::World& world, const std::vector<std::string>& names) {
         if (const int layer = Engine::LayerMask::NameToLayer(world, n); layer >= 0)
             mask |= 1 << layer;
     return mask;
-}
-
-int LayerOf(Engine::World& world, const char* name) {
-    const int layer = Engine::LayerMask::NameToLayer(world, name);
-    return layer < 0 ? 0 : layer;
 }
 
 // A pink heart-like float over the candidate: two balls and a cone point down.
@@ -77,7 +70,7 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
                                        const std::string& name, bool baby) {
     const float scale = baby ? kBabyScale : 1.0f;
     Engine::GameObject& go = world.CreateTemplate(name);
-    go.layer = LayerOf(world, "animals");
+    go.layer = Engine::LayerMask::NameToLayerOrDefault(world, "animals", "BuildFamily");
     auto& agent = go.AddComponent<Engine::NavMeshAgent>();
     agent.SetSpeed(s.speed);
     agent.SetAcceleration(s.acceleration);

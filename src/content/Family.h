@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 class World;
@@ -38,6 +39,11 @@ class FamilySpawner;
 namespace Quillomb::Content {
 
 struct SpeciesConfig;
+
+// The player's coat and its lighter parts, as the family's members and the customization preview
+// dress the player's animal.
+constexpr Engine::Color kPlayerColor{0.86f, 0.45f, 0.16f, 1};
+constexpr Engine::Color kPlayerSecondary{0.95f, 0.88f, 0.78f, 1};
 
 /// Radius of the candidate's volume that offers the make-family button, metres.
 constexpr float kMateVolumeRadius = 2.5f;

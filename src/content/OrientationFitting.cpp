@@ -20,8 +20,6 @@ namespace Quillomb::Content {
 
 namespace {
 
-constexpr Anchors kLeftMiddle{{0, 0.5f}, {0, 0.5f}};
-
 // The fog hides everything beyond 420 m: the camera draws that far on every platform.
 constexpr float kDrawDistance = 450;
 // Canvas units across a phone held upright (the short side of the reference resolution).

@@ -23,12 +23,6 @@ namespace Quillomb::Content {
 
 namespace {
 
-int Layer(Engine::World& world, const char* name) {
-    const int layer = Engine::LayerMask::NameToLayer(world, name);
-    if (layer < 0) world.log().Warning(std::string("BuildPlayer: no layer \"") + name + "\"");
-    return layer < 0 ? 0 : layer;
-}
-
 // The damagable component of the object a collider belongs to, or nullptr.
 Engine::Component* DamagableOf(Engine::Collider& collider) {
     for (const auto& c : collider.gameObject().components())
@@ -46,7 +40,7 @@ PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
     // Built inactive so that every reference is set before the components wake.
     go.SetActive(false);
     go.tag = "Player";
-    go.layer = Layer(engineWorld, "player");
+    go.layer = Engine::LayerMask::NameToLayerOrDefault(engineWorld, "player", "BuildPlayer");
     go.transform().SetPosition(world.startPoint);
 
     auto& animal = go.AddComponent<Engine::Animal>();
@@ -61,7 +55,8 @@ PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
     animal.radius = settings.bodyRadius;
     animal.shoulderHeight = settings.shoulderHeight;
     // The animals' bodies stop it, and the crowd that walks them keeps them off its body.
-    animal.bodyMask = 1 << Layer(engineWorld, "animals");
+    animal.bodyMask =
+        1 << Engine::LayerMask::NameToLayerOrDefault(engineWorld, "animals", "BuildPlayer");
     auto& crowdBody = go.AddComponent<Engine::NavMeshAgent>();
     crowdBody.carried = true;
     crowdBody.updatePosition = crowdBody.updateRotation = false;
@@ -83,7 +78,8 @@ PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
     fix.timeController = time;
     auto& upgrades = go.AddComponent<Menu::Upgrades::PlayerUpgrades>();
 
-    const int triggerLayer = Layer(engineWorld, "triggers");
+    const int triggerLayer =
+        Engine::LayerMask::NameToLayerOrDefault(engineWorld, "triggers", "BuildPlayer");
     const Engine::Ref<Game::Player> playerRef(&player);
     for (int i = 0; i < 3; ++i) {
         Engine::GameObject& volume =

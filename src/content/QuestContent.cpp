@@ -136,11 +136,6 @@ Piece ReadPiece(Reader& e) {
     return p;
 }
 
-int Layer(Engine::World& world, const char* name) {
-    const int layer = Engine::LayerMask::NameToLayer(world, name);
-    return layer < 0 ? 0 : layer;
-}
-
 // The dry ground that can be walked to from the start point: grid points above the water
 // level joined by steps no steeper than an animal climbs. Spots are placed on it.
 class Reachable {
@@ -264,8 +259,8 @@ Engine::NavMeshAgent& Agent(GameObject& go, float speed) {
 void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
                const WildlifeContent* wildlife, const std::string& prefix,
                std::vector<Engine::Ref<GameObject>>& out) {
-    const int triggers = Layer(world, "triggers");
-    const int items = Layer(world, "items");
+    const int triggers = Engine::LayerMask::NameToLayerOrDefault(world, "triggers", "BuildQuests");
+    const int items = Engine::LayerMask::NameToLayerOrDefault(world, "items", "BuildQuests");
     switch (p.type) {
         case Piece::Type::CollectItem:
         case Piece::Type::DestroyItem: {
@@ -301,7 +296,7 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
         }
         case Piece::Type::Destroyer: {
             GameObject& go = world.CreateTemplate(prefix + "Destroyer");
-            go.layer = Layer(world, "destroyer");
+            go.layer = Engine::LayerMask::NameToLayerOrDefault(world, "destroyer", "BuildQuests");
             go.tag = "Destroyer";
             Trigger(go, 0.9f);
             go.AddComponent<Data::Levels::QuestDestroyer>();
@@ -341,7 +336,8 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
             go.AddComponent<Data::Levels::ActiveArrowTarget>().distanceDrawArrow = p.radius;
             auto& canvas = go.AddComponent<Data::Levels::QuestCanvasInstantiate>();
             canvas.soundOnInstantiate = p.sound;
-            canvas.mask = 1 << Layer(world, "ground");
+            canvas.mask =
+                1 << Engine::LayerMask::NameToLayerOrDefault(world, "ground", "BuildQuests");
             canvas.itemName = p.itemName;
             canvas.localizationText = p.label;
             GameObject& sapling = world.CreateTemplate(prefix + "Planted");
@@ -372,7 +368,7 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
         }
         case Piece::Type::Companion: {
             GameObject& go = world.CreateTemplate(prefix + "Companion");
-            go.layer = Layer(world, "animals");
+            go.layer = Engine::LayerMask::NameToLayerOrDefault(world, "animals", "BuildQuests");
             go.transform().SetPosition(ground.At(p.at.front()));
             Agent(go, p.speed);
             Look(go, Species(wildlife, p.species));
@@ -414,7 +410,8 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
                 race.contestantPos.emplace_back(&place.transform());
                 GameObject& animal =
                     world.CreateObject("Contestant_" + c.species, &root.transform());
-                animal.layer = Layer(world, "animals");
+                animal.layer =
+                    Engine::LayerMask::NameToLayerOrDefault(world, "animals", "BuildQuests");
                 animal.transform().SetPosition(ground.At(c.at));
                 auto& agent = Agent(animal, c.speed);
                 Look(animal, Species(wildlife, c.species));
@@ -432,7 +429,7 @@ GameObject& MakeGiver(Engine::World& world, const QuestGiverConfig& g, const Rea
                       Data::Levels::QuestController& controller) {
     GameObject& go = world.CreateObject(g.name);
     go.SetActive(false);
-    go.layer = Layer(world, "triggers");
+    go.layer = Engine::LayerMask::NameToLayerOrDefault(world, "triggers", "BuildQuests");
     go.transform().SetPosition(ground.At(g.at));
     auto& trigger = Trigger(go, 2.5f, 1);
     GameObject& body = world.CreateObject("Body", &go.transform());

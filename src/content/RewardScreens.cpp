@@ -8,8 +8,6 @@ namespace Quillomb::Content {
 
 namespace {
 
-constexpr Anchors kLeftMiddle{{0, 0.5f}, {0, 0.5f}};
-
 // A HUD bonus timer: a caption and the time left, hidden until a bonus runs.
 GameObject& Timer(SceneBuilder& b, Transform& hud, const std::string& name,
                   const std::string& captionKey, Vector2 position, Engine::Color color,

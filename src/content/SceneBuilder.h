@@ -45,6 +45,10 @@ constexpr Anchors kStretch{{0, 0}, {1, 1}};
 constexpr Anchors kCenter{};
 constexpr Anchors kTop{{0.5f, 1}, {0.5f, 1}};
 constexpr Anchors kTopRight{{1, 1}, {1, 1}};
+constexpr Anchors kLeftMiddle{{0, 0.5f}, {0, 0.5f}};
+constexpr Anchors kRightMiddle{{1, 0.5f}, {1, 0.5f}};
+constexpr Anchors kBottomLeft{{0, 0}, {0, 0}};
+constexpr Anchors kBottomRight{{1, 0}, {1, 0}};
 
 // Objects a builder makes inactive so that their components see every reference set before
 // they wake; activated in order at the end.

@@ -15,8 +15,6 @@ namespace Quillomb::Content {
 
 namespace {
 
-constexpr Anchors kLeftMiddle{{0, 0.5f}, {0, 0.5f}};
-constexpr Anchors kRightMiddle{{1, 0.5f}, {1, 0.5f}};
 constexpr Vector2 kRowSize{1300, 130};
 constexpr Vector2 kPipSize{22, 22};
 

@@ -13,8 +13,6 @@ namespace Quillomb::Content {
 
 namespace {
 
-constexpr Anchors kBottomLeft{{0, 0}, {0, 0}};
-constexpr Anchors kBottomRight{{1, 0}, {1, 0}};
 // The joystick's touch area: the lower left of the screen, clear of the HUD's top rows.
 constexpr Anchors kJoystickArea{{0, 0}, {0.45f, 0.7f}};
 

@@ -47,7 +47,6 @@ namespace Quillomb::Content {
 namespace {
 
 using nlohmann::json;
-constexpr float kBig = 1e6f;
 
 using Reader = ContentReader;
 
@@ -117,11 +116,11 @@ SpawnerConfig ReadSpawner(Reader r, bool withNames) {
     if (withNames) s.botNames = r.Strings("botNames", false);
     s.maxObjectCount = r.Int("maxObjectCount", 0, 100000);
     s.spawnTime = r.Number("spawnTime", 0.01f, 3600);
-    s.spawnMinRadius = r.Number("spawnMinRadius", 0, kBig);
-    s.spawnMaxRadius = r.Number("spawnMaxRadius", 0, kBig);
+    s.spawnMinRadius = r.Number("spawnMinRadius", 0, kMaxContentNumber);
+    s.spawnMaxRadius = r.Number("spawnMaxRadius", 0, kMaxContentNumber);
     if (s.spawnMaxRadius < s.spawnMinRadius)
         r.Fail(r.Path("spawnMaxRadius"), "must be at least spawnMinRadius");
-    s.spawnDestroyRadius = r.Number("spawnDestroyRadius", 0, kBig);
+    s.spawnDestroyRadius = r.Number("spawnDestroyRadius", 0, kMaxContentNumber);
     if (s.spawnDestroyRadius <= s.spawnMaxRadius)
         r.Fail(r.Path("spawnDestroyRadius"), "must be greater than spawnMaxRadius");
     s.raycastLayers = r.Strings("raycastLayers", false);
@@ -230,11 +229,11 @@ void ParseItems(WildlifeConfig& out, const std::string& text, const std::string&
             s.Fail("itemSpawner.bots[" + std::to_string(k) + "]", "is no item");
     c.maxCount = s.Int("maxCount", 0, 100000);
     c.spawnTime = s.Number("spawnTime", 0.01f, 3600);
-    c.spawnMinRadius = s.Number("spawnMinRadius", 0, kBig);
-    c.spawnMaxRadius = s.Number("spawnMaxRadius", 0, kBig);
+    c.spawnMinRadius = s.Number("spawnMinRadius", 0, kMaxContentNumber);
+    c.spawnMaxRadius = s.Number("spawnMaxRadius", 0, kMaxContentNumber);
     if (c.spawnMaxRadius < c.spawnMinRadius)
         s.Fail("itemSpawner.spawnMaxRadius", "must be at least spawnMinRadius");
-    c.spawnDestroyRadius = s.Number("spawnDestroyRadius", 0, kBig);
+    c.spawnDestroyRadius = s.Number("spawnDestroyRadius", 0, kMaxContentNumber);
     if (c.spawnDestroyRadius <= c.spawnMaxRadius)
         s.Fail("itemSpawner.spawnDestroyRadius", "must be greater than spawnMaxRadius");
     c.maskLayers = s.Strings("maskLayers", false);

@@ -26,8 +26,6 @@ using nlohmann::json;
 
 using Reader = ContentReader;
 
-constexpr float kBig = 1e6f;
-
 }  // namespace
 
 WorldConfig ParseWorldConfig(const std::string& text, const std::string& file) {
@@ -48,28 +46,28 @@ WorldConfig ParseWorldConfig(const std::string& text, const std::string& file) {
         r.Fail("cellSize", "must be at most half the world's size");
     {
         Reader h = r.Object("heights");
-        t.baseHeight = h.Number("base", -kBig, kBig);
+        t.baseHeight = h.Number("base", -kMaxContentNumber, kMaxContentNumber);
         t.hillHeight = h.Number("hills", 0, 1000);
-        t.hillScale = h.Number("hillScale", 1, kBig);
+        t.hillScale = h.Number("hillScale", 1, kMaxContentNumber);
         t.octaves = h.Int("octaves", 1, 8);
         h.Done();
     }
     {
         Reader w = r.Object("water");
-        t.waterLevel = w.Number("level", -kBig, kBig);
+        t.waterLevel = w.Number("level", -kMaxContentNumber, kMaxContentNumber);
         Reader lakes = w.Object("lakes");
         t.lakeCount = lakes.Int("count", 0, 64);
-        t.lakeRadiusMin = lakes.Number("radiusMin", 1, kBig);
-        t.lakeRadiusMax = lakes.Number("radiusMax", 1, kBig);
+        t.lakeRadiusMin = lakes.Number("radiusMin", 1, kMaxContentNumber);
+        t.lakeRadiusMax = lakes.Number("radiusMax", 1, kMaxContentNumber);
         if (t.lakeRadiusMax < t.lakeRadiusMin)
             lakes.Fail(lakes.Path("radiusMax"), "must not be below radiusMin");
         t.lakeDepth = lakes.Number("depth", 0, 1000);
         lakes.Done();
         Reader river = w.Object("river");
         t.river = river.Bool("enabled");
-        t.riverWidth = river.Number("width", 1, kBig);
+        t.riverWidth = river.Number("width", 1, kMaxContentNumber);
         t.riverDepth = river.Number("depth", 0, 1000);
-        t.riverMeander = river.Number("meander", 0, kBig);
+        t.riverMeander = river.Number("meander", 0, kMaxContentNumber);
         river.Done();
         w.Done();
     }
@@ -95,7 +93,7 @@ WorldConfig ParseWorldConfig(const std::string& text, const std::string& file) {
         Reader props = r.Object("props");
         t.maxPropSlope = props.Number("maxSlope", 0, 90);
         t.shoreMargin = props.Number("shoreMargin", 0, 100);
-        t.startClearRadius = props.Number("startClearRadius", 0, kBig);
+        t.startClearRadius = props.Number("startClearRadius", 0, kMaxContentNumber);
         props.Done();
     }
     {

@@ -15,14 +15,11 @@ namespace {
 
 using Nrbf::RecordType;
 using SaveStream::Kind;
+using SaveStream::R;
 using Skills::SkillData;
 
 // Thrown where the stream leaves the game's layout; Read declines the stream.
 struct Decline {};
-
-constexpr std::uint8_t R(RecordType r) {
-    return static_cast<std::uint8_t>(r);
-}
 
 // Whether `text` is well-formed UTF-8 (which the general reader keeps unchanged).
 bool WellFormedUtf8(const std::uint8_t* p, std::size_t n) {

@@ -18,11 +18,8 @@ namespace {
 using Nrbf::RecordType;
 using SaveStream::Kind;
 using SaveStream::Put32;
+using SaveStream::R;
 using Skills::SkillData;
-
-constexpr std::uint8_t R(RecordType r) {
-    return static_cast<std::uint8_t>(r);
-}
 
 }  // namespace
 

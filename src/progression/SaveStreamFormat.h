@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "customization/CustomizationData.h"
+#include "nrbf/Model.h"
 #include "progression/SaveFile.h"
 
 namespace Nrbf {
@@ -27,6 +28,11 @@ class Graph;
 }
 
 namespace Quillomb::Data::SaveStream {
+
+/// A record type as the byte that starts the record.
+constexpr std::uint8_t R(Nrbf::RecordType r) {
+    return static_cast<std::uint8_t>(r);
+}
 
 enum class Kind : int {
     RootList,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <unordered_set>
+#include "engine/assets/LittleEndian.h"
 
 namespace Engine {
 
@@ -10,10 +11,6 @@ constexpr std::size_t kHeader = 12;
 constexpr std::size_t kMinEntry = 2 + 1 + 1 + 3 + 4;
 constexpr std::size_t kMaxName = 1024;
 
-std::uint32_t U32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 }  // namespace
 
 namespace {
@@ -23,11 +20,11 @@ bool Parse(std::span<const std::uint8_t> bytes, std::vector<BundleEntry>& entrie
         error = "not an asset bundle";
         return false;
     }
-    if (U32(bytes.data() + 4) != 1) {
-        error = "unsupported bundle version " + std::to_string(U32(bytes.data() + 4));
+    if (ReadLe32(bytes.data() + 4) != 1) {
+        error = "unsupported bundle version " + std::to_string(ReadLe32(bytes.data() + 4));
         return false;
     }
-    const std::size_t count = U32(bytes.data() + 8);
+    const std::size_t count = ReadLe32(bytes.data() + 8);
     if (count > (bytes.size() - kHeader) / kMinEntry) {
         error = "entry count " + std::to_string(count) + " does not fit the file";
         return false;
@@ -68,7 +65,7 @@ bool Parse(std::span<const std::uint8_t> bytes, std::vector<BundleEntry>& entrie
             error = where + "reserved bytes are not zero";
             return false;
         }
-        e.size = U32(bytes.data() + pos + 4);
+        e.size = ReadLe32(bytes.data() + pos + 4);
         pos += 8;
         if (e.size > bytes.size() - pos) {
             error = "entry '" + e.name + "': data truncated";

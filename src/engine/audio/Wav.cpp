@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/LittleEndian.h"
 #include "engine/log/Log.h"
 
 namespace Engine {
@@ -13,14 +14,6 @@ namespace Engine {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 256u << 20;
-
-std::uint32_t U32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 
 }  // namespace
 
@@ -36,7 +29,7 @@ bool ParseWav(std::span<const std::uint8_t> bytes, WavFormat& format, std::strin
     std::size_t pos = 12;
     while (pos + 8 <= bytes.size()) {
         const std::uint8_t* chunk = bytes.data() + pos;
-        const std::size_t size = U32(chunk + 4);
+        const std::size_t size = ReadLe32(chunk + 4);
         const std::size_t body = pos + 8;
         const std::size_t available = bytes.size() - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
@@ -45,17 +38,18 @@ bool ParseWav(std::span<const std::uint8_t> bytes, WavFormat& format, std::strin
                 return false;
             }
             const std::uint8_t* f = bytes.data() + body;
-            formatTag = U16(f);
-            format.channels = U16(f + 2);
-            format.sampleRate = static_cast<int>(std::min<std::uint32_t>(U32(f + 4), 1u << 30));
-            blockAlign = U16(f + 12);
-            format.bitsPerSample = U16(f + 14);
+            formatTag = ReadLe16(f);
+            format.channels = ReadLe16(f + 2);
+            format.sampleRate =
+                static_cast<int>(std::min<std::uint32_t>(ReadLe32(f + 4), 1u << 30));
+            blockAlign = ReadLe16(f + 12);
+            format.bitsPerSample = ReadLe16(f + 14);
             if (formatTag == 0xFFFE) {
                 if (size < 40) {
                     error = "bad extensible format chunk";
                     return false;
                 }
-                formatTag = U16(f + 24);  // the sub-format GUID starts with the format tag
+                formatTag = ReadLe16(f + 24);  // the sub-format GUID starts with the format tag
             }
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
@@ -114,7 +108,7 @@ void DecodeWavFrames(const WavFormat& format, std::span<const std::uint8_t> byte
     for (std::size_t i = 0; i < n; ++i, p += bytesPerSample) {
         float v;
         if (format.isFloat) {
-            std::uint32_t bits = U32(p);
+            std::uint32_t bits = ReadLe32(p);
             std::memcpy(&v, &bits, 4);
             if (!std::isfinite(v)) v = 0;
             v = std::clamp(v, -1.0f, 1.0f);
@@ -124,7 +118,7 @@ void DecodeWavFrames(const WavFormat& format, std::span<const std::uint8_t> byte
                     v = (static_cast<int>(p[0]) - 128) / 128.0f;
                     break;
                 case 2:
-                    v = static_cast<std::int16_t>(U16(p)) / 32768.0f;
+                    v = static_cast<std::int16_t>(ReadLe16(p)) / 32768.0f;
                     break;
                 case 3: {
                     std::int32_t s =
@@ -135,7 +129,7 @@ void DecodeWavFrames(const WavFormat& format, std::span<const std::uint8_t> byte
                     break;
                 }
                 default:
-                    v = static_cast<float>(static_cast<std::int32_t>(U32(p)) / 2147483648.0);
+                    v = static_cast<float>(static_cast<std::int32_t>(ReadLe32(p)) / 2147483648.0);
             }
         }
         out[i] = v;

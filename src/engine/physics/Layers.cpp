@@ -60,4 +60,11 @@ int LayerMask::NameToLayer(World& world, std::string_view name) {
     return world.Service<Layers>().NameToLayer(name);
 }
 
+int LayerMask::NameToLayerOrDefault(World& world, std::string_view name, std::string_view who) {
+    const int layer = NameToLayer(world, name);
+    if (layer >= 0) return layer;
+    world.log().Warning(std::string(who) + ": no layer \"" + std::string(name) + "\"");
+    return 0;
+}
+
 }  // namespace Engine

@@ -51,6 +51,9 @@ struct LayerMask {
     /// The same in the table of `world`.
     static int GetMask(World& world, std::initializer_list<std::string_view> names);
     static int NameToLayer(World& world, std::string_view name);
+    /// Layer index of `name` in the table of `world`; a name no layer carries is logged as a
+    /// warning (naming `who`, the caller) and gives layer 0.
+    static int NameToLayerOrDefault(World& world, std::string_view name, std::string_view who);
 };
 
 }  // namespace Engine
