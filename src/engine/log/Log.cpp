@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/log/RichText.h"
+
 namespace Engine {
 
 void Log::Write(LogLevel level, std::string_view text) {
@@ -9,7 +11,9 @@ void Log::Write(LogLevel level, std::string_view text) {
         const char* prefix = level == LogLevel::Error     ? "error: "
                              : level == LogLevel::Warning ? "warning: "
                                                           : "";
-        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+        // The terminal shows what a person reads; the captured entry keeps the tags.
+        const std::string plain = StripRichText(text);
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(plain.size()), plain.data());
     }
     if (capture_) entries_.push_back(LogEntry{level, std::string(text)});
 }

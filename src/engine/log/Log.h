@@ -28,7 +28,7 @@ class Log {
     const std::vector<LogEntry>& Entries() const { return entries_; }
     void ClearEntries() { entries_.clear(); }
     void SetCapture(bool on) { capture_ = on; }
-    /// When set, every line is also written to standard error.
+    /// When set, every line is also written to standard error, without its rich-text tags.
     void SetEcho(bool on) { echo_ = on; }
     /// True when some captured line contains `fragment`.
     bool Contains(std::string_view fragment) const;
