@@ -164,7 +164,6 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool template_ = false;
     bool hierarchyActive_ = false;  // state the last callbacks announced
-    bool destroyQueued_ = false;
     int scene_ = 0;
     std::uint64_t serial_ = 0;  // creation order
 };
