@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ContentDir.h"
 #include "ads/AdBreakScreen.h"
 #include "ads/AdController.h"
 #include "ads/AppodealAd.h"
@@ -27,10 +28,7 @@ using Quillomb::Ad::AdController;
 using Quillomb::Ad::AppodealAd;
 using Quillomb::Game::GameState;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 template <class T, class F>
 T& Make(Engine::World& world, const std::string& name, F wire) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "ContentDir.h"
 #include "ads/AdController.h"
 #include "ads/AppodealAd.h"
 #include "ads/RewardVideoButton.h"
@@ -33,10 +34,7 @@ using Quillomb::Ad::RewardedVideoScreen;
 using Quillomb::Ad::RewardVideoButton;
 using Quillomb::Ad::StatRewardController;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 // The adapter over the SDK in a given mode, the controller, the video screen and a hub, in a
 // release build: reward buttons are clickable only with a video loaded.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ReturningPlayer.h"
+#include "ShippedGame.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
@@ -33,10 +34,7 @@ using namespace Quillomb;
 
 constexpr double kFrame = 1.0 / 30;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 const Content::DataAssets& Assets() {
     static const Content::DataAssets assets = Content::LoadDataAssets(ContentDir());
@@ -46,18 +44,11 @@ const Content::DataAssets& Assets() {
 // A headless game scene played by the AutoPlayer, with a data folder of its own.
 class Play {
   public:
-    explicit Play(std::uint32_t seed)
-        : dir_(fs::temp_directory_path() /
-               ("quillomb-sim-" + std::to_string(::getpid()) + "-" + std::to_string(seed))) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        world_ = std::make_unique<Engine::World>(seed);
-        world_->EmplaceService<Engine::DataFolder>(dir_.string());
-        world_->EmplaceService<Engine::TextService>(world_->log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world_->Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(*world_, Assets(), ContentDir());
+    explicit Play(std::uint32_t seed) : folder_("quillomb-sim-" + std::to_string(seed)) {
+        TestSupport::GameStart start;
+        start.seed = seed;
+        start.assets = &Assets();
+        world_ = TestSupport::StartShippedGame(folder_.path(), start);
         Engine::GameObject& go = world_->CreateObject("AutoPlayer");
         world_->DontDestroyOnLoad(go);
         bot_ = &go.AddComponent<Autoplay::AutoPlayer>();
@@ -65,10 +56,7 @@ class Play {
         // The first launch is TutorialPlayerTest's: this one plays from where it ends.
         TestSupport::AsReturningPlayer(*world_);
     }
-    ~Play() {
-        world_.reset();
-        fs::remove_all(dir_);
-    }
+    ~Play() { world_.reset(); }
     Play(const Play&) = delete;
     Play& operator=(const Play&) = delete;
 
@@ -83,7 +71,7 @@ class Play {
     int Food() const { return Data::GameData::Instance()->moneyData->Food(); }
 
   private:
-    fs::path dir_;
+    TestSupport::ScratchFolder folder_;
     std::unique_ptr<Engine::World> world_;
     Engine::Ref<Autoplay::AutoPlayer> bot_;
 };

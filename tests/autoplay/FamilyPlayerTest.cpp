@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ShippedGame.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/QuestPlayer.h"
@@ -26,24 +27,15 @@ namespace fs = std::filesystem;
 using namespace Quillomb;
 using Skills::SkillData;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 TEST(FamilyPlayerTest, TheScriptedPlayerMakesAFamilyAndSpendsItsPointsThroughTheScreen) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("quillomb-familyplayer-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TestSupport::ScratchFolder folder("quillomb-familyplayer");
     {
-        Engine::World world(1);
-        world.EmplaceService<Engine::DataFolder>(dir.string());
-        world.EmplaceService<Engine::TextService>(world.log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world.Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(world, Content::LoadDataAssets(ContentDir()), ContentDir());
+        TestSupport::GameStart start;
+        start.seed = 1;
+        const auto started = TestSupport::StartShippedGame(folder.path(), start);
+        Engine::World& world = *started;
         Engine::GameObject& go = world.CreateObject("AutoPlayer");
         world.DontDestroyOnLoad(go);
         go.AddComponent<Autoplay::AutoPlayer>();
@@ -79,7 +71,6 @@ TEST(FamilyPlayerTest, TheScriptedPlayerMakesAFamilyAndSpendsItsPointsThroughThe
         // The points are spent within a visit or two of being earned.
         EXPECT_LE(player->SkillPointsAvailable(), 1);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ShippedGame.h"
 #include "autoplay/GameQuery.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
@@ -25,38 +26,26 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Quillomb;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 // The game scene, headless, with nobody at the controls.
 struct GameQueryTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("quillomb-query-" + std::to_string(::getpid()));
+    TestSupport::ScratchFolder folder{"quillomb-query"};
     std::unique_ptr<Engine::World> world;
     Autoplay::PlayTally tally;
 
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         static const Content::DataAssets assets = Content::LoadDataAssets(ContentDir());
-        world = std::make_unique<Engine::World>(3);
-        world->EmplaceService<Engine::DataFolder>(dir.string());
-        world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world->Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(*world, assets, ContentDir());
+        TestSupport::GameStart start;
+        start.assets = &assets;
+        world = TestSupport::StartShippedGame(folder.path(), start);
         world->scenes().LoadScene("game");
         for (int i = 0; i < 10; ++i) {
             world->Step(1.0 / 30);
             tally.Follow();
         }
     }
-    void TearDown() override {
-        world.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { world.reset(); }
     double Query(const char* name) { return Autoplay::QueryValue(*world, name, tally).value(); }
 };
 

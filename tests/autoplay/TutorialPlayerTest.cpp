@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ShippedGame.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/TutorialPlayer.h"
 #include "content/DataAssets.h"
@@ -24,26 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Quillomb;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 // A fresh data folder is a first launch: the scripted player confirms the dialog, plays the
 // whole tutorial, closes a tip window and then plays on.
 TEST(TutorialPlayerTest, GetsThroughTheFirstLaunchTheTutorialAndATipAndPlaysOn) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("quillomb-tutorialplayer-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TestSupport::ScratchFolder folder("quillomb-tutorialplayer");
     {
-        Engine::World world(2);
-        world.EmplaceService<Engine::DataFolder>(dir.string());
-        world.EmplaceService<Engine::TextService>(world.log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world.Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(world, Content::LoadDataAssets(ContentDir()), ContentDir());
+        TestSupport::GameStart start;
+        start.seed = 2;
+        const auto started = TestSupport::StartShippedGame(folder.path(), start);
+        Engine::World& world = *started;
         Engine::GameObject& go = world.CreateObject("AutoPlayer");
         world.DontDestroyOnLoad(go);
         auto& bot = go.AddComponent<Autoplay::AutoPlayer>();
@@ -77,7 +69,6 @@ TEST(TutorialPlayerTest, GetsThroughTheFirstLaunchTheTutorialAndATipAndPlaysOn) 
             world.Step(kFrame);
         EXPECT_GT(bot.TotalKills(), kills);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ReturningPlayer.h"
+#include "ShippedGame.h"
 #include "ads/AdController.h"
 #include "ads/AppodealAd.h"
 #include "content/ContentError.h"
@@ -39,33 +40,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Quillomb;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 class ScenesTest : public ::testing::Test {
   protected:
-    fs::path dir = fs::temp_directory_path() / ("quillomb-scenes-" + std::to_string(::getpid()));
+    TestSupport::ScratchFolder folder{"quillomb-scenes"};
+    fs::path dir = folder.path();
     std::unique_ptr<Engine::World> owned;
     Engine::World* world = nullptr;
 
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        owned = std::make_unique<Engine::World>(5);
+        TestSupport::GameStart start;
+        start.seed = 5;
+        owned = TestSupport::StartShippedGame(folder.path(), start);
         world = owned.get();
-        world->EmplaceService<Engine::DataFolder>(dir.string());
-        world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world->Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(*world, Content::LoadDataAssets(ContentDir()), ContentDir());
     }
-    void TearDown() override {
-        owned.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { owned.reset(); }
     Engine::Button& ButtonNamed(const char* name) {
         auto* go = world->Find(name);
         EXPECT_NE(go, nullptr) << name;

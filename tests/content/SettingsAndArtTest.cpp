@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ShippedGame.h"
 #include "content/DataAssets.h"
 #include "content/RenderTextureImage.h"
 #include "content/Scenes.h"
@@ -39,10 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Quillomb;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 // "Canvas/PauseScreen/SettingsPanel": where an object hangs, for messages.
 std::string PathOf(const Engine::GameObject& go) {
@@ -54,25 +52,16 @@ std::string PathOf(const Engine::GameObject& go) {
 
 class SettingsAndArtTest : public ::testing::Test {
   protected:
-    fs::path dir = fs::temp_directory_path() / ("quillomb-art-" + std::to_string(::getpid()));
+    TestSupport::ScratchFolder folder{"quillomb-art"};
+    fs::path dir = folder.path();
     std::unique_ptr<Engine::World> world;
 
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        world = std::make_unique<Engine::World>(3);
-        world->EmplaceService<Engine::DataFolder>(dir.string());
-        world->EmplaceService<Engine::Settings>(world->log(), dir.string());
-        world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world->Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(*world, Content::LoadDataAssets(ContentDir()), ContentDir());
+        TestSupport::GameStart start;
+        start.settingsInFolder = true;
+        world = TestSupport::StartShippedGame(folder.path(), start);
     }
-    void TearDown() override {
-        world.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { world.reset(); }
     void Load(const std::string& scene) {
         world->scenes().LoadScene(scene);
         world->Run(5, 0.1);

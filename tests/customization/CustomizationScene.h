@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ContentDir.h"
 #include "content/CustomizationScreen.h"
 #include "content/DataAssets.h"
 #include "content/GameDataObject.h"
@@ -35,10 +36,7 @@ using Quillomb::Menu::Customization::CustomizationData;
 using Quillomb::Menu::Customization::CustomizationSkinController;
 using Quillomb::Menu::Customization::PlayerCustomization;
 
-inline std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 /// A data folder removed at the end of the test.
 struct Folder {

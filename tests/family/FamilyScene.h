@@ -14,14 +14,9 @@
 #include <string>
 
 #include "ReturningPlayer.h"
-#include "content/DataAssets.h"
-#include "content/Scenes.h"
-#include "engine/ads/AdSdk.h"
-#include "engine/app/Application.h"
+#include "ShippedGame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/i18n/TextService.h"
-#include "engine/storage/DataFolder.h"
 #include "engine/ui/Selectables.h"
 #include "family/Consort.h"
 #include "family/ConsortFamily.h"
@@ -41,10 +36,7 @@ using namespace Quillomb;
 using Engine::Vector3;
 using Skills::SkillData;
 
-inline std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 // Something to hit: counts the hits it takes and dies at 0 health.
 class Dummy : public Engine::Behaviour, public Game::IDamagable {
@@ -62,37 +54,26 @@ class Dummy : public Engine::Behaviour, public Game::IDamagable {
 class FamilyScene : public ::testing::Test {
   protected:
     static constexpr double kFrame = 0.05;
-    fs::path dir = fs::temp_directory_path() / ("quillomb-family-" + std::to_string(::getpid()));
+    TestSupport::ScratchFolder folder{"quillomb-family"};
+    fs::path dir = folder.path();
     std::unique_ptr<Engine::World> world;
 
+    // A first launch (tests may call it again for a fresh start).
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        world.reset();
+        folder.Clear();
         Start();
     }
-    void TearDown() override {
-        world.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { world.reset(); }
     // A new World on the same data folder: the next start of the game.
     void Start() {
         world.reset();
-        world = std::make_unique<Engine::World>(3);
-        world->EmplaceService<Engine::DataFolder>(dir.string());
-        world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world->Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(*world, Content::LoadDataAssets(ContentDir()), ContentDir());
+        world = TestSupport::StartShippedGame(folder.path());
         world->scenes().LoadScene("game");
         TestSupport::AsReturningPlayer(*world);
         Run(0.5);
     }
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds / kFrame + 0.5);
-        for (int i = 0; i < frames; ++i)
-            world->Step(kFrame);
-    }
+    void Run(double seconds) { TestSupport::Run(*world, seconds, kFrame); }
     void StepUntil(const std::function<bool()>& done, double seconds) {
         for (double t = 0; t < seconds && !done(); t += kFrame)
             world->Step(kFrame);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ShippedGame.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
@@ -25,24 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Quillomb;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 // The built game scene: its HUD follows the scene's player, coins and score.
 TEST(HudInTheGameScene, FollowsThePlayerTheCountersAndTheScore) {
-    const fs::path dir = fs::temp_directory_path() / ("quillomb-hud-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TestSupport::ScratchFolder folder("quillomb-hud");
     {
-        Engine::World world(3);
-        world.EmplaceService<Engine::DataFolder>(dir.string());
-        world.EmplaceService<Engine::TextService>(world.log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world.Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(world, Content::LoadDataAssets(ContentDir()), ContentDir());
+        const auto started = TestSupport::StartShippedGame(folder.path());
+        Engine::World& world = *started;
         world.scenes().LoadScene("game");
         world.Run(3, 0.1);
 
@@ -89,7 +80,6 @@ TEST(HudInTheGameScene, FollowsThePlayerTheCountersAndTheScore) {
         for (const auto& e : world.log().Entries())
             EXPECT_NE(e.level, Engine::LogLevel::Error) << e.text;
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ContentDir.h"
 #include "Fixture.h"
 #include "content/World.h"
 #include "engine/locomotion/AnimalAttackTrigger.h"
@@ -11,10 +12,7 @@
 namespace PlayerTests {
 namespace {
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 // Something the player can hit.
 struct Prey : Engine::Component, Quillomb::Game::IDamagable {

@@ -6,16 +6,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "ContentDir.h"
 #include "content/DataAssets.h"
 #include "engine/core/World.h"
 #include "progression/GameData.h"
 
 namespace ProgressionTest {
 
-inline std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 class HubTest : public ::testing::Test {
   protected:

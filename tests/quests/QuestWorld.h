@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ContentDir.h"
 #include "content/DataAssets.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
@@ -32,10 +33,7 @@ namespace QuestTest {
 using namespace Quillomb;
 using namespace Quillomb::Data::Levels;
 
-inline std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 class QuestWorld : public ::testing::Test {
   protected:

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ContentDir.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
@@ -28,10 +29,7 @@ using Quillomb::Menu::Settings::LanguageSettings;
 using Quillomb::Menu::Settings::SoundSettings;
 using SoundState = SoundSettings::SoundState;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 // A settings screen's row: its arrows and value label, and the component under test.
 struct Row {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentDir.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -22,10 +23,7 @@ using Quillomb::AssetBundles::StreamingAssetsController;
 using Quillomb::Game::MapController;
 using Quillomb::Sound::SoundController;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 // A clip of `seconds` of silence.
 Engine::AudioClipPtr Clip(const std::string& name, float seconds = 1.0f) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ContentDir.h"
 #include "content/DataAssets.h"
 #include "content/GameDataObject.h"
 #include "content/SceneBuilder.h"
@@ -32,10 +33,7 @@ using Quillomb::Menu::FreePrize::FreePrizeManager;
 using Quillomb::Menu::Upgrades::UpgradeController;
 using Quillomb::Menu::Upgrades::UpgradeData;
 
-inline std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 /// Local time `hh:mm:ss` of 10 March 2026, a day without a daylight-saving change.
 inline Engine::WallClock::TimePoint Local(int hh, int mm, int ss = 0, int day = 10) {

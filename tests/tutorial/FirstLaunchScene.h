@@ -13,8 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "content/DataAssets.h"
-#include "content/Scenes.h"
+#include "ShippedGame.h"
 #include "customization/CustomizationSexAndName.h"
 #include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
@@ -38,51 +37,37 @@ namespace fs = std::filesystem;
 using namespace Quillomb;
 using Menu::Customization::CustomizationSexAndName;
 
-inline std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
 class FirstLaunchScene : public ::testing::Test {
   protected:
     static constexpr double kFrame = 0.05;
-    fs::path dir = fs::temp_directory_path() / ("quillomb-launch-" + std::to_string(::getpid()));
+    TestSupport::ScratchFolder folder{"quillomb-launch"};
+    fs::path dir = folder.path();
     std::unique_ptr<Engine::World> world;
     /// Set before Start(): the platform the next start runs on.
     Engine::RuntimePlatform platform = Engine::RuntimePlatform::LinuxPlayer;
     bool mobile = false;
 
+    // A first launch (tests may call it again for a fresh start).
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        world.reset();
+        folder.Clear();
         Start();
     }
-    void TearDown() override {
-        world.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { world.reset(); }
     // A new World on the same data folder: the next start of the game (without a quit's save).
     void Start() {
         world.reset();
-        world = std::make_unique<Engine::World>(3);
-        world->EmplaceService<Engine::DataFolder>(dir.string());
-        world->EmplaceService<Engine::Settings>(world->log(), dir.string());
-        world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
-        auto& app = world->Service<Engine::Application>();
-        app.SetPlatform(platform);
-        app.SetMobilePlatform(mobile);
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world->Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(*world, Content::LoadDataAssets(ContentDir()), ContentDir());
+        TestSupport::GameStart start;
+        start.settingsInFolder = true;
+        start.platform = platform;
+        start.mobile = mobile;
+        world = TestSupport::StartShippedGame(folder.path(), start);
         world->scenes().LoadScene("game");
         Run(0.2);
     }
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds / kFrame + 0.5);
-        for (int i = 0; i < frames; ++i)
-            world->Step(kFrame);
-    }
+    void Run(double seconds) { TestSupport::Run(*world, seconds, kFrame); }
     void StepUntil(const std::function<bool()>& done, double seconds) {
         for (double t = 0; t < seconds && !done(); t += kFrame)
             world->Step(kFrame);
