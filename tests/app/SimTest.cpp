@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 using Quillomb::App::RunSim;
 using Quillomb::App::SimOptions;
 
-struct Outcome {
+struct SimRun {
     int status;
     std::string out, err;
 };
 
-Outcome Sim(const SimOptions& options, const fs::path& dir) {
+SimRun Sim(const SimOptions& options, const fs::path& dir) {
     std::ostringstream out, err;
     const int status = RunSim(options, Engine::DataFolder(dir.string()), out, err);
     return {status, out.str(), err.str()};
@@ -58,7 +58,7 @@ TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
     SimOptions options;
     options.minutes = 0.5;
     options.seed = 2;  // a seed whose first half minute finds coins (and a mate)
-    const Outcome first = Sim(options, dir);
+    const SimRun first = Sim(options, dir);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(Line(first.out, "game time"), "30.0 s");
@@ -84,7 +84,7 @@ TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
 
     // The next run loads that save: it starts with the coins the first one ended with.
     options.seed = 5;
-    const Outcome second = Sim(options, dir);
+    const SimRun second = Sim(options, dir);
     ASSERT_EQ(second.status, 0) << second.err;
     const auto [coins2, gained2] = Amount(Line(second.out, "coins"));
     EXPECT_EQ(coins2 - gained2, coins);
@@ -101,7 +101,7 @@ TEST_F(SimTest, OptionsOutOfRangeAreUsageErrors) {
         SimOptions options;
         options.minutes = b.minutes;
         options.frameTime = b.frameTime;
-        const Outcome o = Sim(options, dir);
+        const SimRun o = Sim(options, dir);
         EXPECT_EQ(o.status, 2) << b.minutes << " " << b.frameTime;
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;

@@ -10,7 +10,7 @@ using Engine::Ref;
 using Engine::World;
 
 struct Marker : Behaviour {};
-struct Other : Behaviour {};
+struct Unseen : Behaviour {};
 
 class SceneTest : public ::testing::Test {
   protected:
@@ -85,12 +85,12 @@ TEST_F(SceneTest, FindByTypeSeesInactiveObjectsOnlyWhenAsked) {
     a.AddComponent<Marker>();
     auto& b = world.CreateObject("b");
     b.AddComponent<Marker>();
-    b.AddComponent<Other>();
+    b.AddComponent<Unseen>();
     b.SetActive(false);
     EXPECT_EQ(world.FindObjectsOfType<Marker>().size(), 1u);
     EXPECT_EQ(world.FindObjectsOfType<Marker>(true).size(), 2u);
-    EXPECT_EQ(world.FindObjectOfType<Other>(), nullptr);
-    EXPECT_NE(world.FindObjectOfType<Other>(true), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Unseen>(), nullptr);
+    EXPECT_NE(world.FindObjectOfType<Unseen>(true), nullptr);
     EXPECT_EQ(world.FindObjectsOfType<Behaviour>(true).size(), 3u);
 }
 
@@ -160,9 +160,9 @@ TEST(WorldTest, RandomRanges) {
 
 namespace {
 
-struct Counter {
+struct CountService {
     int value;
-    explicit Counter(int v = 0) : value(v) {}
+    explicit CountService(int v = 0) : value(v) {}
 };
 struct NeedsWorld {
     Engine::World& world;
@@ -171,15 +171,15 @@ struct NeedsWorld {
 
 TEST(WorldTest, ServicesAreOnePerWorldAndCanBeInstalledBeforeUse) {
     Engine::World world;
-    auto& installed = world.EmplaceService<Counter>(5);
-    EXPECT_EQ(&world.Service<Counter>(), &installed);
-    EXPECT_EQ(world.Service<Counter>().value, 5);
-    world.EmplaceService<Counter>(9);  // too late: kept, and said so
-    EXPECT_EQ(world.Service<Counter>().value, 5);
+    auto& installed = world.EmplaceService<CountService>(5);
+    EXPECT_EQ(&world.Service<CountService>(), &installed);
+    EXPECT_EQ(world.Service<CountService>().value, 5);
+    world.EmplaceService<CountService>(9);  // too late: kept, and said so
+    EXPECT_EQ(world.Service<CountService>().value, 5);
     EXPECT_TRUE(world.log().Contains("already in use"));
     EXPECT_EQ(&world.Service<NeedsWorld>().world, &world);
     Engine::World other;
-    EXPECT_EQ(other.Service<Counter>().value, 0);
+    EXPECT_EQ(other.Service<CountService>().value, 0);
 }
 
 }  // namespace

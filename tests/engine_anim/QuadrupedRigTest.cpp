@@ -11,7 +11,7 @@ namespace {
 using namespace Engine;
 using Type = AnimatorParameterType;
 
-constexpr double kFrame = 0.02;
+constexpr double kRigFrame = 0.02;
 
 // An animal (with its animator) and its look: a torso joint 0.6 m up, the head, four legs and
 // the tail under it.
@@ -55,8 +55,8 @@ struct QuadrupedRigTest : ::testing::Test {
         return (rig.legs[leg]->localRotation() * Vector3{0, -0.6f, 0}).z;
     }
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i)
-            world.Step(kFrame);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kRigFrame)); ++i)
+            world.Step(kRigFrame);
     }
 };
 
@@ -70,7 +70,7 @@ TEST_F(QuadrupedRigTest, TheLegsSwingInDiagonalPairsWithTheDistanceCoveredAndRes
     bool changedSides = false;
     float last = FootAhead(0);
     for (int i = 0; i < 50; ++i) {
-        world.Step(kFrame);
+        world.Step(kRigFrame);
         const float fl = FootAhead(0);
         EXPECT_NEAR(fl, FootAhead(3), 1e-4f);   // front left with back right
         EXPECT_NEAR(fl, -FootAhead(1), 1e-4f);  // against front right
@@ -84,7 +84,7 @@ TEST_F(QuadrupedRigTest, TheLegsSwingInDiagonalPairsWithTheDistanceCoveredAndRes
     // The torso bobs while going.
     float low = 1e9f, high = -1e9f;
     for (int i = 0; i < 40; ++i) {
-        world.Step(kFrame);
+        world.Step(kRigFrame);
         low = std::min(low, body->localPosition().y);
         high = std::max(high, body->localPosition().y);
     }
@@ -118,7 +118,7 @@ TEST_F(QuadrupedRigTest, AStrikeLungesForwardAndComesBack) {
     float furthest = 0;
     bool headDown = false;
     for (int i = 0; i < 30; ++i) {  // 0.6 s: the whole strike
-        world.Step(kFrame);
+        world.Step(kRigFrame);
         furthest = std::max(furthest, body->localPosition().z);
         headDown = headDown || (rig.head->localRotation() * Vector3::forward()).y < -0.2f;
     }
@@ -170,7 +170,7 @@ TEST_F(QuadrupedRigTest, ASwimmerHoldsItsHeadUpAndPaddlesEvenWhileDrifting) {
     // Speed 0, yet the legs stroke: front legs together, back legs half a cycle apart.
     float largest = 0;
     for (int i = 0; i < 40; ++i) {
-        world.Step(kFrame);
+        world.Step(kRigFrame);
         EXPECT_NEAR(FootAhead(0), FootAhead(1), 1e-4f);
         EXPECT_NEAR(FootAhead(2), -FootAhead(0), 1e-4f);
         largest = std::max(largest, std::abs(FootAhead(0)));

@@ -13,6 +13,7 @@
 #include "hud/GUIComboCounter.h"
 #include "hud/HUDController.h"
 #include "hud/HealthBar.h"
+#include "hud/MakeComponent.h"
 #include "play/GameState.h"
 #include "player/Player.h"
 #include "progression/GameData.h"
@@ -29,15 +30,7 @@ using Quillomb::Skills::SkillData;
 // Exact in binary: 16 frames are one second.
 constexpr double kFrame = 0.0625;
 
-template <class T, class F>
-T& Make(Engine::World& world, const std::string& name, F wire) {
-    auto& go = world.CreateObject(name);
-    go.SetActive(false);
-    auto& c = go.AddComponent<T>();
-    wire(c);
-    go.SetActive(true);
-    return c;
-}
+using HudTestSupport::Make;
 
 bool Near(Color a, Color b) {
     return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f &&

@@ -10,6 +10,7 @@
 #include "hud/GUITextFadeOut.h"
 #include "hud/GameMessage.h"
 #include "hud/HUDController.h"
+#include "hud/MakeComponent.h"
 #include "hud/Popup.h"
 #include "hud/PopupController.h"
 #include "play/GameState.h"
@@ -21,18 +22,9 @@ using namespace Quillomb::Game;
 using Engine::Vector3;
 
 // A frame time that sums exactly in binary.
-constexpr double kFrame = 0.0625;
+constexpr double kHudFrame = 0.0625;
 
-// Creates `T` on a new inactive object, lets `wire` set its fields, then activates it.
-template <class T, class F>
-T& Make(Engine::World& world, const std::string& name, F wire) {
-    auto& go = world.CreateObject(name);
-    go.SetActive(false);
-    auto& c = go.AddComponent<T>();
-    wire(c);
-    go.SetActive(true);
-    return c;
-}
+using HudTestSupport::Make;
 
 // ---- popups -------------------------------------------------------------------------------
 
@@ -52,7 +44,7 @@ class PopupTest : public ::testing::Test {
         camera->transform().SetEulerAngles({0, 180, 0});
         controller = &Make<PopupController>(
             world, "Popups", [&](PopupController& c) { c.gameCamera = &camera->transform(); });
-        world.Step(kFrame);
+        world.Step(kHudFrame);
     }
     Engine::GameObject* Shown() {
         return controller->popups.empty() ? nullptr : controller->popups.front().get();
@@ -72,24 +64,24 @@ TEST_F(PopupTest, FrozenThenRisingAndFadingThenReleased) {
     // Showing runs the routine up to its first wait, which counts the last frame's time once.
     // `t` follows the routine's clock; the popup is released by the first check that finds
     // t >= time + freezeTime.
-    float t = static_cast<float>(kFrame);
+    float t = static_cast<float>(kHudFrame);
     float lastY = start.y;
     int fadingFrames = 0;
     for (;;) {
         const float before = t;
-        world.Step(kFrame);
+        world.Step(kHudFrame);
         if (!go->activeSelf()) {
             EXPECT_GE(before, 2.7f);
-            EXPECT_LT(before, 2.7f + kFrame);
+            EXPECT_LT(before, 2.7f + kHudFrame);
             break;
         }
-        t += static_cast<float>(kFrame);
+        t += static_cast<float>(kHudFrame);
         const float y = go->transform().position().y;
         if (t <= 0.7f) {
             EXPECT_FLOAT_EQ(y, start.y) << t;
             EXPECT_FLOAT_EQ(text->color.a, 1.0f) << t;
         } else {
-            EXPECT_NEAR(y - lastY, 2.0f * kFrame, 1e-4f) << t;
+            EXPECT_NEAR(y - lastY, 2.0f * kHudFrame, 1e-4f) << t;
             EXPECT_FLOAT_EQ(text->color.a, t >= 2.0f ? 0.0f : 1.0f - t / 2.0f) << t;
             EXPECT_FLOAT_EQ(text->color.r, 1.0f);
             ++fadingFrames;
@@ -104,18 +96,18 @@ TEST_F(PopupTest, FrozenThenRisingAndFadingThenReleased) {
 
 TEST_F(PopupTest, StandsStillWhileTimeIsStopped) {
     world.time().SetTimeScale(0);
-    world.Step(kFrame);
+    world.Step(kHudFrame);
     controller->Show({0, 0, 0}, "+10", Engine::Color(0, 1, 0, 1), 2.0f, 0.0f);
     auto* go = Shown();
     ASSERT_NE(go, nullptr);
-    world.Run(100, kFrame);
+    world.Run(100, kHudFrame);
     EXPECT_TRUE(go->activeSelf());
     EXPECT_FLOAT_EQ(go->transform().position().y, 0.0f);
     EXPECT_FLOAT_EQ(go->GetComponentInChildren<TextMesh>()->color.a, 1.0f);
     world.time().SetTimeScale(1);
-    world.Run(5, kFrame);
+    world.Run(5, kHudFrame);
     EXPECT_GT(go->transform().position().y, 0.0f);
-    world.Run(40, kFrame);
+    world.Run(40, kHudFrame);
     EXPECT_FALSE(go->activeSelf());
 }
 
@@ -130,14 +122,14 @@ TEST(PopupXpTest, ShowsInTheXpColourAndFadesTheIconWithTheText) {
     xp.xpColor = Engine::Color(0.5f, 0.25f, 1, 1);
     world.Service<Engine::ObjectPool>().Register(tmpl);
     auto& controller = world.CreateObject("Popups").AddComponent<PopupController>();
-    world.Step(kFrame);
+    world.Step(kHudFrame);
     controller.ShowXp({0, 0, 0}, "+25", 1.0f, 0.0f);
     ASSERT_EQ(controller.popups.size(), 1u);
     auto* go = controller.popups[0].get();
     auto* copyText = go->GetComponentInChildren<TextMesh>();
     auto* copyIcon = go->GetComponentInChildren<SpriteRenderer>();
     ASSERT_NE(copyText, &text);  // the copy's own parts, not the template's
-    world.Run(7, kFrame);        // t = 0.5
+    world.Run(7, kHudFrame);     // t = 0.5
     EXPECT_FLOAT_EQ(copyText->color.r, 0.5f);
     EXPECT_NEAR(copyText->color.a, 0.5f, 1e-4f);
     EXPECT_NEAR(copyIcon->color.a, 0.5f, 1e-4f);
@@ -243,7 +235,7 @@ TEST(GameMessageTest, PausesUntilClosedAndResumesOneFrameAfterThePress) {
     });
     int shown = 0;
     message.MessageShown.Add([&] { ++shown; });
-    world.Step(kFrame);
+    world.Step(kHudFrame);
 
     message.ShowWithPause("tutorialStep1", "");
     message.ShowWithPause("tutorialStep1", "");  // wired twice: still one closing step
@@ -260,11 +252,11 @@ TEST(GameMessageTest, PausesUntilClosedAndResumesOneFrameAfterThePress) {
     EXPECT_EQ(persistent, 1);
     EXPECT_EQ(world.time().timeScale(), 0.0f);
     EXPECT_EQ(shown, 0);
-    world.Step(kFrame);
+    world.Step(kHudFrame);
     EXPECT_EQ(world.time().timeScale(), 1.0f);
     EXPECT_FALSE(panel.activeSelf());
     EXPECT_EQ(shown, 1);
-    world.Run(3, kFrame);
+    world.Run(3, kHudFrame);
     EXPECT_EQ(shown, 1);
 
     message.Hide();
@@ -274,7 +266,7 @@ TEST(GameMessageTest, PausesUntilClosedAndResumesOneFrameAfterThePress) {
     message.ShowWithPause("a", "b");
     EXPECT_EQ(shortText.text, "b");
     close2.Click();
-    world.Step(kFrame);
+    world.Step(kHudFrame);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(world.time().timeScale(), 1.0f);
 }

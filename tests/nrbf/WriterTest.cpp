@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "TestFiles.h"
 #include "nrbf/Nrbf.h"
 #include "nrbf/StreamBytes.h"
 #include "peer/SampleSave.h"
@@ -12,10 +13,7 @@ namespace {
 
 using namespace Nrbf;
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using TestSupport::ReadBytes;
 
 nlohmann::json Sample(const std::string& name) {
     std::ifstream in(std::string(QUILLOMB_PEER_SAMPLES) + "/" + name + ".json");
@@ -27,7 +25,7 @@ nlohmann::json Sample(const std::string& name) {
 class Golden : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Golden, WriterMatchesMonoAndReaderGivesTheSameValues) {
-    auto mono = ReadFile(std::string(QUILLOMB_NRBF_DATA) + "/" + GetParam() + ".bin");
+    auto mono = ReadBytes(std::string(QUILLOMB_NRBF_DATA) + "/" + GetParam() + ".bin");
     auto json = Sample(GetParam());
     EXPECT_EQ(Write(SampleSave::GraphFromJson(json)), mono);
     auto r = Read(mono);
@@ -39,7 +37,7 @@ TEST_P(Golden, WriterMatchesMonoAndReaderGivesTheSameValues) {
 INSTANTIATE_TEST_SUITE_P(Mono, Golden, ::testing::Values("first-run", "typical", "edge"));
 
 TEST(Golden, EqualNamesInternedByMonoAreOneNodeAndStayShared) {
-    auto mono = ReadFile(std::string(QUILLOMB_NRBF_DATA) + "/shared-names.bin");
+    auto mono = ReadBytes(std::string(QUILLOMB_NRBF_DATA) + "/shared-names.bin");
     auto r = Read(mono);
     ASSERT_TRUE(r) << r.error.ToString();
     auto records = ListElements(*AsClass(Value(r.graph->root)));
@@ -116,7 +114,7 @@ TEST(Writer, IdsFollowFirstEncounterWithStringsAndValueTypesInline) {
 }
 
 TEST(Writer, OwnLibraryFirstAndABoxedEnumInAnObjectFieldIsAReferenceAsMonoWrites) {
-    auto mono = ReadFile(std::string(QUILLOMB_NRBF_DATA) + "/boxed-enum.bin");
+    auto mono = ReadBytes(std::string(QUILLOMB_NRBF_DATA) + "/boxed-enum.bin");
     const std::string aa = "aa, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
     const std::string bb = "bb, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
     Graph g;

@@ -21,6 +21,7 @@
 
 #include "Fixture.h"
 #include "SaveTool.h"
+#include "TestFiles.h"
 #include "content/GameDataObject.h"
 #include "engine/app/Application.h"
 #include "engine/storage/AtomicFile.h"
@@ -37,10 +38,7 @@ using CharacterSkills = Skills::SkillData::CharacterSkills;
 using CharType = Skills::SkillData::CharType;
 using Gender = Skills::SkillData::Gender;
 
-Bytes ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using TestSupport::ReadBytes;
 void WriteBytes(const fs::path& p, const Bytes& b) {
     std::ofstream(p, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));

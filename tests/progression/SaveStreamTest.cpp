@@ -26,7 +26,7 @@ using namespace Quillomb::Data;
 using Bytes = std::vector<std::uint8_t>;
 using Quillomb::Skills::SkillData;
 
-Bytes ReadBytes(const std::string& name) {
+Bytes ReadDataFile(const std::string& name) {
     std::ifstream in(std::string(PROGRESSION_TEST_DATA) + "/" + name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
@@ -170,14 +170,14 @@ TEST(SaveStream, TheReaderTakesEverySaveTheGameWritesAndDecodesItAsTheGeneralRea
 TEST(SaveStream, OtherAndDamagedStreamsEndAsTheyDoInTheGeneralReader) {
     for (const char* name : {"typical.bin", "other.bin", "otherlib.bin", "reversed.bin",
                              "sharedname.bin", "nochars.bin", "family_distinct.bin"}) {
-        const Bytes bytes = ReadBytes(name);
+        const Bytes bytes = ReadDataFile(name);
         ASSERT_FALSE(bytes.empty()) << name;
         ExpectSameDecision(bytes, name);
         Bytes longer = bytes;
         longer.insert(longer.end(), {1, 2, 3});
         ExpectSameDecision(longer, std::string(name) + " with trailing bytes");
     }
-    const Bytes typical = ReadBytes("typical.bin");
+    const Bytes typical = ReadDataFile("typical.bin");
     SavableList out;
     std::size_t end = 0;
     EXPECT_TRUE(SaveFileReader().Read(typical, out, end));  // Mono's own save

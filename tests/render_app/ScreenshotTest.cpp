@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "PlayCommand.h"
 #include "ReturningPlayer.h"
+#include "TestFiles.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/app/ContentFolder.h"
@@ -27,13 +28,6 @@
 namespace {
 
 using namespace Engine;
-
-std::string FreshFolder(const std::string& name) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
 
 void UseOffscreenVideo() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -54,7 +48,7 @@ bool IsPlayerOrange(Color c) {
 TEST(Screenshot, TheGameSceneShowsTheSkyTheTerrainAndThePlayersAnimal) {
     UseOffscreenVideo();
     World world(1);
-    const std::string data = FreshFolder("render_app_game");
+    const std::string data = TestSupport::FreshFolder("render_app_game").string();
     world.EmplaceService<DataFolder>(data);
     world.EmplaceService<Settings>(world.log(), data);
     const std::string content = ContentFolder();
@@ -128,7 +122,7 @@ TEST(Screenshot, TheGameSceneShowsTheSkyTheTerrainAndThePlayersAnimal) {
 
 TEST(Screenshot, PlayWithFramesWritesAPngAndExits) {
     UseOffscreenVideo();
-    const std::string data = FreshFolder("render_app_cli");
+    const std::string data = TestSupport::FreshFolder("render_app_cli").string();
     const std::string file = data + "/shot.png";
     std::istringstream in;
     std::ostringstream out, err;
@@ -170,7 +164,7 @@ namespace {
 TEST(MenuToGame, ClickingPlayInTheMenuLoadsTheGameAndItsLookIsAdded) {
     using namespace Engine;
     World world(1);
-    const std::string data = FreshFolder("render_app_menu");
+    const std::string data = TestSupport::FreshFolder("render_app_menu").string();
     world.EmplaceService<DataFolder>(data);
     world.EmplaceService<Settings>(world.log(), data);
     const std::string content = ContentFolder();

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "CommandLine.h"
+#include "TestFiles.h"
 #include "autoplay/WalkthroughDriver.h"
 #include "autoplay/WalkthroughScript.h"
 #include "engine/core/World.h"
@@ -22,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshFolder(const std::string& name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using TestSupport::FreshFolder;
 
 fs::path WriteScript(const fs::path& dir, const std::string& name, const std::string& text) {
     const fs::path path = dir / name;
