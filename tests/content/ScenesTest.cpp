@@ -192,6 +192,31 @@ TEST_F(ScenesTest, DeathShowsGameOverAndRestartGoesThroughTheAdBreak) {
     EXPECT_EQ(world->Find("GameOverScreen"), nullptr);
 }
 
+// The ad controller outlives the play scene; a later play's shop video button still counts
+// down a reward timeout.
+TEST_F(ScenesTest, TheShopsVideoButtonCountsDownTheRewardTimeoutInEveryPlay) {
+    for (int play = 1; play <= 2; ++play) {
+        SCOPED_TRACE("play " + std::to_string(play));
+        world->scenes().LoadScene("game");
+        TestSupport::AsReturningPlayer(*world);
+        world->Run(3, 0.1);
+        auto* controller = Ad::AdController::Instance();
+        ASSERT_NE(controller, nullptr);
+        ButtonNamed("ShopButton").Click();
+        world->Step(0.1);
+        Engine::GameObject* reward = world->Find("RewardButton");
+        ASSERT_NE(reward, nullptr);
+        auto* label = reward->GetComponentInChildren<Engine::Text>();
+        const std::string own = label->text;
+        controller->StartAdTimeout();
+        world->Run(11, 0.1);
+        EXPECT_EQ(label->text, "Next reward in 1:59");
+        world->Run(1200, 0.1);
+        EXPECT_EQ(label->text, own);
+        EXPECT_TRUE(controller->IsButtonsWhichUseTimeoutAvailable());
+    }
+}
+
 TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {
     const fs::path dir =
         fs::temp_directory_path() / ("quillomb-scene-values-" + std::to_string(::getpid()));
