@@ -97,10 +97,11 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     ASSERT_NE(world->Find("SettingsPanel"), nullptr);
     ButtonNamed("CloseSettingsButton").Click();
     EXPECT_EQ(world->Find("SettingsPanel"), nullptr);
+    // Set before the frame that brings the game scene: its objects start in that frame.
+    TestSupport::AsReturningPlayer(*world);
     ButtonNamed("PlayButton").Click();
     EXPECT_NE(world->Find("LoadingScreen"), nullptr);
     StepUntilScene("game");
-    TestSupport::AsReturningPlayer(*world);
     world->Run(2, 0.1);
 
     EXPECT_EQ(Data::GameData::Instance(), data);
@@ -140,20 +141,19 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     world->Run(25, 0.1);
     EXPECT_TRUE(popups->popups.empty());
 
-    // Pause, then back to the menu: time stays stopped until the menu starts.
+    // Pause, then back to the menu: time stays stopped until the menu starts, which it does
+    // as it arrives.
     ButtonNamed("PauseButton").Click();
     EXPECT_EQ(world->time().timeScale(), 0.0f);
     ButtonNamed("MenuButton").Click();
-    StepUntilScene("menu");
     EXPECT_EQ(world->time().timeScale(), 0.0f);
-    world->Step(0.1);
+    StepUntilScene("menu");
     EXPECT_EQ(world->time().timeScale(), 1.0f);
     EXPECT_EQ(Data::GameData::Instance(), data);
 
     // A second play: every later copy of the persistent objects destroys itself.
     ButtonNamed("PlayButton").Click();
     StepUntilScene("game");
-    TestSupport::AsReturningPlayer(*world);
     world->Step(0.1);
     EXPECT_EQ(Data::GameData::Instance(), data);
     EXPECT_EQ(Utils::MainThreadDispatcher::Instance(), dispatcher);
