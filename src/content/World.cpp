@@ -240,7 +240,7 @@ void FindReach(Engine::World& world, WorldInfo& info) {
     const auto& nav = world.Service<Engine::NavMesh>();
     if (!info.navBaked || !nav.hasMesh()) return;
     constexpr float kSpacing = 5, kCorner = 10, kSearch = 10, kOnTheMesh = 1;
-    // Sides: -x, +x, -z, +z; the point at t along a side, and the inward distance of a point.
+    // Sides -x, +x, -z, +z; along each, how far in the nearest point of the mesh lies.
     float inset[4] = {};
     for (int side = 0; side < 4; ++side) {
         const bool alongZ = side < 2;
