@@ -1,6 +1,8 @@
 #pragma once
 // For tests of play that start the game scene in a fresh data folder: call right after the
-// scene was loaded, before its first frame, to play it as a returning player does, with the
+// scene was loaded outside a frame (its objects start in the next frame), or before the frame
+// that loads it (a scene loaded at a frame's end starts its objects then), to play it as a
+// returning player does, with the
 // first launch's dialog confirmed, the tutorial done and the one-time tips shown, so that none
 // of them pauses the game.
 

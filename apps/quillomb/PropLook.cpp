@@ -111,6 +111,30 @@ Engine::MeshPtr RobotMesh(float height, float radius) {
     return b.Build("Robot");
 }
 
+// Tips the robot's look onto its side while the robot lies fallen and stands it up again when
+// it gets up (its collider stays as it is: only the look falls).
+class RobotFallPose : public Engine::Behaviour {
+  public:
+    Engine::Ref<Game::Character> robot;
+    float radius = 0.4f;
+
+  protected:
+    void LateUpdate() override {
+        const Game::Character* r = robot.get();
+        if (!r) return;
+        const float target = r->IsDown() ? 90.0f : 0.0f;
+        const float step = kDegreesPerSecond * world().time().deltaTime();
+        angle_ =
+            angle_ < target ? std::min(target, angle_ + step) : std::max(target, angle_ - step);
+        transform().SetLocalRotation(Engine::Quaternion::Euler(0, 0, angle_));
+        transform().SetLocalPosition({0, radius * angle_ / 90.0f, 0});
+    }
+
+  private:
+    static constexpr float kDegreesPerSecond = 180;
+    float angle_ = 0;
+};
+
 }  // namespace
 
 void DressProps(Engine::World& world) {
@@ -136,6 +160,11 @@ void DressProps(Engine::World& world) {
             radius = capsule->radius();
         }
         AddLook(world, go, "RobotLook", RobotMesh(height, radius));
+        Engine::Transform* look = go.transform().Find("RobotLook");
+        if (!look) continue;
+        auto& pose = look->gameObject().AddComponent<RobotFallPose>();
+        pose.robot = robot;
+        pose.radius = radius;
     }
 }
 

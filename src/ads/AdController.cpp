@@ -22,18 +22,35 @@ Engine::Routine AdController::StartUp() {
         adapter->Init();
     }
     co_await Engine::WaitUntil{[] { return Game::GameState::instance() != nullptr; }};
-    rewardVideoButtons.clear();
-    rewardTexts.clear();
-    rewardVideoButtonStates.clear();
-    for (RewardVideoButton* button : world().FindObjectsOfType<RewardVideoButton>(true)) {
-        rewardVideoButtons.emplace_back(button);
-        rewardTexts.emplace_back(button->gameObject().GetComponentInChildren<Engine::Text>(true));
-        rewardVideoButtonStates[button] = false;
-    }
+    CollectRewardButtons();
     buttonsWhichUseTimeoutAvailable_ = true;
     // The offer hides itself on its first frame; show it after that frame.
     co_await Engine::NextFrame{};
     ShowRewardOffer();
+    // The controller outlives the play scene: every later play brings buttons of its own.
+    for (;;) {
+        co_await Engine::WaitUntil{[this] {
+            const Engine::Component* game = Game::GameState::instance();
+            return game && game != collectedFor_.get();
+        }};
+        CollectRewardButtons();
+    }
+}
+
+void AdController::CollectRewardButtons() {
+    collectedFor_ = Game::GameState::instance();
+    rewardVideoButtons.clear();
+    rewardTexts.clear();
+    rememberedTexts_.clear();
+    rewardVideoButtonStates.clear();
+    for (RewardVideoButton* button : world().FindObjectsOfType<RewardVideoButton>(true)) {
+        rewardVideoButtons.emplace_back(button);
+        Engine::Text* label = button->gameObject().GetComponentInChildren<Engine::Text>(true);
+        rewardTexts.emplace_back(label);
+        // A timeout that runs on gives these labels their own text back when it ends.
+        rememberedTexts_.push_back(label ? label->text : std::string());
+        rewardVideoButtonStates[button] = false;
+    }
 }
 
 void AdController::ShowRewardOffer() {
@@ -167,9 +184,9 @@ void AdController::StartAdTimeout() {
 
 Engine::Routine AdController::ReenableAfter(int waitSec) {
     int count = 0;
-    std::vector<std::string> remembered;
+    rememberedTexts_.clear();
     for (const auto& label : rewardTexts)
-        remembered.push_back(label ? label->text : std::string());
+        rememberedTexts_.push_back(label ? label->text : std::string());
     while (count < waitSec) {
         co_await Engine::WaitForSecondsRealtime{1.0f};
         ++count;
@@ -183,8 +200,8 @@ Engine::Routine AdController::ReenableAfter(int waitSec) {
                 label->text = next + " " + left;
         }
     }
-    for (std::size_t i = 0; i < rewardTexts.size() && i < remembered.size(); ++i)
-        if (Engine::Text* label = rewardTexts[i].get()) label->text = remembered[i];
+    for (std::size_t i = 0; i < rewardTexts.size() && i < rememberedTexts_.size(); ++i)
+        if (Engine::Text* label = rewardTexts[i].get()) label->text = rememberedTexts_[i];
     buttonsWhichUseTimeoutAvailable_ = true;
     ShowRewardOffer();
 }

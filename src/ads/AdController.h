@@ -29,7 +29,8 @@ class AdController : public Utils::Singleton<AdController> {
     /// The component implementing IAdNetwork (the adapter singleton), taken on the first frame.
     Engine::Ref<Engine::Component> ad;
     /// Every reward button of the scene (inactive ones included) and the first text label among
-    /// each one's children, in the same order; collected once at start.
+    /// each one's children, in the same order; collected at start and again for every later
+    /// play (the controller outlives the play scene).
     std::vector<Engine::Ref<RewardVideoButton>> rewardVideoButtons;
     std::vector<Engine::Ref<Engine::Text>> rewardTexts;
     /// Which bonus the pending reward request is for.
@@ -92,6 +93,8 @@ class AdController : public Utils::Singleton<AdController> {
 
   private:
     Engine::Routine StartUp();
+    // Takes this play's reward buttons and their labels.
+    void CollectRewardButtons();
     Engine::Routine ReenableAfter(int waitSec);
     void InitRewardRequest(std::function<void()> onStart, std::function<void()> onFail,
                            std::function<void()> onSuccess);
@@ -101,6 +104,10 @@ class AdController : public Utils::Singleton<AdController> {
     Engine::Routine ShowRewardOfferNextFrame();
 
     bool buttonsWhichUseTimeoutAvailable_ = false;
+    // The play (its GameState) whose buttons are collected.
+    Engine::Ref<Engine::Component> collectedFor_;
+    // The labels' own texts, given back when a timeout ends.
+    std::vector<std::string> rememberedTexts_;
     // A request's video was started and has not ended yet.
     bool breakShowing_ = false;
 };

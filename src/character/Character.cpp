@@ -34,6 +34,11 @@ bool Character::IsGrounded() const {
 
 void Character::Update() {
     grounded = IsGrounded();
+    if (down_) {
+        // Lying, it does nothing asked of it; nothing waits for it to get up.
+        jump_ = attack_ = false;
+        return;
+    }
     if (justAttacked) return;
     ChracterAnimator* anim = animator.get();
     const bool steering =
@@ -88,12 +93,42 @@ void Character::Move(float vertical, float horizontal) {
 }
 
 void Character::GetHit(IDamagable* /*damager*/, float damage) {
+    if (down_) return;
     if (CharacterStats* s = stats.get()) s->SetHealth(s->health - damage);
     PlaySound(GET_HIT_SOUND);
+    if (IsDead()) Fall();
 }
 
 void Character::AddHealth(float value) {
     if (CharacterStats* s = stats.get()) s->SetHealth(s->health + value);
+    if (down_ && !IsDead()) GetUp();
+}
+
+void Character::Fall() {
+    down_ = true;
+    // Whatever was asked of it goes: it lies where it fell.
+    horizontal_ = vertical_ = 0;
+    jump_ = attack_ = false;
+    if (Engine::Rigidbody* body = rb.get()) body->SetVelocity({0, body->velocity().y, 0});
+    if (ChracterAnimator* anim = animator.get()) anim->SetState(ChracterAnimator::State::Death);
+    getUp_ = StartRoutine(GetUpLater());
+}
+
+Engine::Routine Character::GetUpLater() {
+    co_await Engine::WaitForSeconds{secondsDown};
+    GetUp();
+}
+
+void Character::GetUp() {
+    StopRoutine(getUp_);
+    down_ = false;
+    if (CharacterStats* s = stats.get(); s && s->health < s->maxHealth) s->SetHealth(s->maxHealth);
+    if (ChracterAnimator* anim = animator.get()) anim->GetUp();
+}
+
+void Character::OnEnable() {
+    // Routines end with the object: one that lay down when it went away gets up later anew.
+    if (down_) getUp_ = StartRoutine(GetUpLater());
 }
 
 Engine::Transform& Character::Position() {

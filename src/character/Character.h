@@ -9,6 +9,9 @@
 // game seconds); else steering beyond 0.2 moves it; else it stands; else a jump request on the
 // ground jumps (no new jump or move for 0.8 game seconds). Requests made in the air wait for
 // the ground.
+//
+// At zero health the robot falls: it lies still (animator "Death"), takes no controls and no
+// hits, and after secondsDown game seconds it gets up again with full health.
 
 #include <array>
 #include <vector>
@@ -46,6 +49,9 @@ class Character : public Engine::Behaviour, public IControlable, public IDamagab
     static constexpr float kAttackLock = 0.5f;
     static constexpr float kJumpLock = 0.8f;
 
+    /// Game seconds the robot lies after its health ran out, before it gets up repaired.
+    float secondsDown = 10;
+
     /// Found among the descendants on creation.
     Engine::Ref<CharacterDamager> damager;
     /// The layers that count as ground.
@@ -63,7 +69,8 @@ class Character : public Engine::Behaviour, public IControlable, public IDamagab
     Character() = default;
     /// A copy keeps the ground mask; it finds its own parts on creation and its probes are set
     /// by whoever builds it.
-    Character(const Character& other) : Behaviour(other), groundMask(other.groundMask) {}
+    Character(const Character& other)
+        : Behaviour(other), secondsDown(other.secondsDown), groundMask(other.groundMask) {}
 
     // IControlable.
     float Horizontal() const override { return horizontal_; }
@@ -79,15 +86,18 @@ class Character : public Engine::Behaviour, public IControlable, public IDamagab
     void SetAttack(bool value) override { attack_ = value; }
 
     // IDamagable.
-    /// Takes `damage` off the health (capped at the maximum) and plays "get_hit"; nothing else
-    /// happens at zero health.
+    /// Takes `damage` off the health (capped at the maximum) and plays "get_hit"; the hit that
+    /// takes the last of it makes the robot fall. A fallen robot takes no hits.
     void GetHit(IDamagable* damager, float damage) override;
     Engine::Transform& Position() override;
     /// Health at or below 0.
     bool IsDead() const override;
 
-    /// Adds `value` to the health, capped at the maximum.
+    /// Adds `value` to the health, capped at the maximum; a fallen robot given health back
+    /// gets up at once.
     void AddHealth(float value);
+    /// Whether it lies fallen (from the hit that took its last health until it gets up).
+    bool IsDown() const { return down_; }
     /// Sets the body's whole velocity to the forward axis (scale included) x speed x `vertical`
     /// and, when |horizontal| > 0.25, turns it by frame time x 90 x `horizontal` degrees.
     void Move(float vertical, float horizontal);
@@ -96,14 +106,20 @@ class Character : public Engine::Behaviour, public IControlable, public IDamagab
 
   protected:
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
   private:
     Engine::Routine Unlock(bool Character::*flag, float seconds);
+    Engine::Routine GetUpLater();
     void PlaySound(const char* name);
+    void Fall();
+    void GetUp();
 
     float horizontal_ = 0, vertical_ = 0;
     bool fly_ = false, jump_ = false, attack_ = false;
+    bool down_ = false;
+    Engine::RoutineHandle getUp_;
 };
 
 }  // namespace Quillomb::Game

@@ -4,9 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/locomotion/Animal.h"
 #include "engine/physics/Collider.h"
 #include "player/IDamagable.h"
-#include "player/Player.h"
 
 namespace Quillomb::Game {
 
@@ -30,9 +30,12 @@ void CharacterDamager::OnTriggerEnter(Engine::Collider& other) {
     const Engine::Transform* owner = character.get();
     if (owner && dynamic_cast<IDamagable*>(unit)->Position().position() == owner->position())
         return;
-    // The player's own animal waits while the player steers the robot: the robot does not
-    // strike it (a swing at it would end the game).
-    if (unit->gameObject().GetComponent<Game::Player>()) return;
+    // The robot is the player's: whatever a locomotion controller drives (the player's own
+    // animal waiting while the player steers the robot, the family, a quest companion) is on
+    // its side and never a target, as with the animal's own attack.
+    if (other.gameObject().GetComponentInParent<Engine::Animal>() ||
+        unit->gameObject().GetComponentInParent<Engine::Animal>())
+        return;
     enterDamagableCache = unit;
     damagables.emplace_back(unit);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The alternate character's weapon: a trigger volume on a child of the character. It keeps the
 // damagable units inside it in the order they entered (one unit once per collider that entered)
-// and an attack hits the first of them that is not dead.
+// and an attack hits the first of them that is not dead. Units a locomotion controller drives
+// (the player's animal, its family, a quest companion) are on the robot's side: never kept.
 
 #include <vector>
 

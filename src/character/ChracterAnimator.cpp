@@ -26,6 +26,12 @@ void ChracterAnimator::Start() {
     if (Engine::Animator* a = animator.get()) a->SetBool("Death", false);
 }
 
+void ChracterAnimator::GetUp() {
+    Find();
+    if (Engine::Animator* a = animator.get()) a->SetBool("Death", false);
+    SetState(State::Idle);
+}
+
 void ChracterAnimator::ClearMotion(Engine::Animator& a) {
     a.SetFloat("Speed", 0);
     a.SetFloat("Turn", 0);

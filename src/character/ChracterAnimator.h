@@ -37,6 +37,8 @@ class ChracterAnimator : public Engine::Behaviour {
 
     /// Sets the parameters of `state` (Move reads the controllable's Vertical and Horizontal).
     void SetState(State state);
+    /// Ends the Death state: "Death" = false, then the Idle state.
+    void GetUp();
 
   protected:
     void Awake() override;

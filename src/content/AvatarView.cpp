@@ -9,11 +9,15 @@ namespace Quillomb::Content {
 void AvatarView::LateUpdate() {
     Engine::Camera* c = camera.get();
     Engine::RawImage* raw = image.get();
-    if (!c || !raw || !c->enabled() || !c->targetTexture || c->targetTexture->pixels().empty())
+    if (!c || !raw || !c->isActiveAndEnabled() || !c->targetTexture ||
+        c->targetTexture->pixels().empty())
         return;
-    auto& rendering = world().Service<Engine::Rendering>();
     const Engine::RenderTexturePtr target = c->targetTexture;
-    if (!texture_) {
+    // The picture drawn at the end of the last frame, once per picture.
+    if (texture_ && shownTarget_.lock() == target && shownRevision_ == target->revision()) return;
+    auto& rendering = world().Service<Engine::Rendering>();
+    if (!texture_ || texture_->width() != target->width() ||
+        texture_->height() != target->height()) {
         texture_ =
             std::make_shared<Engine::Texture2D>("AvatarView", target->width(), target->height());
         textureId_ = rendering.RegisterTexture(texture_);
@@ -25,6 +29,8 @@ void AvatarView::LateUpdate() {
         {0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())}, 0, 0);
     rendering.SetActiveRenderTexture(previous);
     rendering.Apply(*texture_);
+    shownTarget_ = target;
+    shownRevision_ = target->revision();
     raw->textureId = textureId_;
 }
 

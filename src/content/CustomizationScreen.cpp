@@ -5,9 +5,9 @@
 
 #include "ads/ButtonInterractibleAnimation.h"
 #include "ads/RewardVideoButton.h"
+#include "content/AvatarView.h"
 #include "content/Family.h"
 #include "content/HudScreen.h"
-#include "content/RenderTextureImage.h"
 #include "content/SliderView.h"
 #include "customization/AnimalBody.h"
 #include "customization/CustomizationCharacterRotation.h"
@@ -37,7 +37,6 @@ constexpr Engine::Color kCoinColor{1, 0.85f, 0.1f, 1};
 // and its own camera sees nothing else.
 constexpr Engine::Vector3 kPreviewAt{-4000, 600, -4000};
 constexpr int kPreviewPixels = 512;
-constexpr const char* kPreviewSprite = "customizationPreview";
 
 // The slider labels' keys, in the order of the body values.
 constexpr std::array<const char*, 13> kBodyKeys{
@@ -209,9 +208,6 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     camera.targetTexture =
         std::make_shared<Engine::RenderTexture>(kPreviewPixels, kPreviewPixels, 24);
     camera.SetEnabled(false);
-    auto& shown = cameraObject.AddComponent<RenderTextureImage>();
-    shown.source = &camera;
-    shown.spriteName = kPreviewSprite;
 
     // The menu.
     GameObject& menu = b.Panel(canvas, "CustomizationMenu", false);
@@ -229,8 +225,10 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     previewFrame.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
     auto& previewImage = b.Ui(previewFrame.transform(), "PreviewImage", kCenter, {}, {620, 620})
                              .AddComponent<Engine::RawImage>();
-    previewImage.texture = kPreviewSprite;
     previewImage.raycastTarget = false;
+    auto& shown = cameraObject.AddComponent<AvatarView>();
+    shown.camera = &camera;
+    shown.image = &previewImage;
     auto& turnLeft = SymbolButton(b, w, "RotateLeftButton", "<<", {-660, -380}, {150, 80});
     auto& turnRight = SymbolButton(b, w, "RotateRightButton", ">>", {-340, -380}, {150, 80});
     auto& leftHold = turnLeft.gameObject().AddComponent<Utils::EventTriggerCallbacks>();

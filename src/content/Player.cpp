@@ -53,6 +53,11 @@ PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
     if (const int items = Engine::LayerMask::NameToLayer(engineWorld, "items"); items >= 0)
         animal.obstacleMask |= 1 << items;
     animal.radius = settings.bodyRadius;
+    // Not out onto the strip along the world's edge where no animal can follow.
+    if (world.reachMin.x < world.reachMax.x && world.reachMin.y < world.reachMax.y) {
+        animal.areaMin = world.reachMin;
+        animal.areaMax = world.reachMax;
+    }
     animal.shoulderHeight = settings.shoulderHeight;
     // The animals' bodies stop it, and the crowd that walks them keeps them off its body.
     animal.bodyMask =

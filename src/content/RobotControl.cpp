@@ -41,7 +41,8 @@ bool RobotControl::InRange() const {
 bool RobotControl::Take() {
     Game::PlayerInput* input = robotInput.get();
     Engine::AnimalInput* animalInput = AnimalInputOf();
-    if (controlling_ || !input || !animalInput || !InRange() || player->IsDead()) return false;
+    if (controlling_ || !input || !animalInput || !InRange() || player->IsDead() || robot->IsDown())
+        return false;
     controlling_ = true;
     animalInput->SetEnabled(false);
     input->SetEnabled(true);
@@ -77,10 +78,10 @@ void RobotControl::Toggle() {
 
 void RobotControl::Update() {
     if (controlling_) {
-        if (!robot || !player || player->IsDead()) Leave();
+        if (!robot || !player || player->IsDead() || robot->IsDown()) Leave();
         return;
     }
-    const bool near = InRange() && !player->IsDead();
+    const bool near = InRange() && !player->IsDead() && !robot->IsDown();
     if (Engine::Button* b = button.get(); b && b->gameObject().activeSelf() != near)
         Show(near, kTakeKey);
 }

@@ -3,8 +3,9 @@
 // character). While the animal stands within `range` metres of the robot the button shows
 // "RobotControl"; pressing it switches the animal's input off, the robot's PlayerInput on and
 // the camera onto the robot, and the button then shows "RobotLeave" wherever the robot goes.
-// Pressing it again (or the robot's or the animal's end: destroyed, or the animal dead) gives the
-// controls back to the animal and leaves the robot standing.
+// Pressing it again (or the robot's or the animal's end: destroyed, the robot fallen, or the
+// animal dead) gives the controls back to the animal and leaves the robot where it is. A fallen
+// robot is not offered until it has got up.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

@@ -88,6 +88,8 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
     auto& rewardButton =
         b.Button(w, "RewardButton", "getReward", {{0.5f, 0}, {0.5f, 0}}, {0, 70}, {560, 80});
     auto& reward = rewardButton.gameObject().AddComponent<Ad::RewardVideoButton>();
+    // After a bonus video its label counts down the reward timeout.
+    reward.useTimeout = true;
     rewardButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
 
     auto& shop = b.Waiting("UpgradeController").AddComponent<Menu::Upgrades::UpgradeController>();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
@@ -219,6 +220,53 @@ std::string ShippedFile(const WorldConfig& config, const char* name) {
 }
 }  // namespace
 
+namespace {
+
+// How far in from each side of the terrain the navigation mesh begins: the bake leaves a strip
+// along the edge (its border and the agents' radius). Measured along each side on dry ground,
+// the median of the spots (2 m on the shipped world; a lake or a steep bank at the edge keeps
+// the mesh farther in at a few spots, as it does anywhere), plus a metre so that the player's
+// body stands on the mesh and an animal beside it where the mesh recedes a little.
+void FindReach(Engine::World& world, WorldInfo& info) {
+    using Engine::Vector3;
+    const Engine::TerrainData* d = info.data.get();
+    if (!d || d->columns < 2 || d->rows < 2) return;
+    const float minX = d->origin.x, maxX = d->origin.x + (d->columns - 1) * d->cellSize.x;
+    const float minZ = d->origin.z, maxZ = d->origin.z + (d->rows - 1) * d->cellSize.y;
+    info.reachMin = {minX, minZ};
+    info.reachMax = {maxX, maxZ};
+    const auto& nav = world.Service<Engine::NavMesh>();
+    if (!info.navBaked || !nav.hasMesh()) return;
+    constexpr float kSpacing = 5, kCorner = 10, kSearch = 10, kOnTheMesh = 1;
+    // Sides -x, +x, -z, +z; along each, how far in the nearest point of the mesh lies.
+    float inset[4] = {};
+    for (int side = 0; side < 4; ++side) {
+        const bool alongZ = side < 2;
+        const float from = (alongZ ? minZ : minX) + kCorner, to = (alongZ ? maxZ : maxX) - kCorner;
+        std::vector<float> reach;
+        for (float t = from; t <= to; t += kSpacing) {
+            Vector3 p = alongZ ? Vector3{side == 0 ? minX : maxX, 0, t}
+                               : Vector3{t, 0, side == 2 ? minZ : maxZ};
+            if (info.IsWater(p.x, p.z)) continue;
+            p.y = info.HeightAt(p.x, p.z);
+            Engine::NavMeshHit hit;
+            if (!nav.SamplePosition(p, hit, kSearch, Engine::NavMesh::AllAreas)) continue;
+            const Vector3& q = hit.position;
+            reach.push_back(side == 0   ? q.x - minX
+                            : side == 1 ? maxX - q.x
+                            : side == 2 ? q.z - minZ
+                                        : maxZ - q.z);
+        }
+        if (reach.empty()) continue;
+        std::nth_element(reach.begin(), reach.begin() + reach.size() / 2, reach.end());
+        inset[side] = reach[reach.size() / 2] + kOnTheMesh;
+    }
+    info.reachMin = {minX + inset[0], minZ + inset[2]};
+    info.reachMax = {maxX - inset[1], maxZ - inset[3]};
+}
+
+}  // namespace
+
 WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeNavMesh) {
     using Engine::Vector3;
     ApplyLayers(world, config);
@@ -318,6 +366,7 @@ WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeN
         info.navBakeSeconds = nav.lastBakeSeconds();
         if (!info.navBaked) world.log().Error("World: the navigation mesh could not be baked");
     }
+    FindReach(world, info);
     return info;
 }
 

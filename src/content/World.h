@@ -77,6 +77,10 @@ struct WorldInfo {
     /// The layers of `spawnGround`, and of water.
     int groundMask = 0, waterMask = 0;
     bool navBaked = false;
+    /// The ground (world x, and z as y) that the navigation mesh, and so the animals, reach:
+    /// the world without the strip along its edge that the bake leaves out. The player's
+    /// animal walks inside it (Engine::Animal's walk area). The whole terrain without a mesh.
+    Engine::Vector2 reachMin, reachMax;
     /// Wall-clock seconds of the nav bake.
     double navBakeSeconds = 0;
 

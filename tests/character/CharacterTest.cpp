@@ -13,6 +13,7 @@
 #include "content/RobotControl.h"
 #include "content/World.h"
 #include "engine/anim/Animator.h"
+#include "engine/locomotion/Animal.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ThirdPersonCamera.h"
 #include "engine/ui/Graphics.h"
@@ -232,21 +233,33 @@ TEST(AlternateCharacter, TheWeaponHitsTheFirstLivingUnitThatEnteredAndForgetsThe
     EXPECT_TRUE(weapon->damagables.empty());
 }
 
-// The player's own animal waits beside the robot while the player steers it: a swing never
-// strikes it, though it stands in the weapon's volume.
-TEST(AlternateCharacter, TheWeaponPassesThePlayersOwnAnimalBy) {
-    RobotScene scene;
-    auto* weapon = scene.R().damager.get();
-    ASSERT_NE(weapon, nullptr);
-    scene.player().transform().SetPosition(scene.InFront());
-    Dummy& other = scene.DummyAt(scene.InFront() + Engine::Vector3{0.2f, 0, 0});
-    scene.Frames(2);
-    ASSERT_EQ(weapon->damagables.size(), 1u) << "only the other unit";
-    weapon->Attack(&scene.R(), 10);
-    EXPECT_EQ(other.hitTimes.size(), 1u);
+// The robot is the player's: a swing never strikes what a locomotion controller drives (the
+// player's own animal waiting beside it, the family, a quest companion), though it stands in the
+// weapon's volume.
+TEST(AlternateCharacter, TheWeaponPassesThePlayersSideBy) {
+    for (const char* who : {"Player", "Consort", "Companion"}) {
+        SCOPED_TRACE(who);
+        RobotScene scene;
+        auto* weapon = scene.R().damager.get();
+        ASSERT_NE(weapon, nullptr);
+        if (std::string(who) == "Player") {
+            scene.player().transform().SetPosition(scene.InFront());
+        } else {
+            // A family member or companion: a body driven by the locomotion controller, hit
+            // through its collider on a child.
+            Dummy& ally = scene.DummyAt(scene.InFront());
+            ally.gameObject().name = who;
+            ally.gameObject().AddComponent<Engine::Animal>();
+        }
+        Dummy& other = scene.DummyAt(scene.InFront() + Engine::Vector3{0.2f, 0, 0});
+        scene.Frames(2);
+        ASSERT_EQ(weapon->damagables.size(), 1u) << "only the other unit";
+        weapon->Attack(&scene.R(), 10);
+        EXPECT_EQ(other.hitTimes.size(), 1u);
+    }
 }
 
-TEST(AlternateCharacter, AHitTakesHealthUpToTheMaximumAndNothingHappensAtZero) {
+TEST(AlternateCharacter, AHitTakesHealthUpToTheMaximumAndAtZeroItFallsThenGetsUpRepaired) {
     RobotScene scene;
     auto* stats = scene.robot->gameObject().GetComponent<Quillomb::Game::CharacterStats>();
     int changes = 0;
@@ -260,10 +273,34 @@ TEST(AlternateCharacter, AHitTakesHealthUpToTheMaximumAndNothingHappensAtZero) {
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(scene.Played("get_hit"), 2);
     EXPECT_FALSE(scene.R().IsDead());
+
+    // The last of its health: it falls and lies still, whatever it is asked.
+    scene.R().SetVertical(1);
+    scene.Seconds(0.5);
     scene.R().GetHit(nullptr, 100);
     EXPECT_TRUE(scene.R().IsDead());
+    EXPECT_TRUE(scene.R().IsDown());
+    EXPECT_TRUE(scene.Anim().GetBool("Death"));
+    const Engine::Vector3 fellAt = scene.R().transform().position();
+    scene.R().SetVertical(1);
+    scene.R().SetJump(true);
+    scene.R().SetAttack(true);
+    scene.Seconds(2);
+    EXPECT_LT((scene.R().transform().position() - fellAt).magnitude(), 0.1f);
+    EXPECT_EQ(scene.Played("jump"), 0);
+    EXPECT_EQ(scene.Played("robotAttack"), 0);
+    // Lying, it takes no more hits.
+    scene.R().GetHit(nullptr, 10);
+    EXPECT_FLOAT_EQ(stats->health, 0);
+    EXPECT_EQ(scene.Played("get_hit"), 3);
+
+    // After secondsDown it gets up with full health and answers its controls again.
+    scene.Seconds(scene.R().secondsDown - 2 - 0.2);
+    EXPECT_TRUE(scene.R().IsDown());
+    scene.Seconds(0.4);
+    EXPECT_FALSE(scene.R().IsDown());
+    EXPECT_FLOAT_EQ(stats->health, stats->maxHealth);
     EXPECT_FALSE(scene.Anim().GetBool("Death"));
-    // It still answers its controls.
     scene.R().SetVertical(1);
     const float z = scene.R().transform().position().z;
     scene.Seconds(0.5);
@@ -313,6 +350,28 @@ TEST(AlternateCharacter, ThePlayerTakesItsControlsNearItAndGivesThemBack) {
     scene.Seconds(1);
     EXPECT_GT(scene.animal().transform().position().z, animalAt.z + 1);
     EXPECT_LT((scene.R().transform().position() - robotLeft).magnitude(), 0.2f);
+}
+
+// A robot that falls under the player's steering gives the controls back to the animal, and is
+// not offered again until it has got up.
+TEST(AlternateCharacter, AFallenRobotGivesTheControlsBackAndIsOfferedOnlyOnceUp) {
+    RobotScene scene(true);
+    auto* control = scene.robot->gameObject().GetComponent<Quillomb::Content::RobotControl>();
+    ASSERT_NE(control, nullptr);
+    Engine::GameObject& button = control->button->gameObject();
+    scene.animal().transform().SetPosition(scene.R().transform().position() +
+                                           Engine::Vector3{0, 0, -2.5f});
+    scene.Frames(2);
+    ASSERT_TRUE(control->Take());
+    scene.R().GetHit(nullptr, 1000);
+    scene.Frames(2);
+    EXPECT_FALSE(control->controlling());
+    EXPECT_EQ(scene.camera->target.get(), &scene.animal().transform());
+    EXPECT_FALSE(button.activeSelf());
+    EXPECT_FALSE(control->Take());
+    scene.Seconds(scene.R().secondsDown + 0.1);
+    EXPECT_TRUE(button.activeSelf());
+    EXPECT_TRUE(control->Take());
 }
 
 TEST(AlternateCharacterContent, TheShippedFileReadsAndAFaultNamesItsField) {

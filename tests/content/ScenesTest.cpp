@@ -87,10 +87,11 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     ASSERT_NE(world->Find("SettingsPanel"), nullptr);
     ButtonNamed("CloseSettingsButton").Click();
     EXPECT_EQ(world->Find("SettingsPanel"), nullptr);
+    // Set before the frame that brings the game scene: its objects start in that frame.
+    TestSupport::AsReturningPlayer(*world);
     ButtonNamed("PlayButton").Click();
     EXPECT_NE(world->Find("LoadingScreen"), nullptr);
     StepUntilScene("game");
-    TestSupport::AsReturningPlayer(*world);
     world->Run(2, 0.1);
 
     EXPECT_EQ(Data::GameData::Instance(), data);
@@ -130,20 +131,19 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     world->Run(25, 0.1);
     EXPECT_TRUE(popups->popups.empty());
 
-    // Pause, then back to the menu: time stays stopped until the menu starts.
+    // Pause, then back to the menu: time stays stopped until the menu starts, which it does
+    // as it arrives.
     ButtonNamed("PauseButton").Click();
     EXPECT_EQ(world->time().timeScale(), 0.0f);
     ButtonNamed("MenuButton").Click();
-    StepUntilScene("menu");
     EXPECT_EQ(world->time().timeScale(), 0.0f);
-    world->Step(0.1);
+    StepUntilScene("menu");
     EXPECT_EQ(world->time().timeScale(), 1.0f);
     EXPECT_EQ(Data::GameData::Instance(), data);
 
     // A second play: every later copy of the persistent objects destroys itself.
     ButtonNamed("PlayButton").Click();
     StepUntilScene("game");
-    TestSupport::AsReturningPlayer(*world);
     world->Step(0.1);
     EXPECT_EQ(Data::GameData::Instance(), data);
     EXPECT_EQ(Utils::MainThreadDispatcher::Instance(), dispatcher);
@@ -180,6 +180,31 @@ TEST_F(ScenesTest, DeathShowsGameOverAndRestartGoesThroughTheAdBreak) {
     EXPECT_NE(Game::GameState::instance(), nullptr);
     EXPECT_EQ(world->time().timeScale(), 1.0f);
     EXPECT_EQ(world->Find("GameOverScreen"), nullptr);
+}
+
+// The ad controller outlives the play scene; a later play's shop video button still counts
+// down a reward timeout.
+TEST_F(ScenesTest, TheShopsVideoButtonCountsDownTheRewardTimeoutInEveryPlay) {
+    for (int play = 1; play <= 2; ++play) {
+        SCOPED_TRACE("play " + std::to_string(play));
+        world->scenes().LoadScene("game");
+        TestSupport::AsReturningPlayer(*world);
+        world->Run(3, 0.1);
+        auto* controller = Ad::AdController::Instance();
+        ASSERT_NE(controller, nullptr);
+        ButtonNamed("ShopButton").Click();
+        world->Step(0.1);
+        Engine::GameObject* reward = world->Find("RewardButton");
+        ASSERT_NE(reward, nullptr);
+        auto* label = reward->GetComponentInChildren<Engine::Text>();
+        const std::string own = label->text;
+        controller->StartAdTimeout();
+        world->Run(11, 0.1);
+        EXPECT_EQ(label->text, "Next reward in 1:59");
+        world->Run(1200, 0.1);
+        EXPECT_EQ(label->text, own);
+        EXPECT_TRUE(controller->IsButtonsWhichUseTimeoutAvailable());
+    }
 }
 
 TEST(SceneValuesTest, AMissingOrWrongValueNamesItsField) {

@@ -14,7 +14,6 @@
 
 #include "ShippedGame.h"
 #include "content/DataAssets.h"
-#include "content/RenderTextureImage.h"
 #include "content/Scenes.h"
 #include "content/Sprites.h"
 #include "customization/PlayerCustomization.h"
@@ -205,8 +204,6 @@ TEST_F(SettingsAndArtTest, EverySpriteAnySceneNamesIsInTheBundle) {
         // Pictures the game films while it runs (the portrait, the customization preview) are
         // not in the bundle.
         std::set<std::string> filmed{Menu::Customization::PlayerCustomization::kAvatarSprite};
-        for (auto* film : world->FindObjectsOfType<Content::RenderTextureImage>(true))
-            filmed.insert(film->spriteName);
         std::map<std::string, std::string> named;  // sprite -> who names it
         auto name = [&](const std::string& sprite, const std::string& who) {
             if (!sprite.empty() && !filmed.count(sprite)) named.emplace(sprite, who);

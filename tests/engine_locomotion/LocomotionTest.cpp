@@ -249,6 +249,39 @@ TEST_F(LocomotionTest, InputStepsRunBeforeTheMoveAndCanWithholdTheSprint) {
     EXPECT_EQ(a.transform().position(), held);
 }
 
+// The walk area's sides stop a step going farther out and let it slide along them; an animal
+// that stands outside (placed there) may come back in, but not go farther out.
+TEST_F(LocomotionTest, TheWalkAreaStopsStepsOutAtItsSidesAndLetsThemBackIn) {
+    Animal& a = MakeAnimal({-20, 0, -20});
+    a.areaMin = {-22, -25};
+    a.areaMax = {-5, -5};
+    Run(0.2f);
+    auto walk = [&](Vector3 direction, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+            a.SetMoveDirection(direction, 1, false);
+            world.Step(kFrame);
+        }
+    };
+    // Slanted at the -x side: stopped there, still going along -z.
+    walk(Vector3{-1, 0, -0.5f}.normalized(), 3);
+    Vector3 at = a.transform().position();
+    EXPECT_NEAR(at.x, -22, 0.01f);
+    EXPECT_LT(at.z, -21);
+    EXPECT_GE(at.z, -25);
+    // Into the corner and along both sides: it stays in.
+    walk({0, 0, -1}, 3);
+    at = a.transform().position();
+    EXPECT_NEAR(at.z, -25, 0.01f);
+    EXPECT_NEAR(at.x, -22, 0.01f);
+
+    // Outside (set down there): not farther out, but back in.
+    a.transform().SetPosition({-24, 0, -15});
+    walk({-1, 0, 0}, 1);
+    EXPECT_NEAR(a.transform().position().x, -24, 0.01f);
+    walk({1, 0, 0}, 2.5f);  // it turns about first
+    EXPECT_GT(a.transform().position().x, -21);
+}
+
 TEST_F(LocomotionTest, AJumpLeavesTheGroundAndLands) {
     Animal& a = MakeAnimal({-20, 0, -20});
     int jumps = 0;

@@ -287,4 +287,53 @@ TEST_F(UiTest, SliderFollowsThePointer) {
     events.PointerUp({400, 10}, kScreen);
 }
 
+// A scene that arrives at the end of a frame is drawn and read by the window's next event
+// pump before the next frame runs: its objects must have started by then. A quick click on
+// a button wired on its first frame counts, and a cover that hides itself on its first frame is
+// never drawn.
+TEST(SceneSwitch, AClickInTheFirstFrameOfANewSceneReachesAButtonWiredOnItsFirstFrame) {
+    struct Wiring : Behaviour {
+        Ref<Button> button;
+        Ref<GameObject> cover;
+        int clicks = 0;
+        void Start() override {
+            button->onClick.AddListener([this] { ++clicks; });
+            cover->SetActive(false);
+        }
+    };
+    struct Loader : Behaviour {
+        void Update() override { world().scenes().LoadScene("play"); }
+    };
+    World world;
+    world.scenes().RegisterScene("menu", [](World&) {});
+    world.scenes().RegisterScene("play", [](World& w) {
+        GameObject& canvas = w.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        auto stretched = [&](const char* name) -> GameObject& {
+            GameObject& go = w.CreateObject(name, &canvas.transform());
+            auto& rt = go.AddComponent<RectTransform>();
+            rt.anchorMin = {0, 0};
+            rt.anchorMax = {1, 1};
+            go.AddComponent<Image>();
+            return go;
+        };
+        auto& wiring = w.CreateObject("Wiring").AddComponent<Wiring>();
+        wiring.button = &stretched("Button").AddComponent<Button>();
+        wiring.cover = &stretched("Cover");
+    });
+    world.scenes().LoadScene("menu");
+    world.CreateObject("Loader").AddComponent<Loader>();
+    std::vector<bool> coverDrawn;
+    world.AddFrameHook(FramePhase::Render, [&] {
+        if (auto* w = world.FindObjectOfType<Wiring>())
+            coverDrawn.push_back(w->cover->activeSelf());
+    });
+    world.Step(1.0 / 60);
+    ASSERT_EQ(world.scenes().activeSceneName(), "play");
+    EXPECT_EQ(coverDrawn, std::vector<bool>{false});
+    // The window's pump before the next frame: a tap where the button is.
+    world.Service<UIEventSystem>().Tap({400, 300}, kScreen);
+    EXPECT_EQ(world.FindObjectOfType<Wiring>()->clicks, 1);
+}
+
 }  // namespace

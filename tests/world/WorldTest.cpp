@@ -13,8 +13,10 @@
 #include <string>
 
 #include "content/ContentError.h"
+#include "content/Player.h"
 #include "content/World.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -272,6 +274,69 @@ TEST(WorldConfig, FaultsNameTheirField) {
     }
     EXPECT_THROW(ParseWorldConfig("{ not json"), ContentError);
     EXPECT_THROW(LoadWorldConfig("/nonexistent-dir"), ContentError);
+}
+
+}  // namespace
+namespace {
+
+// The player's animal walked straight at the world's edge, from many spots along each side,
+// stops where the navigation mesh (and so every animal) still reaches it.
+TEST(WorldEdge, ThePlayerWalkingAtTheEdgeStopsWhereAnimalsReachIt) {
+    Engine::World world(11);
+    const WorldConfig config = LoadWorldConfig(ContentDir());  // the shipped caches: no bake
+    const WorldInfo info = BuildWorld(world, config);
+    ASSERT_TRUE(info.navBaked);
+    PlayerObjects player = BuildPlayer(world, info, nullptr, nullptr);
+    ASSERT_TRUE(player.object);
+    Engine::Transform& body = player.object->transform();
+    const auto& nav = world.Service<Engine::NavMesh>();
+    const auto& d = *info.data;
+    const float minX = d.origin.x, maxX = d.origin.x + (d.columns - 1) * d.cellSize.x;
+    const float minZ = d.origin.z, maxZ = d.origin.z + (d.rows - 1) * d.cellSize.y;
+    auto& input = world.Service<Engine::Input>();
+    world.Run(5, 1.0 / 30);
+    for (int side = 0; side < 4; ++side) {
+        int reachedTheEdge = 0;
+        for (float t = -430; t <= 430; t += 43) {
+            // From 8 m inside, facing out.
+            const Vector3 edge = side == 0   ? Vector3{minX, 0, t}
+                                 : side == 1 ? Vector3{maxX, 0, t}
+                                 : side == 2 ? Vector3{t, 0, minZ}
+                                             : Vector3{t, 0, maxZ};
+            const Vector3 out = side == 0   ? Vector3{-1, 0, 0}
+                                : side == 1 ? Vector3{1, 0, 0}
+                                : side == 2 ? Vector3{0, 0, -1}
+                                            : Vector3{0, 0, 1};
+            Vector3 start = edge - out * 8.0f;
+            // Spots where the ground ends the walk first (water, a steep bank) say nothing of
+            // the edge.
+            bool dry = true;
+            for (float k = 0; k <= 8; k += 1)
+                dry = dry && !info.IsWater(start.x + out.x * k, start.z + out.z * k);
+            if (!dry) continue;
+            start.y = info.HeightAt(start.x, start.z);
+            Engine::NavMeshHit onMesh;
+            if (!nav.SamplePosition(start, onMesh, 0.5f, Engine::NavMesh::AllAreas)) continue;
+            body.SetPosition(start);
+            body.SetRotation(Engine::Quaternion::LookRotation(out, Vector3::up()));
+            input.SetAxis("Vertical", 1);
+            world.Run(150, 1.0 / 30);
+            input.SetAxis("Vertical", 0);
+            world.Run(2, 1.0 / 30);
+            const Vector3 at = body.position();
+            const float toEdge = Vector3::Dot(edge - at, out);
+            if (toEdge > 4) continue;  // stopped by a hill on the way
+            ++reachedTheEdge;
+            Engine::NavMeshHit hit;
+            Vector3 gap{99, 0, 0};
+            if (nav.SamplePosition(at, hit, 10, Engine::NavMesh::AllAreas)) gap = hit.position - at;
+            gap.y = 0;
+            // Within a metre an animal on the mesh strikes it (the shortest reach is 2 m).
+            EXPECT_LT(gap.magnitude(), 1.0f) << "side " << side << " at " << at.x << ", " << at.z
+                                             << ": " << toEdge << " m from the edge";
+        }
+        EXPECT_GE(reachedTheEdge, 10) << "side " << side;
+    }
 }
 
 }  // namespace

@@ -45,9 +45,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
-void SceneManager::ProcessLoads() {
+bool SceneManager::ProcessLoads() {
     std::vector<std::string> sync;
     sync.swap(pendingSync_);
+    bool activated = !sync.empty();
     for (auto& name : sync)
         Activate(name);
 
@@ -62,11 +63,13 @@ void SceneManager::ProcessLoads() {
             pendingAsync_.push_back(op);
         } else {
             Activate(op->scene_);
+            activated = true;
             op->progress_ = 1.0f;
             op->done_ = true;
             op->completed.Raise();
         }
     }
+    return activated;
 }
 
 void SceneManager::Activate(const std::string& name) {

@@ -61,8 +61,9 @@ class SceneManager {
     /// Raised with the scene's name after its builder ran.
     Event<const std::string&> sceneLoaded;
 
-    /// End-of-frame work: pending loads and async progress. Called by the World.
-    void ProcessLoads();
+    /// End-of-frame work: pending loads and async progress. Called by the World. Returns
+    /// whether a scene was activated.
+    bool ProcessLoads();
 
   private:
     void Activate(const std::string& name);

@@ -423,7 +423,14 @@ void World::Step(double realSeconds) {
     RunUpdates(true);
     ProcessDelayedDestroys();
     FlushDestroyed();
-    scenes_.ProcessLoads();
+    // A scene that arrives now is drawn at once and takes the next input before the next
+    // frame's phases: its objects start first, so that neither the first picture of it nor a
+    // click on that picture meets objects that have not started (a window that hides itself,
+    // a button wired on its first frame).
+    if (scenes_.ProcessLoads()) {
+        FlushDestroyed();
+        RunStarts();
+    }
     FlushDestroyed();
     inFrame_ = false;
     RunHooks(FramePhase::Render);

@@ -5,7 +5,8 @@
 //
 // Frame order of Step(): advance time; Input hooks; Physics hooks (step and trigger callbacks);
 // pending Starts; Updates; due routines; Tween hooks; LateUpdates; delayed destroys; the
-// destroy queue; scene loads; Render hooks.
+// destroy queue; scene loads (a scene activated here gets its objects' Starts at once: it is
+// drawn and takes input before the next frame's phases); Render hooks.
 //
 // Structural changes during a frame are defined: objects and components created during a phase
 // take part from their next phase (Start before first Update); destroyed ones stop taking part

@@ -131,6 +131,19 @@ Animal::Probe Animal::ProbeAt(Vector3 position) const {
     return p;
 }
 
+Vector3 Animal::KeepInsideArea(Vector3 position, Vector3 step) const {
+    // Per axis: a coordinate beyond a side may not grow farther beyond it.
+    auto limit = [](float from, float by, float low, float high) {
+        const float to = from + by;
+        if (to > high && by > 0) return std::max(from, high) - from;
+        if (to < low && by < 0) return std::min(from, low) - from;
+        return by;
+    };
+    step.x = limit(position.x, step.x, areaMin.x, areaMax.x);
+    step.z = limit(position.z, step.z, areaMin.y, areaMax.y);
+    return step;
+}
+
 Vector3 Animal::KeepOutOfBodies(Vector3 position, Vector3 step) const {
     Physics& physics = world().Service<Physics>();
     const Vector3 middle = position + step + Vector3{0, height * 0.5f, 0};
@@ -252,6 +265,7 @@ void Animal::Move(float dt) {
                 step = {};
         }
     }
+    if (HasWalkArea()) step = KeepInsideArea(pos, step);
     Probe here = ProbeAt(pos);
     Probe there = here;
     if (step.sqrMagnitude() > 0) {

@@ -6,7 +6,8 @@
 //  - Movement is kinematic: the controller writes its object's transform every frame (Update,
 //    game seconds; nothing happens at time scale 0). It stands on the highest `groundMask`
 //    collider under it (a ray cast down), climbs ground up to `maxSlope` degrees and is stopped
-//    by colliders of `obstacleMask` (it slides along them) and at the edge of the ground.
+//    by colliders of `obstacleMask` (it slides along them), at the edge of the ground and at
+//    the sides of its walk area (`areaMin`..`areaMax`, when set), along which it slides too.
 //  - Drivers: each Update first runs the enabled AnimalInput on the same object (its steps,
 //    then it hands the axes over), then the enabled AnimalAI on the same object, if it has a
 //    target (its steering replaces the input's movement). Movement requests (SetMovement,
@@ -117,6 +118,11 @@ class Animal : public Behaviour {
     int obstacleMask = 0;
     /// Layers of the bodies it keeps out of (see the header comment).
     int bodyMask = 0;
+    /// The rectangle of ground (world x, and z as y) it may walk in: a step that would take it
+    /// farther out stops at the side (it slides along it); a step back in is always taken.
+    /// Unset (the default, min above max): anywhere.
+    Vector2 areaMin{1, 1}, areaMax{-1, -1};
+    bool HasWalkArea() const { return areaMin.x <= areaMax.x && areaMin.y <= areaMax.y; }
 
     // Inputs.
     /// Steering `h` (-1 left .. 1 right) and forward `v` (-1 .. 1) for this frame.
@@ -179,6 +185,8 @@ class Animal : public Behaviour {
     /// `step` from `position` changed so that it does not walk into the bodies of `bodyMask`
     /// and steps out of those it overlaps.
     Vector3 KeepOutOfBodies(Vector3 position, Vector3 step) const;
+    /// `step` from `position` changed so that it goes no farther out of the walk area.
+    Vector3 KeepInsideArea(Vector3 position, Vector3 step) const;
     void Move(float dt);
     void UpdateAttack(float dt);
     void SwitchVolumes(int index, bool on);
