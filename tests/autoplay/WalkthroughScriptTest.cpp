@@ -12,6 +12,7 @@ using Quillomb::Autoplay::ParseError;
 using Quillomb::Autoplay::ParseWalkthrough;
 using Quillomb::Autoplay::Step;
 using Quillomb::Autoplay::Target;
+using Quillomb::Autoplay::ValueExpr;
 
 std::vector<Step> Steps(const std::string& script) {
     auto parsed = ParseWalkthrough(script);
@@ -30,8 +31,9 @@ TEST(WalkthroughScript, AutoplayTakesItsFamilyWordAndTheFamilyValues) {
     EXPECT_TRUE(steps[0].family);
     EXPECT_FALSE(steps[0].reckless);
     EXPECT_DOUBLE_EQ(steps[0].seconds, 60);
-    EXPECT_EQ(steps[1].condition.name, "consortdistance");
-    EXPECT_EQ(steps[1].condition.otherQuery, "family");
+    EXPECT_EQ(steps[1].condition.left.text, "consortdistance");
+    EXPECT_EQ(steps[1].condition.right.terms.at(0).kind, ValueExpr::Term::Kind::Query);
+    EXPECT_EQ(steps[1].condition.right.terms.at(0).name, "family");
 }
 
 TEST(WalkthroughScript, StepsKeepTheirLinesAndValues) {
@@ -65,7 +67,7 @@ TEST(WalkthroughScript, StepsKeepTheirLinesAndValues) {
     EXPECT_DOUBLE_EQ(steps[4].seconds, 2);
     EXPECT_EQ(steps[5].condition.kind, Condition::Kind::Value);
     EXPECT_EQ(steps[5].condition.op, Condition::Op::Ge);
-    EXPECT_EQ(steps[5].condition.otherQuery, "maxhealth");
+    EXPECT_EQ(steps[5].condition.right.terms.at(0).name, "maxhealth");
     EXPECT_DOUBLE_EQ(steps[5].seconds, 4);
     EXPECT_TRUE(steps[6].reckless);
     EXPECT_FALSE(steps[6].family);
@@ -85,14 +87,15 @@ TEST(WalkthroughScript, HoldUntilAndSteerTakeTheirKeysKindAndCondition) {
     EXPECT_EQ(steps[0].kind, Step::Kind::HoldUntil);
     ASSERT_EQ(steps[0].keys.size(), 1u);
     EXPECT_EQ(steps[0].keys[0], Engine::Key::D);
-    EXPECT_EQ(steps[0].condition.name, "treebearing");
-    EXPECT_DOUBLE_EQ(steps[0].condition.value, -170);
+    EXPECT_EQ(steps[0].condition.left.terms.at(0).name, "treebearing");
+    EXPECT_DOUBLE_EQ(steps[0].condition.right.terms.at(0).number, -170);
+    EXPECT_EQ(steps[0].condition.right.terms.at(0).sign, 1);
     EXPECT_DOUBLE_EQ(steps[0].seconds, 10);
     EXPECT_EQ(steps[1].kind, Step::Kind::Steer);
     EXPECT_EQ(steps[1].keys.size(), 2u);
     EXPECT_EQ(steps[1].text, "fox");
     EXPECT_TRUE(steps[1].attack);
-    EXPECT_EQ(steps[1].condition.name, "foxkills");
+    EXPECT_EQ(steps[1].condition.left.text, "foxkills");
     EXPECT_DOUBLE_EQ(steps[1].seconds, 90);
     EXPECT_FALSE(steps[2].attack);
     EXPECT_EQ(steps[2].text, "carcass");
@@ -115,7 +118,7 @@ TEST(WalkthroughScript, MistakesNameTheirLineAndColumn) {
         {"expect coins", 1, 13, "comparison"},
         {"expect coins ~ 3", 1, 14, "unexpected character"},
         {"expect gold = 3", 1, 8, "unknown condition 'gold'"},
-        {"expect coins = lots", 1, 16, "not 'lots'"},
+        {"expect coins = lots", 1, 16, "unknown value 'lots'"},
         {"wait until text \"A\" within", 1, 27, "seconds"},
         {"screenshot ../x.png", 1, 12, "plain file name"},
         {"resize 0 10", 1, 8, "whole number"},
