@@ -208,6 +208,7 @@ bool IsQuery(const std::string& name) {
 std::string ParsePath(LineParser& p) {
     const int column = p.Column();
     if (p.PeekKind(Token::Kind::String)) p.Fail("expected an object path (without quotes)");
+    if (const Token* t = p.Peek(); t && IsOpChar(t->text[0])) p.Fail("expected an object path");
     const std::string path = p.Word("an object path");
     std::string error;
     std::size_t at = 0;
