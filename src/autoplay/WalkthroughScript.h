@@ -45,8 +45,9 @@
 //                                      quit, and the settings are written), then starts it again
 //                                      on the same data folder and seed, in a window of the size
 //                                      the last one had, at the first scene; the script goes on
-//                                      with the new game (kills and deaths keep counting, frame
-//                                      goes on, the wall clock goes on from where it was)
+//                                      with the new game (kills and deaths keep counting, the
+//                                      wall clock goes on from where it was; frame counts the
+//                                      new game's frames from 1)
 //   autoplay [reckless] [family] until CONDITION [within N s]
 //                                      hands the controls to the scripted player of `sim`
 //                                      (AutoPlayer: it plays through the Input service and the
@@ -96,8 +97,9 @@
 //                       maxhealth, energy, maxenergy, score, kills and deaths (since the
 //                       walkthrough began), paused (1 while time stands still, else 0),
 //                       distance (metres on the ground from where this play's animal started),
-//                       frame, invincible and infiniteenergy (1 while that bonus is on,
-//                       else 0), family (the consort and babies the player has),
+//                       frame (frames of this run of the game), invincible and
+//                       infiniteenergy (1 while that bonus is on, else 0), family (the
+//                       consort and babies the player has),
 //                       consortdistance (metres on the ground from the player to its consort),
 //                       harekills and foxkills (kills of that kind since the walkthrough
 //                       began), haredistance, foxdistance, treedistance, carcassdistance
