@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -52,6 +53,49 @@ std::optional<std::vector<Autoplay::Step>> LoadWalkthrough(const std::string& pa
     return std::get<std::vector<Autoplay::Step>>(std::move(parsed));
 }
 
+// The game's World on `folder`: its services and scenes, not yet running. With `scripted`, the ad
+// SDK's seconds and the wall clock pass with the frames (from `clockFrom`, else now). nullptr
+// after reporting why on `err`, with the exit status in `status`.
+std::unique_ptr<Engine::World> StartGame(
+    const Options& options, const Engine::DataFolder& folder, bool scripted,
+    std::optional<std::chrono::system_clock::time_point> clockFrom, std::ostream& err,
+    int& status) {
+    auto world = std::make_unique<Engine::World>(options.seed.value_or(1));
+    world->log().SetEcho(true);
+    world->EmplaceService<Engine::DataFolder>(folder);
+    // A later start on the same ground reads the navigation mesh instead of baking it.
+    world->Service<Engine::NavMesh>().SetCacheFolder(folder.Path());
+    world->EmplaceService<Engine::Settings>(world->log(), folder.Path());
+    const std::string content = Engine::ContentFolder();
+    world->EmplaceService<Engine::TextService>(world->log(), content + "/locale");
+    world->Service<Engine::Input>();
+    world->Service<Engine::Audio>();
+    if (scripted) {
+        // The same script and seed give the same run: the ad SDK's seconds and the wall clock
+        // pass with the frames, not with the machine's clock.
+        Engine::AdSdkConfig ads = Engine::AdSdkConfigFromSettings(*world);
+        ads.steppedClock = true;
+        world->Service<Engine::AdSdk>().Configure(ads);
+        world->Service<Engine::WallClock>().FollowFrames(
+            world->time(), clockFrom.value_or(std::chrono::system_clock::now()));
+    }
+    try {
+        const Content::DataAssets assets = Content::LoadDataAssets(content);
+        Content::RegisterScenes(*world, assets, content);
+    } catch (const Content::ContentError& e) {
+        err << "quillomb: content error: " << e.what() << "\n";
+        status = static_cast<int>(ExitCode::Failure);
+        return nullptr;
+    }
+    const std::string scene = options.scene.value_or("menu");
+    if (!world->scenes().HasScene(scene)) {
+        err << "quillomb: there is no scene '" << scene << "'\n";
+        status = static_cast<int>(ExitCode::Usage);
+        return nullptr;
+    }
+    return world;
+}
+
 }  // namespace
 
 int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostream& out,
@@ -70,84 +114,81 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
             }
         }
     }
-    Engine::World world(options.seed.value_or(1));
-    world.log().SetEcho(true);
     std::string error;
     if (!folder.Ensure(&error)) {
         err << "quillomb: " << error << "\n";
         return static_cast<int>(ExitCode::Failure);
     }
-    world.EmplaceService<Engine::DataFolder>(folder);
-    // A later start on the same ground reads the navigation mesh instead of baking it.
-    world.Service<Engine::NavMesh>().SetCacheFolder(folder.Path());
-    world.EmplaceService<Engine::Settings>(world.log(), folder.Path());
-    const std::string content = Engine::ContentFolder();
-    world.EmplaceService<Engine::TextService>(world.log(), content + "/locale");
-    world.Service<Engine::Input>();
-    world.Service<Engine::Audio>();
-    if (steps) {
-        // The same script and seed give the same run: the ad SDK's seconds and the wall clock
-        // pass with the frames, not with the machine's clock.
-        Engine::AdSdkConfig ads = Engine::AdSdkConfigFromSettings(world);
-        ads.steppedClock = true;
-        world.Service<Engine::AdSdk>().Configure(ads);
-        world.Service<Engine::WallClock>().FollowFrames(world.time(),
-                                                        std::chrono::system_clock::now());
-    }
-    try {
-        const Content::DataAssets assets = Content::LoadDataAssets(content);
-        Content::RegisterScenes(world, assets, content);
-    } catch (const Content::ContentError& e) {
-        err << "quillomb: content error: " << e.what() << "\n";
-        return static_cast<int>(ExitCode::Failure);
-    }
-    const std::string scene = options.scene.value_or("menu");
-    if (!world.scenes().HasScene(scene)) {
-        err << "quillomb: there is no scene '" << scene << "'\n";
-        return static_cast<int>(ExitCode::Usage);
-    }
-
-    SceneLook look(world);
     std::optional<Autoplay::WalkthroughDriver> driver;
-    Engine::WindowOptions wo;
-    wo.frames = options.frames;
-    wo.screenshot = options.screenshot.value_or("");
-    // A counted run is for tests and pictures: it may go without a display.
-    wo.allowOffscreen = options.frames > 0;
-    if (steps) {
-        const std::string name = std::filesystem::path(*options.walkthrough).filename().string();
-        driver.emplace(world, std::move(*steps), name, options.outputDir.value_or(""), out);
-        if (options.frames > 0) driver->maxFrames = options.frames;
-        wo.frames = 0;
-        wo.driver = &*driver;
-        // The same script and seed give the same run: frames of a fixed length.
-        wo.fixedFrameSeconds = driver->frameSeconds;
-        wo.allowOffscreen = true;
+    // A walkthrough's restart starts the game again: the window is closed, the World ends, and
+    // the next pass builds both anew on the same data folder, going on where the clock and the
+    // window's size were.
+    std::optional<std::chrono::system_clock::time_point> clockFrom;
+    std::optional<Engine::Vector2> windowSize;
+    for (;;) {
+        int status = 0;
+        auto world = StartGame(options, folder, steps.has_value(), clockFrom, err, status);
+        if (!world) return status;
+        SceneLook look(*world);
+        Engine::WindowOptions wo;
+        wo.frames = options.frames;
+        wo.screenshot = options.screenshot.value_or("");
+        // A counted run is for tests and pictures: it may go without a display.
+        wo.allowOffscreen = options.frames > 0;
+        if (steps) {
+            if (!driver) {
+                const std::string name =
+                    std::filesystem::path(*options.walkthrough).filename().string();
+                driver.emplace(*world, std::move(*steps), name, options.outputDir.value_or(""),
+                               out);
+                if (options.frames > 0) driver->maxFrames = options.frames;
+            } else {
+                driver->Restarted(*world);
+            }
+            wo.frames = 0;
+            wo.driver = &*driver;
+            // The same script and seed give the same run: frames of a fixed length.
+            wo.fixedFrameSeconds = driver->frameSeconds;
+            wo.allowOffscreen = true;
+        }
+        if (windowSize) {
+            wo.width = static_cast<int>(windowSize->x);
+            wo.height = static_cast<int>(windowSize->y);
+        }
+        {
+            Engine::Window window(*world);
+            if (!window.Open(wo, error)) {
+                err << "quillomb: " << error << "\n";
+                return static_cast<int>(ExitCode::Failure);
+            }
+            out << "quillomb " << QUILLOMB_VERSION << ": " << window.glDescription() << " on "
+                << window.videoDriver() << "\n";
+            // Without a display there is nobody to see an opened address: it is logged instead.
+            if (window.videoDriver() == "offscreen")
+                world->Service<Engine::Application>().SetHeadless(true);
+            world->Service<Engine::Rendering>().SetDrawEvery(options.drawEvery);
+            world->scenes().LoadScene(options.scene.value_or("menu"));
+            status = window.Run();
+            if (options.frames > 0 && !steps)
+                if (const auto done = window.firstFrameDone())
+                    out << "first frame: "
+                        << std::chrono::duration_cast<std::chrono::milliseconds>(*done -
+                                                                                 kProgramStart)
+                               .count()
+                        << " ms after start\n";
+            windowSize = window.size();
+        }
+        world->Service<Engine::Settings>().Save();
+        if (driver && driver->restartRequested()) {
+            clockFrom = world->Service<Engine::WallClock>().Now();
+            continue;
+        }
+        // The window closed or the game quit before the script was through.
+        if (driver && !driver->finished()) status = driver->ReportUnfinished();
+        if (status == 0 && options.screenshot)
+            out << "screenshot written to " << *options.screenshot << "\n";
+        return status;
     }
-    Engine::Window window(world);
-    if (!window.Open(wo, error)) {
-        err << "quillomb: " << error << "\n";
-        return static_cast<int>(ExitCode::Failure);
-    }
-    out << "quillomb " << QUILLOMB_VERSION << ": " << window.glDescription() << " on "
-        << window.videoDriver() << "\n";
-    // Without a display there is nobody to see an opened address: it is logged instead.
-    if (window.videoDriver() == "offscreen") world.Service<Engine::Application>().SetHeadless(true);
-    world.Service<Engine::Rendering>().SetDrawEvery(options.drawEvery);
-    world.scenes().LoadScene(scene);
-    int status = window.Run();
-    if (options.frames > 0 && !steps)
-        if (const auto done = window.firstFrameDone())
-            out << "first frame: "
-                << std::chrono::duration_cast<std::chrono::milliseconds>(*done - kProgramStart)
-                       .count()
-                << " ms after start\n";
-    // The window closed or the game quit before the script was through.
-    if (driver && !driver->finished()) status = driver->ReportUnfinished();
-    world.Service<Engine::Settings>().Save();
-    if (status == 0 && options.screenshot)
-        out << "screenshot written to " << *options.screenshot << "\n";
-    return status;
 }
 
 }  // namespace Quillomb::App

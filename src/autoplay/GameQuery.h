@@ -31,6 +31,8 @@ class PlayTally {
 
     /// Call once a frame: subscribes to a new hub.
     void Follow();
+    /// Stops following the hub (before its World ends); the counts stay.
+    void Leave() { Unfollow(); }
 
     int kills = 0;
     int deaths = 0;

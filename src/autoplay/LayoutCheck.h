@@ -8,8 +8,9 @@
 // Texts of canvases drawn under every other canvas (world labels over animals, sortingOrder
 // below 0) follow the world, not the layout, and are not checked. Buttons count when a person
 // could press them: active, interactable, drawn (a target graphic that is not fully
-// transparent) and not under another window (the pointer at their middle or near a corner
-// reaches them); two of them overlap when their rectangles share more than one pixel each way.
+// transparent), not parked wholly outside the window and not under another window (the
+// pointer at their middle or near a corner reaches them); two of them overlap when their
+// rectangles share more than one pixel each way.
 
 #include <string>
 #include <vector>
@@ -29,8 +30,15 @@ struct LayoutProblem {
     std::string what;
 };
 
-/// Texts whose glyphs reach outside a screen of `screenSize` pixels.
+/// Texts whose glyphs reach outside a screen of `screenSize` pixels. A text wholly outside, on
+/// an element that lies wholly outside (itself or one it lies on: parked beside the screen by
+/// design, as a withdrawn offer), is not seen and not reported.
 std::vector<LayoutProblem> TextsOutsideTheScreen(Engine::World& world, Engine::Vector2 screenSize);
+/// Texts a person can see (drawn, at least partly inside the window, nothing over the middle of
+/// what is inside) whose font size on screen, through the canvas's and the rectangles' scales,
+/// is below `pixels`. Texts of every canvas count, world labels too.
+std::vector<LayoutProblem> TextsSmallerThan(Engine::World& world, Engine::Vector2 screenSize,
+                                            float pixels);
 /// Pairs of pressable buttons whose rectangles overlap on a screen of `screenSize` pixels.
 std::vector<LayoutProblem> OverlappingButtons(Engine::World& world, Engine::Vector2 screenSize);
 

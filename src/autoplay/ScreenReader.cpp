@@ -1,7 +1,10 @@
 #include "autoplay/ScreenReader.h"
 
+#include "autoplay/WalkthroughScript.h"
+
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 
 #include "engine/core/GameObject.h"
@@ -70,37 +73,67 @@ std::vector<VisibleText> VisibleTexts(Engine::World& world, Engine::Vector2 scre
 
 namespace {
 
-// The first object below `from` along names[i..], trying every child of a matching name.
-Engine::GameObject* Descend(Engine::GameObject& from, const std::vector<std::string_view>& names,
-                            std::size_t i) {
-    if (i == names.size()) return &from;
-    for (Engine::Transform* child : from.transform().children())
-        if (child->gameObject().IsAlive() && child->gameObject().name == names[i])
-            if (Engine::GameObject* found = Descend(child->gameObject(), names, i + 1))
-                return found;
-    return nullptr;
+// Every object below `from` along parts[i..] (the first only, with `first`), in drawing order.
+void Descend(Engine::GameObject& from, const std::vector<PathPart>& parts, std::size_t i,
+             bool first, std::vector<Engine::GameObject*>& out) {
+    if (i == parts.size()) {
+        out.push_back(&from);
+        return;
+    }
+    int ordinal = 0;
+    for (Engine::Transform* child : from.transform().children()) {
+        Engine::GameObject& go = child->gameObject();
+        if (!go.IsAlive() || go.name != parts[i].name) continue;
+        ++ordinal;
+        if (parts[i].index != 0 && ordinal != parts[i].index) continue;
+        Descend(go, parts, i + 1, first, out);
+        if (first && !out.empty()) return;
+    }
+}
+
+std::vector<Engine::GameObject*> Resolve(Engine::World& world, std::string_view path, bool first) {
+    std::vector<Engine::GameObject*> out;
+    std::string error;
+    const std::optional<std::vector<PathPart>> parts = SplitObjectPath(path, error);
+    if (!parts) return out;
+    // Roots are reached through their components (a transform is none), in the order they were
+    // made. Several roots or children may share a name: without an index, every one that has
+    // the whole path counts.
+    std::set<const Engine::GameObject*> seen;
+    int ordinal = 0;
+    for (Engine::Component* c : world.FindObjectsOfType<Engine::Component>(true)) {
+        Engine::GameObject& root = c->gameObject();
+        if (root.transform().parent() || !root.IsAlive() || root.name != parts->front().name ||
+            !seen.insert(&root).second)
+            continue;
+        ++ordinal;
+        if (parts->front().index != 0 && ordinal != parts->front().index) continue;
+        Descend(root, *parts, 1, first, out);
+        if (first && !out.empty()) break;
+    }
+    return out;
 }
 
 }  // namespace
 
 Engine::GameObject* FindByPath(Engine::World& world, std::string_view path) {
-    std::vector<std::string_view> names;
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        names.push_back(path.substr(0, slash));
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::vector<Engine::GameObject*> found = Resolve(world, path, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Engine::GameObject*> FindAllByPath(Engine::World& world, std::string_view path) {
+    return Resolve(world, path, false);
+}
+
+std::string ShownText(Engine::World& world, const Engine::GameObject& element,
+                      Engine::Vector2 screenSize) {
+    std::string out;
+    for (const VisibleText& t : VisibleTexts(world, screenSize)) {
+        const Engine::GameObject* go = t.object.get();
+        if (!go || (go != &element && !go->transform().IsChildOf(element.transform()))) continue;
+        out += (out.empty() ? "" : " ") + t.text;
     }
-    if (names.empty()) return nullptr;
-    // Roots are reached through their components (a transform is none). Several roots or
-    // children may share a name: the first that has the whole path counts.
-    std::set<const Engine::GameObject*> tried;
-    for (Engine::Component* c : world.FindObjectsOfType<Engine::Component>(true)) {
-        Engine::GameObject& root = c->gameObject();
-        if (root.transform().parent() || root.name != names[0] || !tried.insert(&root).second)
-            continue;
-        if (Engine::GameObject* found = Descend(root, names, 1)) return found;
-    }
-    return nullptr;
+    return out;
 }
 
 bool ScreenCenter(const Engine::GameObject& object, Engine::Vector2 screenSize,

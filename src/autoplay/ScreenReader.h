@@ -34,9 +34,18 @@ std::string PlainText(std::string_view text);
 /// screen. Texts hidden behind other UI count as visible.
 std::vector<VisibleText> VisibleTexts(Engine::World& world, Engine::Vector2 screenSize);
 
-/// The object at `path` ("Canvas/HUD/PauseButton": names from a root object down), active or
-/// not; nullptr when there is none. Of several objects along one path, the first. Transient.
+/// The object at `path` ("Canvas/HUD/PauseButton": names from a root object down, each perhaps
+/// with an index, "Row[2]": the second of that name under its parent in drawing order, counted
+/// from 1), active or not; nullptr when there is none or the path is malformed. Of several
+/// objects along one path, the first. Transient.
 Engine::GameObject* FindByPath(Engine::World& world, std::string_view path);
+/// Every live object at `path`, active or not, in drawing order. Transient.
+std::vector<Engine::GameObject*> FindAllByPath(Engine::World& world, std::string_view path);
+
+/// The visible texts (VisibleTexts) on `element` and under it, in drawing order, joined by one
+/// space; empty when it shows none.
+std::string ShownText(Engine::World& world, const Engine::GameObject& element,
+                      Engine::Vector2 screenSize);
 
 /// The middle of a UI element's rectangle in screen pixels; false when it has no RectTransform
 /// under a canvas.

@@ -76,7 +76,7 @@ bool Compare(double a, Condition::Op op, double b) {
 WalkthroughDriver::WalkthroughDriver(Engine::World& world, std::vector<Step> steps,
                                      std::string scriptName, std::string outputDir,
                                      std::ostream& out)
-    : world_(world),
+    : world_(&world),
       steps_(std::move(steps)),
       scriptName_(std::move(scriptName)),
       outputDir_(std::move(outputDir)),
@@ -87,7 +87,7 @@ WalkthroughDriver::~WalkthroughDriver() {
 }
 
 Engine::Vector2 WalkthroughDriver::ScreenSize() const {
-    const auto& app = world_.Service<Engine::Application>();
+    const auto& app = world_->Service<Engine::Application>();
     return {static_cast<float>(app.screenWidth()), static_cast<float>(app.screenHeight())};
 }
 
@@ -99,7 +99,7 @@ std::string WalkthroughDriver::OutputPath(const std::string& name) const {
 std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
     ++frame_;
     // The ad SDK runs on the frame clock (see the header): its callbacks come at set frames.
-    auto& ads = world_.Service<Engine::AdSdk>();
+    auto& ads = world_->Service<Engine::AdSdk>();
     if (ads.config().steppedClock) ads.Advance(frameSeconds);
     tally_.Follow();
     while (index_ < steps_.size()) {
@@ -108,10 +108,20 @@ std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
             return Fail(
                 window, step,
                 "the walkthrough ran out of time (" + std::to_string(maxFrames) + " frames)");
+        if (step.kind == Step::Kind::Restart) {
+            // The game quits as when its window is closed; the caller starts it again.
+            StopAutoplay();
+            tally_.Leave();
+            restartRequested_ = true;
+            ++index_;
+            started_ = false;
+            out_ << scriptName_ << ":" << step.line << ": restarting the game\n";
+            return 0;
+        }
         if (!started_) {
             started_ = true;
             startFrame_ = frame_;
-            startGameTime_ = world_.time().time();
+            startGameTime_ = world_->time().time();
         }
         const Outcome outcome = Tick(window, step);
         if (outcome == Outcome::Wait) return std::nullopt;
@@ -124,6 +134,13 @@ std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
          << " frames)\n";
     ended_ = true;
     return 0;
+}
+
+void WalkthroughDriver::Restarted(Engine::World& world) {
+    world_ = &world;
+    restartRequested_ = false;
+    autoPlayer_.Reset();
+    steerKey_ = -1;
 }
 
 int WalkthroughDriver::ReportUnfinished() {
@@ -153,8 +170,8 @@ WalkthroughDriver::Outcome WalkthroughDriver::Tick(Engine::Window& window, const
         case Step::Kind::WaitFrames:
             return elapsedFrames >= step.frames ? Outcome::Done : Outcome::Wait;
         case Step::Kind::WaitSeconds:
-            return world_.time().time() - startGameTime_ >= step.seconds - 1e-4 ? Outcome::Done
-                                                                                : Outcome::Wait;
+            return world_->time().time() - startGameTime_ >= step.seconds - 1e-4 ? Outcome::Done
+                                                                                 : Outcome::Wait;
         case Step::Kind::WaitUntil:
         case Step::Kind::Expect: {
             const Check c = Evaluate(step.condition);
@@ -259,7 +276,7 @@ WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, cons
     }
     if ((frame_ - steerLookFrame_) * frameSeconds + 1e-9 < kLookSeconds) return Outcome::Wait;
     steerLookFrame_ = frame_;
-    const std::optional<Sighting> seen = Nearest(world_, step.text);
+    const std::optional<Sighting> seen = Nearest(*world_, step.text);
     int want = -1;
     if (seen && seen->bearing > kAhead) want = static_cast<int>(Engine::Key::D);
     if (seen && seen->bearing < -kAhead) want = static_cast<int>(Engine::Key::A);
@@ -288,8 +305,8 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         return Outcome::DoneAfterEvents;
     }
     if (!autoPlayer_) {
-        Engine::GameObject& go = world_.CreateObject("WalkthroughAutoPlayer");
-        world_.DontDestroyOnLoad(go);
+        Engine::GameObject& go = world_->CreateObject("WalkthroughAutoPlayer");
+        world_->DontDestroyOnLoad(go);
         auto& bot = go.AddComponent<AutoPlayer>();
         if (step.reckless) {
             bot.fightMargin = 1e6f;
@@ -307,7 +324,7 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
         go.AddComponent<TutorialPlayer>();
         autoPlayer_ = &go;
     }
-    if (world_.time().time() - startGameTime_ < step.seconds) return Outcome::Wait;
+    if (world_->time().time() - startGameTime_ < step.seconds) return Outcome::Wait;
     StopAutoplay();
     failure_ = "still not so after " + FormatNumber(step.seconds) + " game s: " + c.seen;
     return Outcome::Failed;
@@ -315,9 +332,9 @@ WalkthroughDriver::Outcome WalkthroughDriver::Autoplay(const Step& step) {
 
 void WalkthroughDriver::StopAutoplay() {
     if (Engine::GameObject* go = autoPlayer_.get()) {
-        world_.Destroy(*go);
+        world_->Destroy(*go);
         // Whatever it held is let go, as a person's hands leave the keys.
-        world_.Service<Engine::Input>().ClearScript();
+        world_->Service<Engine::Input>().ClearScript();
     }
     autoPlayer_.Reset();
 }
@@ -351,7 +368,7 @@ WalkthroughDriver::Outcome WalkthroughDriver::Act(Engine::Window& window, const 
             window.Resize(step.width, step.height);
             return Outcome::DoneAfterEvents;
         case Step::Kind::Language: {
-            auto& texts = world_.Service<Engine::TextService>();
+            auto& texts = world_->Service<Engine::TextService>();
             if (!texts.HasLanguage(step.text)) {
                 failure_ = "there is no language " + Quote(step.text) + "; languages:";
                 for (const std::string& code : texts.LanguageCodes())
@@ -360,6 +377,16 @@ WalkthroughDriver::Outcome WalkthroughDriver::Act(Engine::Window& window, const 
             }
             texts.SetCurrentLanguage(step.text);
             return Outcome::DoneAfterEvents;
+        }
+        case Step::Kind::Remember: {
+            std::string why, parts;
+            const std::optional<double> v = ValueOf(step.value, why, parts);
+            if (!v) {
+                failure_ = why;
+                return Outcome::Failed;
+            }
+            remembered[step.text] = *v;
+            return Outcome::Done;
         }
         case Step::Kind::Screenshot: {
             std::string error;
@@ -389,12 +416,12 @@ bool WalkthroughDriver::TargetPoint(Engine::Window& window, const Target& target
         case Target::Kind::Text: {
             // The topmost of equal texts that nothing covers: the one a person would take for
             // the button. A text under another window is not clicked through that window.
-            const std::vector<VisibleText> texts = VisibleTexts(world_, screen);
+            const std::vector<VisibleText> texts = VisibleTexts(*world_, screen);
             std::string covered;
             for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
                 if (it->text != target.name) continue;
                 const Engine::GameObject* hit =
-                    world_.Service<Engine::UIEventSystem>().Raycast(it->center, screen);
+                    world_->Service<Engine::UIEventSystem>().Raycast(it->center, screen);
                 if (hit && !Covers(*hit, it->object.get())) {
                     if (covered.empty()) covered = PathOf(*hit);
                     continue;
@@ -402,15 +429,22 @@ bool WalkthroughDriver::TargetPoint(Engine::Window& window, const Target& target
                 point = window.ScreenToWindowPoint(it->center);
                 return true;
             }
+            // A click does not wait: a text that is still to come is waited for first.
             failure_ = covered.empty()
-                           ? "no visible text " + Quote(target.name) + "; " + DescribeVisibleTexts()
+                           ? "no visible text " + Quote(target.name) +
+                                 " now (a click does not wait for it: to wait until it comes, "
+                                 "put the step 'wait until text " +
+                                 Quote(target.name) + "' before this one); " +
+                                 DescribeVisibleTexts()
                            : "the text " + Quote(target.name) + " is covered by " + covered;
             return false;
         }
         case Target::Kind::Path: {
-            Engine::GameObject* go = FindByPath(world_, target.name);
+            Engine::GameObject* go = FindByPath(*world_, target.name);
             if (!go) {
-                failure_ = "there is no object at " + target.name;
+                failure_ = "there is no object at " + target.name +
+                           " now (to wait until it comes, put the step 'wait until active " +
+                           target.name + "' before this one)";
                 return false;
             }
             if (!go->activeInHierarchy()) {
@@ -429,8 +463,56 @@ bool WalkthroughDriver::TargetPoint(Engine::Window& window, const Target& target
     return false;
 }
 
+std::optional<double> WalkthroughDriver::ValueOf(const ValueExpr& value, std::string& why,
+                                                 std::string& parts) {
+    double sum = 0;
+    for (const ValueExpr::Term& t : value.terms) {
+        double v = 0;
+        std::string label = t.name;
+        switch (t.kind) {
+            case ValueExpr::Term::Kind::Number:
+                v = t.number;
+                break;
+            case ValueExpr::Term::Kind::Query: {
+                const std::optional<double> q = QueryValue(*world_, t.name, tally_);
+                if (!q) {
+                    why = t.name + " has no value now (no play running)";
+                    return std::nullopt;
+                }
+                v = *q;
+                break;
+            }
+            case ValueExpr::Term::Kind::Remembered: {
+                const auto it = remembered.find(t.name);
+                if (it == remembered.end()) {
+                    why = t.name + " was not remembered";
+                    return std::nullopt;
+                }
+                v = it->second;
+                break;
+            }
+            case ValueExpr::Term::Kind::Count:
+            case ValueExpr::Term::Kind::CountActive: {
+                const bool active = t.kind == ValueExpr::Term::Kind::CountActive;
+                int n = 0;
+                for (Engine::GameObject* go : FindAllByPath(*world_, t.name))
+                    n += !active || go->activeInHierarchy() ? 1 : 0;
+                v = n;
+                label = std::string(active ? "count active " : "count ") + t.name;
+                break;
+            }
+        }
+        if (t.kind != ValueExpr::Term::Kind::Number)
+            parts += (parts.empty() ? "" : ", ") + label + " is " + FormatNumber(v);
+        sum += t.sign * v;
+    }
+    if (value.terms.size() == 1 && value.terms[0].kind != ValueExpr::Term::Kind::Number)
+        parts.clear();
+    return sum;
+}
+
 std::string WalkthroughDriver::DescribeVisibleTexts() const {
-    const std::vector<VisibleText> texts = VisibleTexts(world_, ScreenSize());
+    const std::vector<VisibleText> texts = VisibleTexts(*world_, ScreenSize());
     if (texts.empty()) return "no text is visible";
     std::string out = "visible texts:";
     for (const VisibleText& t : texts)
@@ -448,7 +530,7 @@ WalkthroughDriver::Check WalkthroughDriver::Evaluate(const Condition& c) {
             const bool containing = c.kind == Condition::Kind::TextContaining ||
                                     c.kind == Condition::Kind::NoTextContaining;
             bool found = false;
-            for (const VisibleText& t : VisibleTexts(world_, ScreenSize()))
+            for (const VisibleText& t : VisibleTexts(*world_, ScreenSize()))
                 found = found ||
                         (containing ? t.text.find(c.name) != std::string::npos : t.text == c.name);
             const bool wanted =
@@ -461,7 +543,7 @@ WalkthroughDriver::Check WalkthroughDriver::Evaluate(const Condition& c) {
         }
         case Condition::Kind::Active:
         case Condition::Kind::Inactive: {
-            Engine::GameObject* go = FindByPath(world_, c.name);
+            Engine::GameObject* go = FindByPath(*world_, c.name);
             const bool active = go && go->activeInHierarchy();
             check.holds = active == (c.kind == Condition::Kind::Active);
             if (!check.holds)
@@ -473,33 +555,62 @@ WalkthroughDriver::Check WalkthroughDriver::Evaluate(const Condition& c) {
         case Condition::Kind::NoOverlappingButtons: {
             const std::vector<LayoutProblem> problems =
                 c.kind == Condition::Kind::NoTextOutside
-                    ? TextsOutsideTheScreen(world_, ScreenSize())
-                    : OverlappingButtons(world_, ScreenSize());
+                    ? TextsOutsideTheScreen(*world_, ScreenSize())
+                    : OverlappingButtons(*world_, ScreenSize());
             check.holds = problems.empty();
             for (const LayoutProblem& problem : problems)
                 check.seen += (check.seen.empty() ? "" : "; ") + problem.what;
             return check;
         }
         case Condition::Kind::Scene: {
-            const std::string& scene = world_.scenes().activeSceneName();
+            const std::string& scene = world_->scenes().activeSceneName();
             check.holds = scene == c.name;
             if (!check.holds) check.seen = "the scene is " + Quote(scene);
             return check;
         }
+        case Condition::Kind::TextOf:
+        case Condition::Kind::TextOfContaining: {
+            Engine::GameObject* go = FindByPath(*world_, c.name);
+            if (!go || !go->activeInHierarchy()) {
+                check.seen = !go ? "there is no object at " + c.name : c.name + " is not shown";
+                return check;
+            }
+            const std::string shown = ShownText(*world_, *go, ScreenSize());
+            check.holds = c.kind == Condition::Kind::TextOf
+                              ? shown == c.text
+                              : shown.find(c.text) != std::string::npos;
+            if (!check.holds)
+                check.seen = shown.empty() ? c.name + " shows no text"
+                                           : "the text of " + c.name + " is " + Quote(shown);
+            return check;
+        }
+        case Condition::Kind::NoTextSmallerThan: {
+            const std::vector<LayoutProblem> problems =
+                TextsSmallerThan(*world_, ScreenSize(), static_cast<float>(c.pixels));
+            check.holds = problems.empty();
+            for (const LayoutProblem& problem : problems)
+                check.seen += (check.seen.empty() ? "" : "; ") + problem.what;
+            return check;
+        }
         case Condition::Kind::Value: {
-            const std::optional<double> v = QueryValue(world_, c.name, tally_);
-            const std::optional<double> other = c.otherQuery.empty()
-                                                    ? std::optional<double>(c.value)
-                                                    : QueryValue(world_, c.otherQuery, tally_);
+            std::string why, leftParts, rightParts;
+            const std::optional<double> v = ValueOf(c.left, why, leftParts);
+            const std::optional<double> other = v ? ValueOf(c.right, why, rightParts) : v;
             check.holds = v && other && Compare(*v, c.op, *other);
             if (check.holds) return check;
-            if (!v || !other)
-                check.seen = (!v ? c.name : c.otherQuery) + " has no value now (no play running)";
-            else
-                check.seen =
-                    c.name + " is " + FormatNumber(*v) +
-                    (c.otherQuery.empty() ? ""
-                                          : ", " + c.otherQuery + " is " + FormatNumber(*other));
+            if (!v || !other) {
+                check.seen = why;
+                return check;
+            }
+            const auto describe = [](const ValueExpr& e, double value, const std::string& parts) {
+                std::string out = e.text + " is " + FormatNumber(value);
+                if (e.terms.size() > 1 && !parts.empty()) out += " (" + parts + ")";
+                return out;
+            };
+            check.seen = describe(c.left, *v, leftParts);
+            const bool plainNumber =
+                c.right.terms.size() == 1 && c.right.terms[0].kind == ValueExpr::Term::Kind::Number;
+            if (!plainNumber) check.seen += ", " + describe(c.right, *other, rightParts);
             return check;
         }
     }

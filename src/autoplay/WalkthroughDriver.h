@@ -21,8 +21,15 @@
 // value, ...), writes the screenshot "<script name>-line<LINE>.png" into the output folder and
 // ends the run with 1. A run that takes more than `maxFrames` frames fails on the step it was
 // on.
+//
+// `restart` ends the window's run as closing the window does (the World quits) with
+// restartRequested() set; the caller saves the settings, destroys the window and the World,
+// builds the game again on the same data folder and hands the new World to Restarted(), then
+// runs a new window with the same driver, which goes on after the restart step. What the driver
+// keeps (remembered values, the frame count, the kill tally) lives on across it.
 
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +59,21 @@ class WalkthroughDriver : public Engine::WindowDriver {
 
     std::optional<int> AfterFrame(Engine::Window& window) override;
 
+    /// True when the run ended on a `restart` step: the game is to be started again and given
+    /// to Restarted().
+    bool restartRequested() const { return restartRequested_; }
+    /// Goes on with `world`, the game started again, after the restart step.
+    void Restarted(Engine::World& world);
+
+    /// Whether a condition holds now, and what was seen when it does not.
+    struct Check {
+        bool holds = false;
+        std::string seen;
+    };
+    Check Evaluate(const Condition& condition);
+    /// The values kept by `remember`, by name.
+    std::map<std::string, double, std::less<>> remembered;
+
     /// True once every step held (or one failed): false when the game ended first (its window
     /// closed, or it quit), which the caller reports with ReportUnfinished().
     bool finished() const { return ended_; }
@@ -60,14 +82,12 @@ class WalkthroughDriver : public Engine::WindowDriver {
 
   private:
     enum class Outcome { Wait, Done, DoneAfterEvents, Failed };
-    struct Check {
-        bool holds = false;
-        std::string seen;
-    };
 
     Outcome Tick(Engine::Window& window, const Step& step);
     Outcome Act(Engine::Window& window, const Step& step);
-    Check Evaluate(const Condition& condition);
+    // The value now, or nullopt with why there is none in `why`; `parts` collects what each
+    // named term is, for reports.
+    std::optional<double> ValueOf(const ValueExpr& value, std::string& why, std::string& parts);
     std::string DescribeVisibleTexts() const;
     bool TargetPoint(Engine::Window& window, const Target& target, Engine::Vector2& point);
     Engine::Vector2 ScreenSize() const;
@@ -81,13 +101,14 @@ class WalkthroughDriver : public Engine::WindowDriver {
     void ReleaseSteering(Engine::Window& window, const Step& step);
     void StopAutoplay();
 
-    Engine::World& world_;
+    Engine::World* world_;
     std::vector<Step> steps_;
     std::string scriptName_, outputDir_;
     std::ostream& out_;
     PlayTally tally_;
     std::size_t index_ = 0;
     bool ended_ = false;
+    bool restartRequested_ = false;
     int frame_ = 0;
     // The current step's progress.
     bool started_ = false;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 #include "engine/core/NumberText.h"
 
@@ -25,7 +26,7 @@ struct Failure {
 
 bool IsWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '/' || c == '+' ||
-           c == '.' || c == '-' || c == '(' || c == ')' || c == ':' ||
+           c == '.' || c == '-' || c == '(' || c == ')' || c == ':' || c == '[' || c == ']' ||
            static_cast<unsigned char>(c) >= 0x80;
 }
 
@@ -110,8 +111,11 @@ std::vector<Token> Lex(std::string_view line, std::string& source) {
 
 class LineParser {
   public:
-    LineParser(std::vector<Token> tokens, int lineLength)
-        : tokens_(std::move(tokens)), endColumn_(lineLength + 1) {}
+    LineParser(std::vector<Token> tokens, int lineLength, std::set<std::string>& remembered)
+        : remembered(remembered), tokens_(std::move(tokens)), endColumn_(lineLength + 1) {}
+
+    /// The names `remember` kept on earlier lines.
+    std::set<std::string>& remembered;
 
     bool AtEnd() const { return pos_ >= tokens_.size(); }
     int Column() const { return AtEnd() ? endColumn_ : tokens_[pos_].column; }
@@ -175,6 +179,15 @@ class LineParser {
         return static_cast<int>(v);
     }
     bool PeekKind(Token::Kind k) const { return !AtEnd() && tokens_[pos_].kind == k; }
+    const Token* Peek() const { return AtEnd() ? nullptr : &tokens_[pos_]; }
+    std::size_t Position() const { return pos_; }
+    /// The tokens from position `from` up to here, joined by single spaces, for reports.
+    std::string Joined(std::size_t from) const {
+        std::string out;
+        for (std::size_t i = from; i < pos_ && i < tokens_.size(); ++i)
+            out += (out.empty() ? "" : " ") + tokens_[i].text;
+        return out;
+    }
     void End() {
         if (!AtEnd()) Fail("unexpected '" + tokens_[pos_].text + "' after the step");
     }
@@ -191,6 +204,101 @@ bool IsQuery(const std::string& name) {
     return false;
 }
 
+// An object path, checked: names joined by '/', each perhaps with an index [N].
+std::string ParsePath(LineParser& p) {
+    const int column = p.Column();
+    if (p.PeekKind(Token::Kind::String)) p.Fail("expected an object path (without quotes)");
+    if (const Token* t = p.Peek(); t && IsOpChar(t->text[0])) p.Fail("expected an object path");
+    const std::string path = p.Word("an object path");
+    std::string error;
+    std::size_t at = 0;
+    if (!SplitObjectPath(path, error, &at)) throw Failure{column + static_cast<int>(at), error};
+    return path;
+}
+
+// Words that cannot name a remembered value: they start conditions or steps' parts.
+bool IsReservedWord(const std::string& w) {
+    static const char* const kWords[] = {"count", "active", "inactive", "text", "no",
+                                         "scene", "within", "as",       "of",   "path"};
+    for (const char* k : kWords)
+        if (w == k) return true;
+    return false;
+}
+
+bool IsPlainName(const std::string& w) {
+    if (w.empty() || !std::isalpha(static_cast<unsigned char>(w[0]))) return false;
+    for (char c : w)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+std::string ValueNames() {
+    std::string list;
+    for (const std::string& q : QueryNames())
+        list += (list.empty() ? "" : " ") + q;
+    return list;
+}
+
+// One term of a value: a number, a query, a remembered name or a count of objects.
+ValueExpr::Term ParseTerm(LineParser& p, int sign) {
+    ValueExpr::Term t;
+    t.sign = sign;
+    const int column = p.Column();
+    if (p.PeekKind(Token::Kind::Number)) {
+        t.kind = ValueExpr::Term::Kind::Number;
+        t.number = p.Number("a value");
+        return t;
+    }
+    if (p.TakeWord("count")) {
+        t.kind = p.TakeWord("active") ? ValueExpr::Term::Kind::CountActive
+                                      : ValueExpr::Term::Kind::Count;
+        t.name = ParsePath(p);
+        return t;
+    }
+    if (!p.PeekKind(Token::Kind::Word))
+        p.Fail("expected a value (a number, a value's name, a remembered name or count PATH)");
+    t.name = p.Word("a value");
+    if (IsQuery(t.name)) {
+        t.kind = ValueExpr::Term::Kind::Query;
+        return t;
+    }
+    if (p.remembered.count(t.name)) {
+        t.kind = ValueExpr::Term::Kind::Remembered;
+        return t;
+    }
+    if (t.name.size() > 1 &&
+        (t.name.find('+') != std::string::npos || t.name.find('-') != std::string::npos))
+        throw Failure{column, "unknown value '" + t.name + "' (put spaces around + and -)"};
+    throw Failure{column, "unknown value '" + t.name +
+                              "' (a number, count PATH, a name kept by remember on an earlier "
+                              "line, or one of: " +
+                              ValueNames() + ")"};
+}
+
+// Terms joined by + and -.
+ValueExpr ParseValue(LineParser& p) {
+    ValueExpr v;
+    const std::size_t from = p.Position();
+    v.terms.push_back(ParseTerm(p, 1));
+    for (;;) {
+        if (p.TakeWord("+")) {
+            v.terms.push_back(ParseTerm(p, 1));
+        } else if (p.TakeWord("-")) {
+            v.terms.push_back(ParseTerm(p, -1));
+        } else if (const Token* t = p.Peek();
+                   t && t->kind == Token::Kind::Number && !t->text.empty() && t->text[0] == '-') {
+            // "before -40": a negative number right after a value takes it away.
+            ValueExpr::Term term;
+            term.number = p.Number("a value");
+            v.terms.push_back(term);
+        } else {
+            break;
+        }
+    }
+    v.text = p.Joined(from);
+    return v;
+}
+
 Target ParseTarget(LineParser& p) {
     Target t;
     if (p.PeekKind(Token::Kind::String)) {
@@ -198,7 +306,7 @@ Target ParseTarget(LineParser& p) {
         t.name = p.String("a text");
     } else if (p.TakeWord("path")) {
         t.kind = Target::Kind::Path;
-        t.name = p.Word("an object path");
+        t.name = ParsePath(p);
     } else if (p.PeekKind(Token::Kind::Number)) {
         t.kind = Target::Kind::Point;
         t.point = p.Point();
@@ -243,12 +351,28 @@ Condition ParseTextCondition(LineParser& p) {
             c.kind = Condition::Kind::NoTextOutside;
             return c;
         }
+        if (p.TakeWord("smaller")) {
+            p.ExpectWord("than");
+            const int column = p.Column();
+            c.kind = Condition::Kind::NoTextSmallerThan;
+            c.pixels = p.Number("a height in pixels");
+            if (!(c.pixels > 0)) throw Failure{column, "a text height is a number above 0"};
+            p.ExpectWord("px");
+            return c;
+        }
         c.kind =
             p.TakeWord("containing") ? Condition::Kind::NoTextContaining : Condition::Kind::NoText;
         c.name = p.String("a text");
         return c;
     }
     p.ExpectWord("text");
+    if (p.TakeWord("of")) {
+        c.name = ParsePath(p);
+        c.kind =
+            p.TakeWord("containing") ? Condition::Kind::TextOfContaining : Condition::Kind::TextOf;
+        c.text = p.String("a text");
+        return c;
+    }
     c.kind = p.TakeWord("containing") ? Condition::Kind::TextContaining : Condition::Kind::Text;
     c.name = p.String("a text");
     return c;
@@ -260,13 +384,13 @@ Condition ParseCondition(LineParser& p) {
     if (p.TakeWord("active")) {
         c.kind = Condition::Kind::Active;
         p.TakeWord("path");
-        c.name = p.Word("an object path");
+        c.name = ParsePath(p);
         return c;
     }
     if (p.TakeWord("inactive")) {
         c.kind = Condition::Kind::Inactive;
         p.TakeWord("path");
-        c.name = p.Word("an object path");
+        c.name = ParsePath(p);
         return c;
     }
     if (p.TakeWord("scene")) {
@@ -274,19 +398,21 @@ Condition ParseCondition(LineParser& p) {
         c.name = p.Word("a scene name");
         return c;
     }
-    const int column = p.Column();
-    if (p.PeekKind(Token::Kind::Word)) {
+    if (p.PeekKind(Token::Kind::Word) || p.PeekKind(Token::Kind::Number)) {
+        const int column = p.Column();
         c.kind = Condition::Kind::Value;
-        c.name = p.Word("a query");
-        if (!IsQuery(c.name)) {
-            std::string list;
-            for (const std::string& q : QueryNames())
-                list += (list.empty() ? "" : " ") + q;
-            throw Failure{
-                column, "unknown condition '" + c.name +
-                            "' (text, no text, active, inactive, scene, or a value: " + list + ")"};
+        try {
+            c.left = ParseValue(p);
+        } catch (const Failure& f) {
+            // A first word that is no value is more likely a condition mistyped.
+            if (f.column == column && f.message.rfind("unknown value", 0) == 0)
+                throw Failure{column, "unknown condition" + f.message.substr(13) +
+                                          "; conditions: text, no text, text of, active, "
+                                          "inactive, scene, or a comparison of values"};
+            throw;
         }
         const int opColumn = p.Column();
+        if (p.AtEnd()) p.Fail("expected a comparison (= != < <= > >=) at the end of the line");
         const std::string op = p.Word("a comparison (= != < <= > >=)");
         static const std::pair<const char*, Condition::Op> kOps[] = {
             {"=", Condition::Op::Eq}, {"==", Condition::Op::Eq}, {"!=", Condition::Op::Ne},
@@ -299,18 +425,10 @@ Condition ParseCondition(LineParser& p) {
                 found = true;
             }
         if (!found) throw Failure{opColumn, "expected a comparison (= != < <= > >=)"};
-        const int valueColumn = p.Column();
-        if (p.PeekKind(Token::Kind::Word)) {
-            c.otherQuery = p.Word("a value");
-            if (!IsQuery(c.otherQuery))
-                throw Failure{valueColumn,
-                              "expected a number or a value's name, not '" + c.otherQuery + "'"};
-        } else {
-            c.value = p.Number("a value");
-        }
+        c.right = ParseValue(p);
         return c;
     }
-    p.Fail("expected a condition (text, no text, active, inactive, scene, or a value)");
+    p.Fail("expected a condition (text, no text, text of, active, inactive, scene, or a value)");
 }
 
 Step ParseStep(LineParser& p) {
@@ -397,6 +515,21 @@ Step ParseStep(LineParser& p) {
     } else if (verb == "language") {
         s.kind = Step::Kind::Language;
         s.text = p.Word("a language code");
+    } else if (verb == "remember") {
+        s.kind = Step::Kind::Remember;
+        s.value = ParseValue(p);
+        p.ExpectWord("as");
+        const int nameColumn = p.Column();
+        s.text = p.Word("a name to keep the value under");
+        if (!IsPlainName(s.text) || IsQuery(s.text) || IsReservedWord(s.text))
+            throw Failure{nameColumn, "'" + s.text +
+                                          "' cannot name a kept value: a name is letters, digits "
+                                          "and _, from a letter, and no value's or word's name"};
+        p.End();
+        p.remembered.insert(s.text);
+        return s;
+    } else if (verb == "restart") {
+        s.kind = Step::Kind::Restart;
     } else if (verb == "screenshot") {
         s.kind = Step::Kind::Screenshot;
         const int nameColumn = p.Column();
@@ -408,13 +541,56 @@ Step ParseStep(LineParser& p) {
     } else {
         throw Failure{column, "unknown step '" + verb +
                                   "' (wait, expect, click, tap, hold, steer, press, drag, type, "
-                                  "resize, language, screenshot, autoplay)"};
+                                  "resize, language, screenshot, autoplay, remember, restart)"};
     }
     p.End();
     return s;
 }
 
 }  // namespace
+
+std::optional<std::vector<PathPart>> SplitObjectPath(std::string_view path, std::string& error,
+                                                     std::size_t* errorAt) {
+    std::vector<PathPart> parts;
+    std::size_t start = 0;
+    const auto fail = [&](std::size_t at, std::string message) {
+        error = std::move(message);
+        if (errorAt) *errorAt = at;
+        return std::nullopt;
+    };
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view part = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        PathPart out;
+        const std::size_t open = part.find('[');
+        out.name = std::string(part.substr(0, open));
+        if (out.name.empty()) return fail(start, "an object path has a name between its '/'");
+        if (out.name.find(']') != std::string::npos)
+            return fail(start + out.name.find(']'), "a ']' without its '['");
+        if (open != std::string_view::npos) {
+            const std::string_view index = part.substr(open + 1);
+            const std::size_t close = index.find(']');
+            std::size_t digits = 0;
+            while (digits < index.size() && std::isdigit(static_cast<unsigned char>(index[digits])))
+                ++digits;
+            if (close == std::string_view::npos || close != digits || digits == 0 || digits > 6 ||
+                close + 1 != index.size())
+                return fail(start + open,
+                            "an index is a whole number from 1 in brackets after the name, "
+                            "as Row[2]");
+            int n = 0;
+            for (std::size_t i = 0; i < digits; ++i)
+                n = n * 10 + (index[i] - '0');
+            if (n < 1) return fail(start + open + 1, "an index counts from 1");
+            out.index = n;
+        }
+        parts.push_back(std::move(out));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return parts;
+}
 
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
@@ -461,6 +637,7 @@ std::optional<Engine::Key> KeyByName(std::string_view name) {
 
 std::variant<std::vector<Step>, ParseError> ParseWalkthrough(std::string_view script) {
     std::vector<Step> steps;
+    std::set<std::string> remembered;
     int lineNumber = 0;
     while (!script.empty() || lineNumber == 0) {
         ++lineNumber;
@@ -471,7 +648,7 @@ std::variant<std::vector<Step>, ParseError> ParseWalkthrough(std::string_view sc
             std::string source;
             std::vector<Token> tokens = Lex(line, source);
             if (!tokens.empty()) {
-                LineParser p(std::move(tokens), static_cast<int>(line.size()));
+                LineParser p(std::move(tokens), static_cast<int>(line.size()), remembered);
                 Step step = ParseStep(p);
                 step.line = lineNumber;
                 step.source = std::move(source);

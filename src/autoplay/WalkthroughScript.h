@@ -36,6 +36,18 @@
 //   resize W H                         resizes the window to W x H window points
 //   language CODE                      makes CODE the current language
 //   screenshot NAME.png                writes what the window shows to the output folder
+//   remember VALUE as NAME             keeps what VALUE is now under NAME for later conditions
+//                                      (`remember coins as before`, then `expect coins = before
+//                                      + 40`); a NAME kept again is overwritten. Names are kept
+//                                      across `restart`
+//   restart                            quits the game as a person closing its window does (every
+//                                      component's quit handling runs, so the game saves as on
+//                                      quit, and the settings are written), then starts it again
+//                                      on the same data folder and seed, in a window of the size
+//                                      the last one had, at the first scene; the script goes on
+//                                      with the new game (kills and deaths keep counting, the
+//                                      wall clock goes on from where it was; frame counts the
+//                                      new game's frames from 1)
 //   autoplay [reckless] [family] until CONDITION [within N s]
 //                                      hands the controls to the scripted player of `sim`
 //                                      (AutoPlayer: it plays through the Input service and the
@@ -50,24 +62,44 @@
 //                                      family" once that has been shown for a second
 //                                      (FamilyPlayer; the family screen is left to the script).
 //
+// A click or tap of a text that is not on screen fails at once (it does not wait): a text
+// that comes later (a dialog, a window opening) is waited for with `wait until text "T"`.
+//
 // Keys: w a s d up down left right space shift rshift ctrl rctrl j f h escape return backspace.
 // Conditions:
 //   text "T"            a text T is visible (drawn on screen with any opacity; rich-text tags
 //                       and the ends' spaces do not count)
 //   text containing "T" a visible text contains T
 //   no text "T"         no visible text T (also: no text containing "T")
+//   text of PATH "T"    the text the element at PATH shows is T: the visible texts (as for
+//                       `text "T"`) on that element and under it, in drawing order, joined by
+//                       one space; fails when the element is not there or not shown
+//   text of PATH containing "T"
+//                       the text the element at PATH shows contains T
 //   active PATH         the object at PATH is active in the hierarchy (inactive PATH: it is not,
 //                       or there is none)
 //   scene NAME          NAME is the active scene
-//   no text outside     every text drawn lies inside the window (its glyphs, not its rectangle)
+//   no text outside     every text drawn lies inside the window (its glyphs, not its rectangle);
+//                       a text on an element parked wholly off screen is not seen, not outside
 //   no overlapping buttons
 //                       no two buttons a person could press now overlap (see LayoutCheck.h)
-//   QUERY OP NUMBER     a value of the game: coins, food, level, xp, skillpoints, health,
+//   no text smaller than N px
+//                       every text a person can see (drawn, at least partly inside the window,
+//                       not under another window) is at least N screen pixels tall (its font
+//                       size on screen)
+//   VALUE OP VALUE      compares two values; OP is one of = != < <= > >=. A VALUE is a number, a
+//                       query (below), a NAME kept by `remember`, or `count PATH` (how many
+//                       objects PATH names, shown or not) or `count active PATH` (how many of
+//                       them are active in the hierarchy), and may add and take away more of
+//                       these with + and - (spaces around them): `coins = before + 40`,
+//                       `count active Canvas/Rows/Row[1]/Pip(Clone)/Filled >= 2`.
+//   QUERY               a value of the game: coins, food, level, xp, skillpoints, health,
 //                       maxhealth, energy, maxenergy, score, kills and deaths (since the
 //                       walkthrough began), paused (1 while time stands still, else 0),
 //                       distance (metres on the ground from where this play's animal started),
-//                       frame, invincible and infiniteenergy (1 while that bonus is on,
-//                       else 0), family (the consort and babies the player has),
+//                       frame (frames of this run of the game), invincible and
+//                       infiniteenergy (1 while that bonus is on, else 0), family (the
+//                       consort and babies the player has),
 //                       consortdistance (metres on the ground from the player to its consort),
 //                       harekills and foxkills (kills of that kind since the walkthrough
 //                       began), haredistance, foxdistance, treedistance, carcassdistance
@@ -86,10 +118,13 @@
 //                       placed), robotmoved (metres on the ground the robot lies from where it
 //                       stood when the play began),
 //                       quality (the quality level: 0 the lowest), volume (the master volume,
-//                       0 with sound off, else 1);
-//                       OP is one of = != < <= > >=, NUMBER a number or another query
-//                       (`health = maxhealth`)
-// An object path names objects from a root object down, by name, joined with `/`.
+//                       0 with sound off, else 1)
+// An object path names objects from a root object down, by name, joined with `/`. Of several
+// objects of one name under one parent, NAME[N] is the N-th (counted from 1 in drawing order,
+// which is their order among their siblings; roots in the order they were made):
+// `Canvas/ShopScreen/ShopWindow/Rows/UpgradeRow(Clone)[2]/Indicators/UpgradePip(Clone)[3]`.
+// A name without an index is any of them: the path names the first object that has the whole
+// path (for click path, active, text of) or every such object (for count).
 
 #include <optional>
 #include <string>
@@ -112,27 +147,61 @@ struct Target {
     Engine::Vector2 point;
 };
 
+/// One part of an object path: a name and, when written `NAME[N]`, which of the objects of
+/// that name under one parent (from 1; 0: any of them).
+struct PathPart {
+    std::string name;
+    int index = 0;
+};
+
+/// Splits an object path into its parts; nullopt with `error` (and, when given, the offset in
+/// `path` of what is wrong) for an empty name or a bad index.
+std::optional<std::vector<PathPart>> SplitObjectPath(std::string_view path, std::string& error,
+                                                     std::size_t* errorAt = nullptr);
+
+/// A value of a condition or of `remember`: terms added up, each with its sign.
+struct ValueExpr {
+    struct Term {
+        enum class Kind { Number, Query, Remembered, Count, CountActive };
+        Kind kind = Kind::Number;
+        /// -1 when taken away.
+        int sign = 1;
+        double number = 0;
+        /// The query, the remembered name or the object path.
+        std::string name;
+    };
+    std::vector<Term> terms;
+    /// As written, for reports ("before + 40").
+    std::string text;
+};
+
 struct Condition {
     enum class Kind {
         Text,
         TextContaining,
         NoText,
         NoTextContaining,
+        TextOf,
+        TextOfContaining,
         Active,
         Inactive,
         Scene,
         Value,
         NoTextOutside,
-        NoOverlappingButtons
+        NoOverlappingButtons,
+        NoTextSmallerThan
     };
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
     Kind kind = Kind::Text;
-    /// The text, path, scene or query name.
+    /// The text, path or scene name.
     std::string name;
+    /// TextOf's text.
+    std::string text;
+    /// NoTextSmallerThan's least height in screen pixels.
+    double pixels = 0;
+    /// Value: left OP right.
     Op op = Op::Eq;
-    double value = 0;
-    /// When not empty, the value compared with is this query's instead of `value`.
-    std::string otherQuery;
+    ValueExpr left, right;
 };
 
 struct Step {
@@ -152,7 +221,9 @@ struct Step {
         Resize,
         Language,
         Screenshot,
-        Autoplay
+        Autoplay,
+        Remember,
+        Restart
     };
     Kind kind = Kind::WaitFrames;
     /// The line as written (without its comment), for reports.
@@ -172,8 +243,11 @@ struct Step {
     /// Drag: the second point.
     Engine::Vector2 to;
     std::vector<Engine::Key> keys;
-    /// Type's text, Language's code, Screenshot's file name, what Steer steers toward.
+    /// Type's text, Language's code, Screenshot's file name, what Steer steers toward, the name
+    /// Remember keeps its value under.
     std::string text;
+    /// What Remember keeps.
+    ValueExpr value;
     int width = 0, height = 0;
 };
 

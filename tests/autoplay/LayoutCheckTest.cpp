@@ -130,6 +130,25 @@ TEST_F(LayoutOnScreen, OnlyOverlappingButtonsAPersonCouldPressCount) {
     EXPECT_EQ(problems[0].what, "buttons Canvas/Window/Close and Canvas/Window/Ok overlap");
 }
 
+// A withdrawn offer waits wholly beside the screen until it slides in: nobody sees or presses it
+// there, so it is neither outside nor overlapping. Once it shows in part, it counts again.
+TEST_F(LayoutOnScreen, ElementsParkedWhollyOffScreenAreNotOutsideNorPressable) {
+    Engine::GameObject& offer = Ui(*canvas, "Offer", {-300, 100}, {260, 90});
+    auto& label = Ui(offer, "Text", {0, 0}, {260, 90}).AddComponent<Engine::Text>();
+    label.text = "Take the bonus";
+    label.fontSize = 20;
+    label.alignment = Engine::TextAnchor::MiddleLeft;
+    ButtonAt(offer, "Take", {0, 0});
+    ButtonAt(offer, "AlsoTake", {20, 10});
+    EXPECT_TRUE(TextsOutsideTheScreen(world, screen).empty());
+    EXPECT_TRUE(OverlappingButtons(world, screen).empty());
+    offer.GetComponent<Engine::RectTransform>()->anchoredPosition = {-50, 100};
+    ASSERT_EQ(TextsOutsideTheScreen(world, screen).size(), 1u);
+    EXPECT_EQ(OverlappingButtons(world, screen).size(), 1u);
+    EXPECT_NE(TextsOutsideTheScreen(world, screen)[0].what.find("Canvas/Offer/Text"),
+              std::string::npos);
+}
+
 TEST(LayoutCheck, TheWalkthroughConditionsParse) {
     const auto parsed = ParseWalkthrough(
         "expect no text outside\nexpect no overlapping buttons\n"

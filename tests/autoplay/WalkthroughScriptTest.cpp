@@ -12,6 +12,7 @@ using Quillomb::Autoplay::ParseError;
 using Quillomb::Autoplay::ParseWalkthrough;
 using Quillomb::Autoplay::Step;
 using Quillomb::Autoplay::Target;
+using Quillomb::Autoplay::ValueExpr;
 
 std::vector<Step> Steps(const std::string& script) {
     auto parsed = ParseWalkthrough(script);
@@ -30,8 +31,9 @@ TEST(WalkthroughScript, AutoplayTakesItsFamilyWordAndTheFamilyValues) {
     EXPECT_TRUE(steps[0].family);
     EXPECT_FALSE(steps[0].reckless);
     EXPECT_DOUBLE_EQ(steps[0].seconds, 60);
-    EXPECT_EQ(steps[1].condition.name, "consortdistance");
-    EXPECT_EQ(steps[1].condition.otherQuery, "family");
+    EXPECT_EQ(steps[1].condition.left.text, "consortdistance");
+    EXPECT_EQ(steps[1].condition.right.terms.at(0).kind, ValueExpr::Term::Kind::Query);
+    EXPECT_EQ(steps[1].condition.right.terms.at(0).name, "family");
 }
 
 TEST(WalkthroughScript, StepsKeepTheirLinesAndValues) {
@@ -65,7 +67,7 @@ TEST(WalkthroughScript, StepsKeepTheirLinesAndValues) {
     EXPECT_DOUBLE_EQ(steps[4].seconds, 2);
     EXPECT_EQ(steps[5].condition.kind, Condition::Kind::Value);
     EXPECT_EQ(steps[5].condition.op, Condition::Op::Ge);
-    EXPECT_EQ(steps[5].condition.otherQuery, "maxhealth");
+    EXPECT_EQ(steps[5].condition.right.terms.at(0).name, "maxhealth");
     EXPECT_DOUBLE_EQ(steps[5].seconds, 4);
     EXPECT_TRUE(steps[6].reckless);
     EXPECT_FALSE(steps[6].family);
@@ -85,19 +87,80 @@ TEST(WalkthroughScript, HoldUntilAndSteerTakeTheirKeysKindAndCondition) {
     EXPECT_EQ(steps[0].kind, Step::Kind::HoldUntil);
     ASSERT_EQ(steps[0].keys.size(), 1u);
     EXPECT_EQ(steps[0].keys[0], Engine::Key::D);
-    EXPECT_EQ(steps[0].condition.name, "treebearing");
-    EXPECT_DOUBLE_EQ(steps[0].condition.value, -170);
+    EXPECT_EQ(steps[0].condition.left.terms.at(0).name, "treebearing");
+    EXPECT_DOUBLE_EQ(steps[0].condition.right.terms.at(0).number, -170);
+    EXPECT_EQ(steps[0].condition.right.terms.at(0).sign, 1);
     EXPECT_DOUBLE_EQ(steps[0].seconds, 10);
     EXPECT_EQ(steps[1].kind, Step::Kind::Steer);
     EXPECT_EQ(steps[1].keys.size(), 2u);
     EXPECT_EQ(steps[1].text, "fox");
     EXPECT_TRUE(steps[1].attack);
-    EXPECT_EQ(steps[1].condition.name, "foxkills");
+    EXPECT_EQ(steps[1].condition.left.text, "foxkills");
     EXPECT_DOUBLE_EQ(steps[1].seconds, 90);
     EXPECT_FALSE(steps[2].attack);
     EXPECT_EQ(steps[2].text, "carcass");
     EXPECT_EQ(steps[2].condition.kind, Condition::Kind::Text);
     EXPECT_DOUBLE_EQ(steps[2].seconds, 60);
+}
+
+TEST(WalkthroughScript, RestartRememberCountAndTextOfTakeTheirParts) {
+    const auto steps = Steps(
+        "remember coins - 3 as before\n"
+        "restart\n"
+        "expect coins = before + 40 -2\n"
+        "expect count Canvas/Shop/Row[2]/UpgradePip(Clone)[3] >= count active A/B - 1\n"
+        "wait until text of Canvas/HUD/Name \"Mira\" within 2 s\n"
+        "expect text of Canvas/HUD/Name containing \"Mi\"\n"
+        "expect no text smaller than 12.5 px\n"
+        "remember frame as before\n");
+    ASSERT_EQ(steps.size(), 8u);
+    using Term = ValueExpr::Term;
+    EXPECT_EQ(steps[0].kind, Step::Kind::Remember);
+    EXPECT_EQ(steps[0].text, "before");
+    ASSERT_EQ(steps[0].value.terms.size(), 2u);
+    EXPECT_EQ(steps[0].value.terms[1].sign, -1);
+    EXPECT_DOUBLE_EQ(steps[0].value.terms[1].number, 3);
+    EXPECT_EQ(steps[1].kind, Step::Kind::Restart);
+    const Condition& sum = steps[2].condition;
+    EXPECT_EQ(sum.right.text, "before + 40 -2");
+    ASSERT_EQ(sum.right.terms.size(), 3u);
+    EXPECT_EQ(sum.right.terms[0].kind, Term::Kind::Remembered);
+    EXPECT_EQ(sum.right.terms[1].sign, 1);
+    // "-2" right after a value takes 2 away.
+    EXPECT_EQ(sum.right.terms[2].sign, 1);
+    EXPECT_DOUBLE_EQ(sum.right.terms[2].number, -2);
+    const Condition& count = steps[3].condition;
+    EXPECT_EQ(count.left.terms.at(0).kind, Term::Kind::Count);
+    EXPECT_EQ(count.left.terms.at(0).name, "Canvas/Shop/Row[2]/UpgradePip(Clone)[3]");
+    EXPECT_EQ(count.right.terms.at(0).kind, Term::Kind::CountActive);
+    EXPECT_EQ(count.right.terms.at(0).name, "A/B");
+    EXPECT_EQ(count.right.terms.at(1).sign, -1);
+    EXPECT_EQ(steps[4].condition.kind, Condition::Kind::TextOf);
+    EXPECT_EQ(steps[4].condition.name, "Canvas/HUD/Name");
+    EXPECT_EQ(steps[4].condition.text, "Mira");
+    EXPECT_DOUBLE_EQ(steps[4].seconds, 2);
+    EXPECT_EQ(steps[5].condition.kind, Condition::Kind::TextOfContaining);
+    EXPECT_EQ(steps[6].condition.kind, Condition::Kind::NoTextSmallerThan);
+    EXPECT_DOUBLE_EQ(steps[6].condition.pixels, 12.5);
+    // A name may be kept again.
+    EXPECT_EQ(steps[7].text, "before");
+}
+
+TEST(WalkthroughScript, ObjectPathsSplitIntoNamesAndIndices) {
+    std::string error;
+    const auto parts =
+        Quillomb::Autoplay::SplitObjectPath("Canvas/Row[12]/UpgradePip(Clone)", error);
+    ASSERT_TRUE(parts) << error;
+    ASSERT_EQ(parts->size(), 3u);
+    EXPECT_EQ((*parts)[1].name, "Row");
+    EXPECT_EQ((*parts)[1].index, 12);
+    EXPECT_EQ((*parts)[2].name, "UpgradePip(Clone)");
+    EXPECT_EQ((*parts)[2].index, 0);
+    for (const char* bad : {"", "A/", "/A", "A[1]x", "A[]", "A[-1]", "[1]"}) {
+        std::size_t at = 99;
+        EXPECT_FALSE(Quillomb::Autoplay::SplitObjectPath(bad, error, &at)) << bad;
+        EXPECT_LE(at, std::string(bad).size()) << bad;
+    }
 }
 
 TEST(WalkthroughScript, MistakesNameTheirLineAndColumn) {
@@ -115,7 +178,7 @@ TEST(WalkthroughScript, MistakesNameTheirLineAndColumn) {
         {"expect coins", 1, 13, "comparison"},
         {"expect coins ~ 3", 1, 14, "unexpected character"},
         {"expect gold = 3", 1, 8, "unknown condition 'gold'"},
-        {"expect coins = lots", 1, 16, "not 'lots'"},
+        {"expect coins = lots", 1, 16, "unknown value 'lots'"},
         {"wait until text \"A\" within", 1, 27, "seconds"},
         {"screenshot ../x.png", 1, 12, "plain file name"},
         {"resize 0 10", 1, 8, "whole number"},
@@ -124,6 +187,27 @@ TEST(WalkthroughScript, MistakesNameTheirLineAndColumn) {
         {"steer w toward hare", 1, 20, "'until'"},
         {"hold w until", 1, 13, "condition"},
         {"# only a comment\n\n", 2, 1, "no steps"},
+        {"restart now", 1, 9, "unexpected 'now'"},
+        {"remember coins", 1, 15, "'as'"},
+        {"remember coins as coins", 1, 19, "cannot name"},
+        {"remember coins as count", 1, 19, "cannot name"},
+        {"remember coins as 2x", 1, 19, "cannot name"},
+        {"expect coins = before + 40", 1, 16, "unknown value 'before'"},
+        {"expect coins = before\nremember coins as before", 1, 16, "remember"},
+        {"remember coins as before\nexpect coins = before+40", 2, 16, "spaces around + and -"},
+        {"expect coins = coins +", 1, 23, "expected a value"},
+        {"expect count Canvas/Row[0] = 1", 1, 25, "counts from 1"},
+        {"expect count Canvas/Row[x] = 1", 1, 24, "whole number"},
+        {"expect count Canvas/Row[2 = 1", 1, 24, "whole number"},
+        {"expect count = 1", 1, 14, "object path"},
+        {"click path Canvas//Play", 1, 19, "a name between"},
+        {"expect active Canvas/Row]", 1, 25, "without its '['"},
+        {"expect text of Canvas/Name", 1, 27, "a text"},
+        {"expect text of \"Name\" \"Mira\"", 1, 16, "without quotes"},
+        {"expect text of Canvas/Name containing", 1, 38, "a text"},
+        {"expect no text smaller than 12", 1, 31, "'px'"},
+        {"expect no text smaller than 0 px", 1, 29, "above 0"},
+        {"expect no text smaller 12 px", 1, 24, "'than'"},
     };
     for (const Case& c : cases) {
         auto parsed = ParseWalkthrough(c.script);

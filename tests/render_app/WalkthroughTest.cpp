@@ -110,6 +110,49 @@ TEST(Walkthrough, AClickOnACoveredTextFailsNamingWhatCoversIt) {
         << r.out;
 }
 
+// A newcomer's click on a text that has not come yet (a dialog still opening) fails at once, and
+// the report names the step that waits for it.
+TEST(Walkthrough, AClickOnWhatIsNotThereYetSaysHowToWaitForIt) {
+    const fs::path dir = FreshFolder("walkthrough_not_yet");
+    const PlayRun text = Play(dir, WriteScript(dir, "early.walk", "click \"Continue\"\n"));
+    if (text.err.find("cannot open") != std::string::npos) GTEST_SKIP() << text.err;
+    EXPECT_EQ(text.status, 1) << text.out << text.err;
+    EXPECT_NE(text.out.find("early.walk:1: click \"Continue\"\n  no visible text \"Continue\" now"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("'wait until text \"Continue\"'"), std::string::npos) << text.out;
+    const PlayRun path =
+        Play(dir, WriteScript(dir, "path.walk", "tap path Canvas/QuestScreen/AcceptButton\n"));
+    EXPECT_EQ(path.status, 1) << path.out << path.err;
+    EXPECT_NE(path.out.find("'wait until active Canvas/QuestScreen/AcceptButton'"),
+              std::string::npos)
+        << path.out;
+}
+
+// restart closes the game and starts it again in the same run: the script goes on in the new
+// game with what it remembered, and a later failure is reported (and pictured) as any other.
+TEST(Walkthrough, ARestartGoesOnInTheNewGameWithTheRememberedValues) {
+    const fs::path dir = FreshFolder("walkthrough_restart");
+    AsReturningPlayer(dir);
+    const fs::path script = WriteScript(dir, "again.walk",
+                                        "wait until text \"Play\"\n"
+                                        "wait 30 frames\n"
+                                        "remember frame as before\n"
+                                        "remember before + 2 as later\n"
+                                        "restart\n"
+                                        "wait until text \"Play\"\n"
+                                        "expect frame < before\n"
+                                        "expect later = before + 2\n"
+                                        "expect text \"Credits\"\n");
+    const PlayRun r = Play(dir, script);
+    if (r.err.find("cannot open") != std::string::npos) GTEST_SKIP() << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("again.walk:5: restarting the game"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("again.walk:9: expect text \"Credits\"\n  not visible"), std::string::npos)
+        << r.out;
+    EXPECT_TRUE(fs::exists(dir / "out" / "again.walk-line9.png")) << r.out;
+}
+
 TEST(Walkthrough, AScriptThatDoesNotParseExitsWithTwoNamingLineAndColumn) {
     const fs::path dir = FreshFolder("walkthrough_typo");
     const fs::path script = WriteScript(dir, "typo.walk", "wait 2 frames\nclick \"Play\" twice\n");
