@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
@@ -426,7 +427,11 @@ int Window::Run() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const bool counted = m.options.frames > 0;
+    const bool paced = !counted && !m.options.driver && m.options.maxFramesPerSecond > 0;
+    const auto share = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(paced ? 1.0 / m.options.maxFramesPerSecond : 0.0));
     for (int frame = 0;; ++frame) {
+        const auto frameStart = Clock::now();
         if (!PumpEvents()) {
             m.world.Quit();
             return 0;
@@ -471,6 +476,8 @@ int Window::Run() {
         if ((counted || m.options.driver) && m.backend && frame % kFramesPerFinish == 0)
             m.backend->Finish();
         if (!m.firstFrameDone) m.firstFrameDone = Clock::now();
+        // Vsync is asked for, but many drivers (software ones, a hidden window) do not wait.
+        if (paced) std::this_thread::sleep_until(frameStart + share);
     }
 }
 

@@ -65,6 +65,10 @@ struct WindowOptions {
     /// Steps every frame by this many real seconds instead of the wall clock's (0: the wall
     /// clock, or 1/60 s when `frames` is given).
     double fixedFrameSeconds = 0;
+    /// A window played by a person (no `frames`, no driver) shows at most this many frames a
+    /// second and sleeps off the rest of each frame's share (0: as many as the screen takes,
+    /// which without vsync is as many as the machine can draw).
+    double maxFramesPerSecond = 60;
     /// Plays the window (not owned; must outlive Run). With a driver, `frames` still caps the run.
     WindowDriver* driver = nullptr;
 };
