@@ -22,8 +22,8 @@ namespace Quillomb::Content {
 
 class CustomizationMenuLayout : public Menu::Customization::CustomizationMenuFitter {
   public:
-    /// Canvas units: the smallest text size in portrait (12 px on a 450 x 800 screen).
-    static constexpr int kPortraitMinFontSize = 30;
+    /// Canvas units: the smallest text size in portrait (12 px and more from 390 x 844 up).
+    static constexpr int kPortraitMinFontSize = 31;
 
     /// One body slider's row: the row, its label and the slider's track.
     struct SliderRow {
