@@ -27,7 +27,12 @@ void RewardedVideoScreen::Show(float seconds, std::function<void()> onClose) {
         time.SetTimeScale(0);
         shown_ = true;
     }
-    if (window) window->SetActive(true);
+    if (window) {
+        // Windows opened after the screen was built (the customization menu, the quest-finished
+        // window) lie later among the canvas's children: the video goes over them all.
+        window->transform().SetAsLastSibling();
+        window->SetActive(true);
+    }
     StopRoutine(countdown_);
     countdown_ = StartRoutine(Countdown(seconds));
 }

@@ -20,7 +20,8 @@ class RewardedVideoScreen : public Engine::Behaviour {
     Engine::Ref<Engine::Text> countdownText;
     Engine::Ref<Engine::Button> closeButton;
 
-    /// Shows the screen for a video of `seconds` real seconds; `onClose` runs when the player
+    /// Shows the screen for a video of `seconds` real seconds, drawn over every other child of
+    /// its parent (the window is moved to the last place); `onClose` runs when the player
     /// presses the close button. Showing again restarts the countdown.
     void Show(float seconds, std::function<void()> onClose);
     /// Hides the screen and restores the time scale; nothing when it is not shown.

@@ -8,6 +8,10 @@
 
 namespace Quillomb::Settings {
 
+std::string SettingRevokeConsentOnMobile::StatusKey(Engine::ConsentStatus status) {
+    return std::string("Settings_ConsentStatus_") + Engine::ConsentStatusName(status);
+}
+
 void SettingRevokeConsentOnMobile::Start() {
     if (revokeConsent)
         revokeConsent->onClick.AddListener(this, &SettingRevokeConsentOnMobile::Revoke);
@@ -44,9 +48,10 @@ void SettingRevokeConsentOnMobile::Revoke() {
 void SettingRevokeConsentOnMobile::RefreshStatus() {
     const Engine::ConsentStatus current =
         world().Service<Engine::AdSdk>().consentManager().status();
-    if (status)
-        status->text = world().Service<Engine::TextService>().Get("Settings_ConsentStatus") + " " +
-                       Engine::ConsentStatusName(current);
+    if (status) {
+        const auto& texts = world().Service<Engine::TextService>();
+        status->text = texts.Get("Settings_ConsentStatus") + " " + texts.Get(StatusKey(current));
+    }
     if (revokeConsent)
         revokeConsent->gameObject().SetActive(current == Engine::ConsentStatus::Obtained);
 }

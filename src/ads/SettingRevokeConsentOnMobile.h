@@ -2,6 +2,9 @@
 // The consent row of the settings screen: the ad network's consent status and, while consent is
 // given, a button that revokes it (and asks for a restart).
 
+#include <string>
+
+#include "engine/ads/AdSdk.h"
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphics.h"
@@ -16,9 +19,12 @@ class SettingRevokeConsentOnMobile : public Engine::Behaviour {
     Engine::Ref<Engine::Text> statusRestartApp;
     bool init = false;
 
-    /// Writes "Settings_ConsentStatus", a space and the status name; the revoke button is shown
-    /// only while consent is obtained.
+    /// Writes "Settings_ConsentStatus", a space and the status's own text (StatusKey); the
+    /// revoke button is shown only while consent is obtained.
     void RefreshStatus();
+    /// The localisation key of a status's name: "Settings_ConsentStatus_" and the status name
+    /// ("Settings_ConsentStatus_NotRequired").
+    static std::string StatusKey(Engine::ConsentStatus status);
 
   protected:
     void Start() override;

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "ads/ButtonInterractibleAnimation.h"
 #include "ads/RewardVideoButton.h"
 #include "content/AvatarView.h"
+#include "content/CustomizationMenuLayout.h"
 #include "content/Family.h"
 #include "content/HudScreen.h"
 #include "content/SliderView.h"
@@ -19,6 +22,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/ui/AspectRatioFitter.h"
 #include "play/GameTimeController.h"
 #include "play/SceneLoader.h"
 #include "progression/MoneyTextRefresh.h"
@@ -83,32 +87,36 @@ void WireDressRow(Menu::Customization::CustomizationDressController& dress, cons
     dress.dressPriceText = row.price;
 }
 
-// One row of the pickers: its title, the arrows, the price in coins and the buy button.
-Picker PickerRow(SceneBuilder& b, Transform& window, const std::string& name,
+// One row of the pickers, at `y` (a fraction of the pickers' container from its bottom): its
+// title and the price in coins over the arrows and the buy button.
+Picker PickerRow(SceneBuilder& b, Transform& pickers, const std::string& name,
                  const std::string& titleKey, float y) {
     Picker p;
-    GameObject& row = b.Ui(window, name, kCenter, {380, y}, {900, 90});
+    GameObject& row = b.Ui(pickers, name, {{0.5f, y}, {0.5f, y}}, {}, {460, 150});
     Transform& r = row.transform();
-    auto& title = b.Label(r, "Title", b.Texts().Get(titleKey), kCenter, {-330, 0}, {220, 60}, 32);
+    auto& title = b.Label(r, "Title", b.Texts().Get(titleKey), kCenter, {-75, 38}, {300, 56}, 32);
     title.alignment = Engine::TextAnchor::MiddleLeft;
     title.raycastTarget = false;
-    p.left = &SymbolButton(b, r, "LeftButton", "<", {-130, 0});
-    p.right = &SymbolButton(b, r, "RightButton", ">", {0, 0});
-    p.price = &b.Label(r, "PriceText", "", kCenter, {150, 0}, {140, 60}, 32);
+    p.price = &b.Label(r, "PriceText", "", kCenter, {155, 38}, {150, 56}, 32);
     p.price->color = kCoinColor;
+    p.price->alignment = Engine::TextAnchor::MiddleRight;
     p.price->raycastTarget = false;
-    p.buy = &b.Button(r, "BuyButton", "Buy", kCenter, {330, 0}, {200, 70});
+    p.left = &SymbolButton(b, r, "LeftButton", "<", {-175, -37}, {100, 72});
+    p.right = &SymbolButton(b, r, "RightButton", ">", {-60, -37}, {100, 72});
+    p.buy = &b.Button(r, "BuyButton", "Buy", kCenter, {130, -37}, {200, 72});
     return p;
 }
 
-Engine::Slider& BodySlider(SceneBuilder& b, Transform& parent, const std::string& name,
-                           const std::string& key, Vector2 at) {
-    GameObject& row = b.Ui(parent, name, kCenter, at, {440, 56});
+// A body slider's row; CustomizationMenuLayout places the row, its label and its track for the
+// orientation.
+Engine::Slider& BodySlider(SceneBuilder& b, Transform& group, const std::string& name,
+                           const std::string& key, CustomizationMenuLayout::SliderRow& out) {
+    GameObject& row = b.Ui(group, name, kCenter, {}, {440, 58});
     Transform& r = row.transform();
-    auto& label = b.Label(r, "Label", b.Texts().Get(key), kCenter, {-110, 0}, {220, 50}, 22);
+    auto& label = b.Label(r, "Label", b.Texts().Get(key), kCenter, {}, {220, 50}, 22);
     label.alignment = Engine::TextAnchor::MiddleLeft;
     label.raycastTarget = false;
-    GameObject& track = b.Ui(r, "Slider", kCenter, {115, 0}, {200, 22});
+    GameObject& track = b.Ui(r, "Slider", kCenter, {}, {200, 22});
     auto& background = track.AddComponent<Engine::Image>();
     background.color = Engine::Color(0, 0, 0, 0.55f);
     auto& slider = track.AddComponent<Engine::Slider>();
@@ -129,6 +137,10 @@ Engine::Slider& BodySlider(SceneBuilder& b, Transform& parent, const std::string
     view.slider = &slider;
     view.fill = &fill;
     view.handle = handle.GetComponent<Engine::RectTransform>();
+    out.row = row.GetComponent<Engine::RectTransform>();
+    out.label = &label;
+    out.track = track.GetComponent<Engine::RectTransform>();
+    out.handle = handle.GetComponent<Engine::RectTransform>();
     return slider;
 }
 
@@ -209,52 +221,94 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
         std::make_shared<Engine::RenderTexture>(kPreviewPixels, kPreviewPixels, 24);
     camera.SetEnabled(false);
 
-    // The menu.
+    // The menu: a title bar over the container that its fitter lays out for the orientation
+    // (CustomizationMenuLayout), with the reward button, the preview, the pickers and the
+    // slider groups in it.
     GameObject& menu = b.Panel(canvas, "CustomizationMenu", false);
-    GameObject& window = b.Ui(menu.transform(), "CustomizationWindow", kCenter, {}, {1800, 1000});
+    GameObject& window = b.Ui(menu.transform(), "CustomizationWindow", kStretch);
     window.AddComponent<Engine::Image>().color = Engine::Color(0.08f, 0.1f, 0.08f, 0.97f);
     Transform& w = window.transform();
-    b.Label(w, "Title", b.Texts().Get("customizationTitle"), kTop, {0, -50}, {800, 70}, 48);
-    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {160, -50}, {220, 60}, 36);
+    b.Label(w, "Title", b.Texts().Get("customizationTitle"), kTop, {0, -60}, {560, 70}, 48);
+    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {150, -60}, {220, 60}, 36);
     coins.color = kCoinColor;
     coins.raycastTarget = false;
     b.Waiting("CustomizationCoins").AddComponent<Data::MoneyTextRefresh>().moneyText = &coins;
-    auto& close = b.Button(w, "CloseButton", "Close", kTopRight, {-110, -50}, {180, 60});
+    auto& close = b.Button(w, "CloseButton", "Close", kTopRight, {-140, -60}, {240, 80});
 
-    GameObject& previewFrame = b.Ui(w, "Preview", kCenter, {-500, 20}, {640, 640});
+    // Built at the landscape places; the fitter moves them.
+    GameObject& container = b.Ui(w, "Container", kCenter, {0, -59.5f}, {1555.6f, 886.1f});
+    Transform& c = container.transform();
+    auto& rewardButton = b.Button(c, "RewardButton", "getReward", kTop, {5, -143}, {369.9f, 120});
+    auto& reward = rewardButton.gameObject().AddComponent<Ad::RewardVideoButton>();
+    rewardButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
+
+    GameObject& previewFrame = b.Ui(c, "Preview", kTop, {41, -520}, {600, 600});
     previewFrame.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
-    auto& previewImage = b.Ui(previewFrame.transform(), "PreviewImage", kCenter, {}, {620, 620})
-                             .AddComponent<Engine::RawImage>();
+    GameObject& previewSquare = b.Ui(previewFrame.transform(), "PreviewImage", kStretch);
+    auto& square = previewSquare.AddComponent<Engine::AspectRatioFitter>();
+    square.aspectMode = Engine::AspectRatioFitter::AspectMode::FitInParent;
+    auto& previewImage = previewSquare.AddComponent<Engine::RawImage>();
     previewImage.raycastTarget = false;
     auto& shown = cameraObject.AddComponent<AvatarView>();
     shown.camera = &camera;
     shown.image = &previewImage;
-    auto& turnLeft = SymbolButton(b, w, "RotateLeftButton", "<<", {-660, -380}, {150, 80});
-    auto& turnRight = SymbolButton(b, w, "RotateRightButton", ">>", {-340, -380}, {150, 80});
+    Transform& p = previewFrame.transform();
+    auto& turnLeft = SymbolButton(b, p, "RotateLeftButton", "<<", {}, {140, 80});
+    auto& turnRight = SymbolButton(b, p, "RotateRightButton", ">>", {}, {140, 80});
+    for (auto [button, corner, x] :
+         {std::tuple{&turnLeft, 0.0f, 80.0f}, {&turnRight, 1.0f, -80.0f}}) {
+        auto* rect = button->GetComponent<Engine::RectTransform>();
+        rect->anchorMin = rect->anchorMax = {corner, 0};
+        rect->anchoredPosition = {x, 50};
+    }
     auto& leftHold = turnLeft.gameObject().AddComponent<Utils::EventTriggerCallbacks>();
     auto& rightHold = turnRight.gameObject().AddComponent<Utils::EventTriggerCallbacks>();
 
-    const Picker skins = PickerRow(b, w, "SkinRow", "customizationSkin", 330);
-    const Picker hats = PickerRow(b, w, "HatRow", "customizationHat", 230);
-    const Picker spots = PickerRow(b, w, "SpotsRow", "customizationSpots", 130);
+    GameObject& pickers = b.Ui(c, "ModelChanges", kCenter, {-500, 166}, {100, 495});
+    const Picker skins =
+        PickerRow(b, pickers.transform(), "SkinRow", "customizationSkin", 5.0f / 6);
+    const Picker hats = PickerRow(b, pickers.transform(), "HatRow", "customizationHat", 0.5f);
+    const Picker spots =
+        PickerRow(b, pickers.transform(), "SpotsRow", "customizationSpots", 1.0f / 6);
 
-    auto& bodyTitle = b.Label(w, "BodyTitle", b.Texts().Get("customizationBody"), kCenter,
-                              {-20, 50}, {300, 50}, 30);
+    auto& bodyTitle = b.Label(c, "BodyTitle", b.Texts().Get("customizationBody"), kCenter,
+                              {560, 375}, {420, 50}, 32);
     bodyTitle.alignment = Engine::TextAnchor::MiddleLeft;
     bodyTitle.raycastTarget = false;
+    GameObject& group1 = b.Ui(c, "SliderGroup1", kCenter);
+    GameObject& group2 = b.Ui(c, "SliderGroup2", kCenter);
+    std::vector<CustomizationMenuLayout::SliderRow> rows1(7), rows2(6);
     std::array<Engine::Slider*, 13> sliders{};
-    for (int i = 0; i < 13; ++i) {
-        const bool second = i >= 7;
-        const Vector2 at{second ? 600.0f : 120.0f,
-                         -10.0f - 62.0f * static_cast<float>(second ? i - 7 : i)};
-        sliders[static_cast<std::size_t>(i)] =
-            &BodySlider(b, w, std::string("BodySlider") + std::to_string(i),
-                        kBodyKeys[static_cast<std::size_t>(i)], at);
+    for (std::size_t i = 0; i < sliders.size(); ++i) {
+        const bool second = i >= rows1.size();
+        sliders[i] =
+            &BodySlider(b, (second ? group2 : group1).transform(), "BodySlider" + std::to_string(i),
+                        kBodyKeys[i], second ? rows2[i - rows1.size()] : rows1[i]);
     }
 
-    auto& rewardButton = b.Button(w, "RewardButton", "getReward", kCenter, {600, -445}, {460, 76});
-    auto& reward = rewardButton.gameObject().AddComponent<Ad::RewardVideoButton>();
-    rewardButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
+    // The portrait tabs under the controls: the pickers or the sliders.
+    GameObject& tabs = b.Ui(c, "Tabs", {{0.5f, 0}, {0.5f, 0}}, {0, -5}, {620, 90});
+    auto& lookTab =
+        b.Button(tabs.transform(), "LookTab", "customizationLook", kCenter, {-155, 0}, {300, 90});
+    auto& bodyTab =
+        b.Button(tabs.transform(), "BodyTab", "customizationBody", kCenter, {155, 0}, {300, 90});
+    tabs.SetActive(false);
+
+    auto& layout = menu.AddComponent<CustomizationMenuLayout>();
+    layout.container = container.GetComponent<Engine::RectTransform>();
+    layout.rewardButton = rewardButton.GetComponent<Engine::RectTransform>();
+    layout.containerForModelChanges = pickers.GetComponent<Engine::RectTransform>();
+    layout.rawImageRectContainer = previewFrame.GetComponent<Engine::RectTransform>();
+    layout.sliderGroup1 = group1;
+    layout.sliderGroup2 = group2;
+    layout.rows1 = std::move(rows1);
+    layout.rows2 = std::move(rows2);
+    layout.bodyTitle = bodyTitle.gameObject();
+    layout.tabs = tabs;
+    layout.lookTab = &lookTab;
+    layout.bodyTab = &bodyTab;
+    layout.previewKeeper = &square;
+    layout.SetEnabled(false);
 
     // The controllers, each on an object of its own that stays active while the menu is hidden.
     auto& hat = b.Waiting("CustomizationHatController")
@@ -307,6 +361,7 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     skin.spotDress = &spot;
     skin.reward = &reward;
     skin.playerCustomization = &playerCustomization;
+    skin.customizationMenuFitter = &layout;
     out.menu = &skin;
     b.Activate();
     return out;

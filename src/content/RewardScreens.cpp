@@ -61,7 +61,10 @@ RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, T
     auto& countdown =
         b.Label(videoWindow.transform(), "CountdownText", "", kCenter, {0, 40}, {900, 100}, 56);
     auto& closeVideo = b.Button(videoWindow.transform(), "CloseVideoButton", "CloseVideo",
-                                kTopRight, {-130, -60}, {220, 70});
+                                kTopRight, {-170, -70}, {300, 90});
+    // Readable on a phone held upright too.
+    if (auto* label = closeVideo.gameObject().GetComponentInChildren<Engine::Text>())
+        label->fontSize = 30;
     auto& video = b.Waiting("RewardedVideoScreen").AddComponent<Ad::RewardedVideoScreen>();
     video.window = videoWindow;
     video.countdownText = &countdown;

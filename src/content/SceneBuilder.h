@@ -80,6 +80,17 @@ class SceneBuilder {
         return label;
     }
 
+    /// A label showing the text of `key`, kept in the current language (Engine::LocalizedText):
+    /// for labels of templates, which the scene's localisation pass does not see, and whose
+    /// copies must speak the language of the moment they are shown.
+    Engine::Text& KeyLabel(Transform& parent, const std::string& name, const std::string& key,
+                           Anchors anchors, Vector2 position = {}, Vector2 size = {300, 40},
+                           int fontSize = 24) {
+        auto& label = Label(parent, name, Texts().Get(key), anchors, position, size, fontSize);
+        Engine::Localize(label, key);
+        return label;
+    }
+
     Engine::Button& Button(Transform& parent, const std::string& name, const std::string& textKey,
                            Anchors anchors, Vector2 position, Vector2 size = {240, 60}) {
         GameObject& go = Ui(parent, name, anchors, position, size);

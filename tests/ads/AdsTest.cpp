@@ -11,12 +11,14 @@
 #include "ads/AdBreakScreen.h"
 #include "ads/AdController.h"
 #include "ads/AppodealAd.h"
+#include "ads/SettingRevokeConsentOnMobile.h"
 #include "engine/ads/AdSdk.h"
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/storage/Settings.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Selectables.h"
 #include "play/GameState.h"
 #include "utils/MainThreadDispatcher.h"
 
@@ -190,6 +192,54 @@ TEST_F(AdTest, ConsentUpdatesAndInitialisationErrorsArriveOnTheMainThread) {
     EXPECT_TRUE(world.log().Contains("App key is empty"));
     ad->RevokeConsent();
     EXPECT_EQ(ad->GetConsentStatus(), Engine::ConsentStatus::Unknown);
+}
+
+// The settings screen's consent line names the status in the language shown, before and after
+// the network's answer, and follows a language change.
+TEST_F(AdTest, TheConsentLineNamesTheStatusInTheLanguageShown) {
+    Engine::AdSdkConfig config;
+    config.consentDelaySeconds = 0.01;
+    config.consentAnswer = Engine::ConsentStatus::Obtained;
+    sdk().Configure(config);
+    world.EmplaceService<Engine::TextService>(world.log(), ContentDir() + "/locale");
+    auto& texts = world.Service<Engine::TextService>();
+    MakeAdapter();
+    auto& status = world.CreateObject("Status").AddComponent<Engine::Text>();
+    auto& revoke = world.CreateObject("Revoke").AddComponent<Engine::Button>();
+    auto& row = Make<Quillomb::Settings::SettingRevokeConsentOnMobile>(
+        world, "ConsentRow", [&](Quillomb::Settings::SettingRevokeConsentOnMobile& c) {
+            c.status = &status;
+            c.revokeConsent = &revoke;
+        });
+    world.Step(0.02);
+    ASSERT_TRUE(row.init);
+    const struct {
+        const char* code;
+        const char* unknown;
+        const char* obtained;
+    } cases[] = {
+        {"en", "Ad consent: Unknown", "Ad consent: Given"},
+        {"de", "Werbe-Einwilligung: Unbekannt", "Werbe-Einwilligung: Erteilt"},
+        {"es", "Consentimiento de anuncios: Desconocido", "Consentimiento de anuncios: Otorgado"},
+        {"fr", "Consentement pub : Inconnu", "Consentement pub : Accordé"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(texts.SetCurrentLanguage(c.code));
+        EXPECT_EQ(status.text, c.unknown);
+    }
+    sdk().consentManager().RequestConsentInfoUpdate();
+    ASSERT_TRUE(StepUntil([&] { return revoke.gameObject().activeSelf(); }));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(texts.SetCurrentLanguage(c.code));
+        EXPECT_EQ(status.text, c.obtained);
+    }
+    // Every status has a text of its own in every shipped language.
+    for (const std::string& code : texts.LanguageCodes())
+        for (auto s : {Engine::ConsentStatus::Unknown, Engine::ConsentStatus::Required,
+                       Engine::ConsentStatus::NotRequired, Engine::ConsentStatus::Obtained})
+            EXPECT_NE(
+                texts.TextIn(code, Quillomb::Settings::SettingRevokeConsentOnMobile::StatusKey(s)),
+                nullptr)
+                << code << " " << Engine::ConsentStatusName(s);
 }
 
 TEST_F(AdTest, TheAppKeyIsTheStoredSettingElseTheSceneValue) {

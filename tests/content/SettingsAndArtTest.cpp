@@ -112,7 +112,7 @@ TEST_F(SettingsAndArtTest, AChangedLanguageRewritesEveryVisibleTextOfTheMenu) {
     EXPECT_TRUE(Visible("Grafik"));
     EXPECT_TRUE(Visible("Hoch"));
     EXPECT_TRUE(Visible("Einstellungen"));
-    EXPECT_TRUE(Visible("Werbe-Einwilligung: Unknown"));
+    EXPECT_TRUE(Visible("Werbe-Einwilligung: Unbekannt"));
     ExpectEveryVisibleTextIn("de");
     // The main menu behind the panel follows too.
     ButtonAt("Canvas/SettingsPanel/CloseSettingsButton").Click();

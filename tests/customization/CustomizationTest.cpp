@@ -29,6 +29,14 @@ using Quillomb::Menu::Customization::CustomizationPhenotype;
 using Quillomb::Menu::Customization::FamilyCustomization;
 
 const std::string kWindow = "CustomizationMenu/CustomizationWindow/";
+const std::string kPickers = "Container/ModelChanges/";
+
+// The body slider `i` (0 to 12) under the menu: the first seven in one group, the rest in the
+// other.
+std::string BodySlider(int i) {
+    return kWindow + "Container/SliderGroup" + (i < 7 ? "1" : "2") + "/BodySlider" +
+           std::to_string(i) + "/Slider";
+}
 
 class Look : public ::testing::Test {
   protected:
@@ -183,10 +191,10 @@ class Menu : public Look {
         scene.Open();
     }
     Engine::Button& Buy(const std::string& row) {
-        return scene.UiComponent<Engine::Button>(kWindow + row + "/BuyButton");
+        return scene.UiComponent<Engine::Button>(kWindow + kPickers + row + "/BuyButton");
     }
     std::string Price(const std::string& row) {
-        return scene.UiComponent<Engine::Text>(kWindow + row + "/PriceText").text;
+        return scene.UiComponent<Engine::Text>(kWindow + kPickers + row + "/PriceText").text;
     }
 };
 
@@ -214,7 +222,7 @@ TEST_F(Menu, TheVideoPaysFortyCoinsAndTwentyMorePerEconomyLevelAsItStoodWhenTheM
     economy->SetCurrentUpgradeLevel(2);
     scene.Open();
     economy->SetCurrentUpgradeLevel(3);
-    auto& label = scene.UiComponent<Engine::Text>(kWindow + "RewardButton/Text");
+    auto& label = scene.UiComponent<Engine::Text>(kWindow + "Container/RewardButton/Text");
     EXPECT_NE(label.text.find("+80"), std::string::npos) << label.text;
     scene.menu().reward->GiveReward();
     EXPECT_EQ(scene.money().Money(), 1080);
@@ -236,23 +244,23 @@ TEST_F(Menu, TheArrowsWrapAroundEachList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         ASSERT_EQ(c.shown(), 0);
-        scene.Click(std::string(c.row) + "/LeftButton");
+        scene.Click(kPickers + c.row + "/LeftButton");
         EXPECT_EQ(c.shown(), c.length - 1);
-        scene.Click(std::string(c.row) + "/RightButton");
+        scene.Click(kPickers + c.row + "/RightButton");
         EXPECT_EQ(c.shown(), 0);
-        scene.Click(std::string(c.row) + "/RightButton");
+        scene.Click(kPickers + c.row + "/RightButton");
         EXPECT_EQ(c.shown(), 1);
     }
 }
 
 TEST_F(Menu, ASkinBoughtTakesExactlyItsPriceIsOwnedWornSavedAndItsBuyButtonGoes) {
-    scene.Click("SkinRow/RightButton");
+    scene.Click(kPickers + "SkinRow/RightButton");
     ASSERT_EQ(Price("SkinRow"), "150");
     ASSERT_TRUE(Buy("SkinRow").gameObject().activeSelf());
     EXPECT_EQ(data.skinCurrentIndex, 0);  // browsing onto it does not wear it
     EXPECT_EQ(scene.previewLook().color, data.skins[1].color);
     const int saves = scene.Saves();
-    scene.Click("SkinRow/BuyButton");
+    scene.Click(kPickers + "SkinRow/BuyButton");
     EXPECT_EQ(scene.money().Money(), 850);
     EXPECT_TRUE(data.skins[1].bought);
     EXPECT_EQ(data.skinCurrentIndex, 1);
@@ -263,10 +271,10 @@ TEST_F(Menu, ASkinBoughtTakesExactlyItsPriceIsOwnedWornSavedAndItsBuyButtonGoes)
 }
 
 TEST_F(Menu, AHatBoughtIsWornOnTheAnimalOnceTheMenuCloses) {
-    scene.Click("HatRow/RightButton");
+    scene.Click(kPickers + "HatRow/RightButton");
     EXPECT_TRUE(scene.previewLook().hat.shown);
     EXPECT_FALSE(scene.playerLook().hat.shown);
-    scene.Click("HatRow/BuyButton");
+    scene.Click(kPickers + "HatRow/BuyButton");
     EXPECT_EQ(scene.money().Money(), 1000 - data.magic[1].price);
     EXPECT_TRUE(data.magic[1].bought);
     EXPECT_EQ(data.magicCurrentIndex, 1);
@@ -278,9 +286,9 @@ TEST_F(Menu, AHatBoughtIsWornOnTheAnimalOnceTheMenuCloses) {
 
 TEST_F(Menu, WhatThePlayerCannotAffordCannotBeBoughtAndCoinsThatChangeRedrawTheButton) {
     scene.money().SetMoney(100);
-    scene.Click("SkinRow/RightButton");   // 150
-    scene.Click("HatRow/RightButton");    // 200
-    scene.Click("SpotsRow/RightButton");  // 100
+    scene.Click(kPickers + "SkinRow/RightButton");   // 150
+    scene.Click(kPickers + "HatRow/RightButton");    // 200
+    scene.Click(kPickers + "SpotsRow/RightButton");  // 100
     EXPECT_FALSE(Buy("SkinRow").interactable);
     EXPECT_FALSE(Buy("HatRow").interactable);
     EXPECT_TRUE(Buy("SpotsRow").interactable);
@@ -302,9 +310,9 @@ TEST_F(Menu, WhatThePlayerCannotAffordCannotBeBoughtAndCoinsThatChangeRedrawTheB
 
 TEST_F(Menu, ClosingAfterBrowsingOntoAnUnownedSkinLeavesTheLastOwnedSkinChosen) {
     data.skins[2].bought = true;
-    scene.Click("SkinRow/RightButton");
-    scene.Click("SkinRow/RightButton");  // owned: worn
-    scene.Click("SkinRow/RightButton");  // not owned: shown only
+    scene.Click(kPickers + "SkinRow/RightButton");
+    scene.Click(kPickers + "SkinRow/RightButton");  // owned: worn
+    scene.Click(kPickers + "SkinRow/RightButton");  // not owned: shown only
     EXPECT_EQ(data.skinCurrentIndex, 2);
     scene.Close();
     EXPECT_EQ(scene.playerLook().color, data.skins[2].color);
@@ -313,8 +321,7 @@ TEST_F(Menu, ClosingAfterBrowsingOntoAnUnownedSkinLeavesTheLastOwnedSkinChosen) 
 TEST_F(Menu, EachSliderChangesOnlyItsOwnBodyValueAndBlendShape) {
     for (int i = 0; i < 13; ++i) {
         SCOPED_TRACE(i);
-        auto& slider = scene.UiComponent<Engine::Slider>(kWindow + "BodySlider" +
-                                                         std::to_string(i) + "/Slider");
+        auto& slider = scene.UiComponent<Engine::Slider>(BodySlider(i));
         CustomizationData::Phenotype before(data.phenotype);
         slider.SetValue(40);
         for (int j = 0; j < 13; ++j) {
@@ -334,8 +341,8 @@ TEST(MenuSave, SliderValuesAreSavedOnClosingAndComeBackAtTheNextStart) {
     {
         CustomizationScene scene(folder.path);
         scene.Open();
-        scene.UiComponent<Engine::Slider>(kWindow + "BodySlider3/Slider").SetValue(75);
-        scene.UiComponent<Engine::Slider>(kWindow + "BodySlider12/Slider").SetValue(20.6f);
+        scene.UiComponent<Engine::Slider>(BodySlider(3)).SetValue(75);
+        scene.UiComponent<Engine::Slider>(BodySlider(12)).SetValue(20.6f);
         scene.Close();
         EXPECT_GT(scene.playerLook().earSize, 1);
     }
@@ -343,17 +350,17 @@ TEST(MenuSave, SliderValuesAreSavedOnClosingAndComeBackAtTheNextStart) {
     EXPECT_EQ(again.data().phenotype.ears, 75);
     EXPECT_EQ(again.data().phenotype.legsBackThick, 21);  // whole numbers on the slider
     EXPECT_EQ(again.data().phenotype.eyes, 0);
-    EXPECT_FLOAT_EQ(again.UiComponent<Engine::Slider>(kWindow + "BodySlider3/Slider").value(), 75);
+    EXPECT_FLOAT_EQ(again.UiComponent<Engine::Slider>(BodySlider(3)).value(), 75);
     EXPECT_GT(again.playerLook().earSize, 1);
     EXPECT_GT(again.playerLook().backLegWidth, 1);
     EXPECT_FLOAT_EQ(again.previewBody().GetBlendShapeWeight(3), 75);
 }
 
 TEST_F(Menu, HoldingATurnButtonTurnsThePreviewWhilePausedAndReleasingStopsIt) {
-    auto& right =
-        scene.UiComponent<Quillomb::Utils::EventTriggerCallbacks>(kWindow + "RotateRightButton");
-    auto& left =
-        scene.UiComponent<Quillomb::Utils::EventTriggerCallbacks>(kWindow + "RotateLeftButton");
+    auto& right = scene.UiComponent<Quillomb::Utils::EventTriggerCallbacks>(
+        kWindow + "Container/Preview/RotateRightButton");
+    auto& left = scene.UiComponent<Quillomb::Utils::EventTriggerCallbacks>(
+        kWindow + "Container/Preview/RotateLeftButton");
     Engine::Transform& model = scene.objects.preview->transform();
     auto yaw = [&] { return model.forward().x; };  // > 0: turned to the left of its facing
     const Engine::PointerEventData pointer;

@@ -223,6 +223,73 @@ TEST_F(GameSceneFitting, APortraitToLandscapeSwitchRelaysEveryFittedScreen) {
     }
 }
 
+// The customization menu as a player sees it, landscape and upright (a 450 x 800 phone, and a
+// narrower 390 x 844 one): every text at least 12 px tall, every control inside the screen and
+// clear of every other, and all 13 body sliders reachable (upright on the "Body" tab).
+TEST_F(GameSceneFitting, TheCustomizationMenuIsReadableAndReachableInBothOrientations) {
+    Load("game", 1280, 720);
+    world->Find("CustomizeButton")->GetComponent<Engine::Button>()->Click();
+    Run(0.5);
+    Engine::Transform* menu = Under(Canvas(), {"CustomizationMenu"});
+    ASSERT_TRUE(menu && menu->gameObject().activeInHierarchy());
+
+    // Checks what is shown now; returns the number of sliders shown.
+    auto check = [&](int w, int h) {
+        const Vector2 screen{static_cast<float>(w), static_cast<float>(h)};
+        auto* root = menu->gameObject().GetComponent<Engine::RectTransform>();
+        const Vector2 canvas = root->rootCanvas()->CanvasSize(screen);
+        const float pixelsPerUnit = screen.x / canvas.x;
+        for (Engine::Text* text : menu->gameObject().GetComponentsInChildren<Engine::Text>()) {
+            if (text->text.empty()) continue;
+            auto* rt = text->GetComponent<Engine::RectTransform>();
+            const float px =
+                static_cast<float>(text->fontSize) * rt->LocalToCanvas(canvas).m00 * pixelsPerUnit;
+            EXPECT_GE(px, 12) << '"' << text->text << "\" is " << px << " px tall";
+        }
+        std::vector<std::pair<std::string, Engine::Rect>> controls;
+        int sliders = 0;
+        for (Engine::Selectable* c :
+             menu->gameObject().GetComponentsInChildren<Engine::Selectable>()) {
+            auto* rt = c->GetComponent<Engine::RectTransform>();
+            const Engine::Rect r = rt->CanvasRect(canvas);
+            const std::string name = c->gameObject().name;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= canvas.x + 0.01f &&
+                        r.y + r.height <= canvas.y + 0.01f)
+                << name << " lies outside the screen";
+            for (const auto& [other, o] : controls)
+                EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height &&
+                             o.y < r.y + r.height)
+                    << name << " overlaps " << other;
+            controls.emplace_back(name, r);
+            if (dynamic_cast<Engine::Slider*>(c)) ++sliders;
+        }
+        return sliders;
+    };
+
+    {
+        SCOPED_TRACE("1280 x 720");
+        EXPECT_EQ(check(1280, 720), 13);
+    }
+    for (auto [w, h] : {std::pair{450, 800}, {390, 844}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        Turn(w, h);
+        EXPECT_EQ(check(w, h), 0) << "the pickers come first";
+        auto* bodyTab = world->Find("BodyTab");
+        ASSERT_NE(bodyTab, nullptr);
+        bodyTab->GetComponent<Engine::Button>()->Click();
+        Run(0.1);
+        EXPECT_EQ(check(w, h), 13);
+        world->Find("LookTab")->GetComponent<Engine::Button>()->Click();
+        Run(0.1);
+        EXPECT_EQ(check(w, h), 0);
+    }
+    {
+        SCOPED_TRACE("back to 1280 x 720");
+        Turn(1280, 720);
+        EXPECT_EQ(check(1280, 720), 13);
+    }
+}
+
 // The help overlay and the rotation prompt run in the browser build only: the overlay on a
 // desktop browser, the prompt on a touch screen; the platform is injected.
 class BrowserScreens : public MenuTest::SceneFixture {

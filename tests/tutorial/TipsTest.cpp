@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/i18n/TextService.h"
+#include "engine/ui/Graphics.h"
 #include "tutorial/ButtonTipTutorial.h"
 #include "tutorial/FirstLaunchScene.h"
 #include "tutorial/TutorialTipAfterFinishingFirstMission.h"
@@ -120,6 +122,39 @@ TEST_F(TipsTest, ATipAfterAnEventWaitsItsTimeAndAnUnpausedGameThenPausesUntilIts
         Run(c.wait + 1);
         EXPECT_FALSE(Paused());
     }
+}
+
+// The tips are copies of templates built in the language of the scene's start: each shows the
+// language of the moment it is shown, and follows a change while it is shown.
+TEST_F(TipsTest, ATipSpeaksTheLanguageChosenDuringPlay) {
+    FinishTutorial();
+    Engine::TextService& texts = world->Service<Engine::TextService>();
+    // The texts of a shown tip, each of which must read as in `code`.
+    auto expectIn = [&](const Engine::GameObject& tip, const char* code,
+                        std::vector<std::string> keys) {
+        std::vector<std::string> shown, expected;
+        for (Engine::Text* label : tip.GetComponentsInChildren<Engine::Text>())
+            shown.push_back(label->text);
+        for (const std::string& key : keys)
+            expected.push_back(*texts.TextIn(code, key));
+        EXPECT_EQ(shown, expected) << code;
+    };
+
+    ASSERT_TRUE(texts.SetCurrentLanguage("de"));
+    Run(0.1);
+    ButtonTipTutorial& eat = *ButtonTips().front();
+    eat.OnPointerDown();
+    ASSERT_EQ(ChildCount(eat.tipTransform), 1);
+    expectIn(eat.tipTransform->transform().GetChild(0)->gameObject(), "de", {"tipFoodButtons"});
+
+    auto* family = world->FindObjectOfType<TutorialTipAfterMakingFamily>();
+    ASSERT_NE(family, nullptr);
+    Game::GameState::instance()->CallFamilyMade();
+    Run(3.5);
+    ASSERT_TRUE(family->shownTip);
+    expectIn(*family->shownTip, "de", {"tipTitle", "tipFamily", "tipOk"});
+    ASSERT_TRUE(texts.SetCurrentLanguage("fr"));
+    expectIn(*family->shownTip, "fr", {"tipTitle", "tipFamily", "tipOk"});
 }
 
 }  // namespace
