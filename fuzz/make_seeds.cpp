@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -380,6 +379,27 @@ void SpriteCaches(const fs::path& dir) {
     Write(dir / "count-too-large.bin", body2(0x7fffffff, {}));
 }
 
+// `text` with its first number value (the first number after a ':') replaced by `by`; with
+// `integer`, the first whole number.
+std::string WithFirstNumber(const std::string& text, const std::string& by, bool integer) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = text.find(':'); i != std::string::npos; i = text.find(':', i + 1)) {
+        std::size_t begin = i + 1;
+        while (begin < text.size() && text[begin] == ' ')
+            ++begin;
+        std::size_t end = begin;
+        if (end < text.size() && text[end] == '-') ++end;
+        if (end >= text.size() || !digit(text[end])) continue;
+        while (end < text.size() && (digit(text[end]) || text[end] == '.' || text[end] == 'e' ||
+                                     text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+            ++end;
+        const std::string number = text.substr(begin, end - begin);
+        if (integer && number.find_first_not_of("0123456789") != std::string::npos) continue;
+        return text.substr(0, begin) + by + text.substr(end);
+    }
+    return text;
+}
+
 // The shipped content files, each as the input of its reader (content_fuzz.cpp's kReaders),
 // as shipped and with its first number beyond a double's range.
 void ContentFiles(const fs::path& dir) {
@@ -394,13 +414,9 @@ void ContentFiles(const fs::path& dir) {
         const std::string prefix(1, static_cast<char>(i));
         const std::string name = std::to_string(i) + "-" + fs::path(files[i]).stem().string();
         Write(dir / (name + ".json"), prefix + text);
-        Write(dir / (name + "-1e999.json"),
-              prefix + std::regex_replace(text, std::regex(R"(: *-?[0-9][0-9.]*)"), ": 1e999",
-                                          std::regex_constants::format_first_only));
+        Write(dir / (name + "-1e999.json"), prefix + WithFirstNumber(text, "1e999", false));
         Write(dir / (name + "-huge-integer.json"),
-              prefix + std::regex_replace(text, std::regex(R"(: *[0-9]+([,\n }]))"),
-                                          ": 18446744073709551615$1",
-                                          std::regex_constants::format_first_only));
+              prefix + WithFirstNumber(text, "18446744073709551615", true));
         Write(dir / (name + "-not-json.json"), prefix + text.substr(0, text.size() / 2));
     }
 }

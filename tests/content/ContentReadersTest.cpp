@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "content/AltCharacter.h"
@@ -31,6 +30,27 @@ fs::path ShippedContent() {
 std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// `text` with its first number value (the first number after a ':') replaced by `by`; with
+// `integer`, the first whole number.
+std::string WithFirstNumber(const std::string& text, const std::string& by, bool integer) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = text.find(':'); i != std::string::npos; i = text.find(':', i + 1)) {
+        std::size_t begin = i + 1;
+        while (begin < text.size() && text[begin] == ' ')
+            ++begin;
+        std::size_t end = begin;
+        if (end < text.size() && text[end] == '-') ++end;
+        if (end >= text.size() || !digit(text[end])) continue;
+        while (end < text.size() && (digit(text[end]) || text[end] == '.' || text[end] == 'e' ||
+                                     text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+            ++end;
+        const std::string number = text.substr(begin, end - begin);
+        if (integer && number.find_first_not_of("0123456789") != std::string::npos) continue;
+        return text.substr(0, begin) + by + text.substr(end);
+    }
+    return text;
 }
 
 struct Reader {
@@ -64,9 +84,7 @@ TEST(ContentReaders, ANumberBeyondADoublesRangeIsAContentErrorNamingTheFile) {
         const std::string shipped = Read(ShippedContent() / r.file);
         ASSERT_NO_THROW(r.read(folder));
         // The first number of the file made one beyond range.
-        const std::string broken =
-            std::regex_replace(shipped, std::regex(R"(: *-?[0-9][0-9.]*)"), ": 1e999",
-                               std::regex_constants::format_first_only);
+        const std::string broken = WithFirstNumber(shipped, "1e999", false);
         ASSERT_NE(broken, shipped);
         std::ofstream(folder / r.file, std::ios::binary | std::ios::trunc) << broken;
         try {
