@@ -4,6 +4,7 @@
 
 #include <DetourNavMesh.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/storage/AtomicFile.h"
 
 namespace {
 
@@ -649,6 +651,32 @@ TEST_F(NavTest, ACacheWhoseTilesLieIsKeptAsideAndBakedAnew) {
     EXPECT_EQ(FileBytes(shipped), lying.Bytes());
     EXPECT_FALSE(std::filesystem::exists(shipped + ".unreadable.1"));
     EXPECT_EQ(FileBytes(file), good.Bytes());
+    std::filesystem::remove_all(folder);
+}
+
+// A damaged cache that cannot be moved aside (a read-only folder) is the only copy: the mesh is
+// baked, but the file is not written over.
+TEST_F(NavTest, ADamagedCacheThatCannotBeKeptAsideIsNotWrittenOver) {
+    std::string folder = (std::filesystem::temp_directory_path() / "qnav-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::string file = folder + "/navmesh.cache";
+    nav.SetCacheFolder(folder);
+    ASSERT_TRUE(Bake());
+    CacheFile lying = CacheFile::Read(file);
+    auto h = lying.Header();
+    h.vertCount += 100000;
+    lying.SetHeader(h);
+    lying.Write(file);
+    // Only the move aside fails; the cache's own write would go through.
+    SetFileFaultHook([](FileStep step, const std::string& path) {
+        return step == FileStep::Rename && path.ends_with(".unreadable.1") ? EROFS : 0;
+    });
+    const bool baked = Bake();
+    SetFileFaultHook({});
+    EXPECT_TRUE(baked);
+    EXPECT_FALSE(nav.lastBakeFromCache());
+    EXPECT_TRUE(world.log().Contains("could not be kept aside"));
+    EXPECT_EQ(FileBytes(file), lying.Bytes());
     std::filesystem::remove_all(folder);
 }
 
