@@ -1,23 +1,33 @@
 // Writes the generated part of the seed corpora: valid inputs made by the game's own writers,
 // and broken variants of them that each stop a reader at a different check. The save corpus
 // also holds files written by .NET (copied from the tests' data); this program leaves the other
-// files of a corpus folder alone.
+// files of a corpus folder alone. The content seeds are the shipped content files.
 //
 //   build/default/tests/fuzz/fuzz_make_seeds fuzz/corpus
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <DetourNavMesh.h>
+
+#include "CacheInputs.h"
+#include "content/Sprites.h"
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/audio/Wav.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
 #include "progression/CustomizationSaveData.h"
 #include "progression/LevelSaveData.h"
@@ -201,6 +211,216 @@ void Saves(const fs::path& dir) {
     Write(dir / "empty.dat", Bytes{});
 }
 
+// The tiles of a navigation cache's body (after its head): count, then each size and bytes.
+std::vector<Bytes> Tiles(const Bytes& body) {
+    std::vector<Bytes> tiles;
+    std::uint32_t count = 0;
+    std::memcpy(&count, body.data() + 1, 4);
+    std::size_t at = 5;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, body.data() + at, 4);
+        tiles.emplace_back(body.begin() + std::ptrdiff_t(at + 4),
+                           body.begin() + std::ptrdiff_t(at + 4 + size));
+        at += 4 + size;
+    }
+    return tiles;
+}
+
+Bytes Body(const std::vector<Bytes>& tiles) {
+    Bytes body{0};
+    auto put = [&body](std::uint32_t v) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+        body.insert(body.end(), p, p + 4);
+    };
+    put(static_cast<std::uint32_t>(tiles.size()));
+    for (const Bytes& t : tiles) {
+        put(static_cast<std::uint32_t>(t.size()));
+        body.insert(body.end(), t.begin(), t.end());
+    }
+    return body;
+}
+
+void NavCaches(const fs::path& dir) {
+    const FuzzInputs::Scratch scratch("quillomb-make-seeds-nav");
+    Engine::World world(3);
+    auto& nav = world.Service<Engine::NavMesh>();
+    nav.SetCacheFolder(scratch.path().string());
+    if (!nav.Bake(FuzzInputs::NavGround(), FuzzInputs::NavSettings())) std::exit(1);
+    const Bytes file = FuzzInputs::ReadBytes(scratch.path() / "navmesh.cache");
+    const Bytes body = FuzzInputs::Unframed(file, 20);
+    Write(dir / "framed.bin", body);
+    Bytes raw{1};
+    raw.insert(raw.end(), file.begin(), file.end());
+    Write(dir / "raw.bin", raw);
+    Write(dir / "raw-damaged.bin", Patched(raw, raw.size() / 2, 0x5a));
+    Write(dir / "framed-stray-byte.bin", [&] {
+        Bytes b = body;
+        b.push_back(0);
+        return b;
+    }());
+
+    // Tiles that lie, each about one thing, in the first tile that holds polygons.
+    const std::vector<Bytes> tiles = Tiles(body);
+    std::size_t first = 0;
+    while (first < tiles.size() && tiles[first].empty())
+        ++first;
+    if (first == tiles.size()) std::exit(1);
+    auto lie = [&](const char* name, const std::function<void(Bytes&)>& change) {
+        std::vector<Bytes> t = tiles;
+        change(t[first]);
+        Write(dir / name, Body(t));
+    };
+    auto header = [](Bytes& tile, const std::function<void(dtMeshHeader&)>& change) {
+        dtMeshHeader h;
+        std::memcpy(&h, tile.data(), sizeof h);
+        change(h);
+        std::memcpy(tile.data(), &h, sizeof h);
+    };
+    auto poly = [&](Bytes& tile, const std::function<void(dtPoly&)>& change) {
+        dtMeshHeader h;
+        std::memcpy(&h, tile.data(), sizeof h);
+        const std::size_t at = ((sizeof h + 3) & ~std::size_t{3}) + std::size_t(h.vertCount) * 12;
+        dtPoly p;
+        std::memcpy(&p, tile.data() + at, sizeof p);
+        change(p);
+        std::memcpy(tile.data() + at, &p, sizeof p);
+    };
+    lie("more-polygons.bin",
+        [&](Bytes& t) { header(t, [](dtMeshHeader& h) { h.polyCount += 64; }); });
+    lie("more-vertices.bin",
+        [&](Bytes& t) { header(t, [](dtMeshHeader& h) { h.vertCount += 100000; }); });
+    lie("more-links.bin",
+        [&](Bytes& t) { header(t, [](dtMeshHeader& h) { h.maxLinkCount = 0x7fffffff; }); });
+    lie("no-links.bin", [&](Bytes& t) { header(t, [](dtMeshHeader& h) { h.maxLinkCount = 0; }); });
+    lie("nan-bounds.bin",
+        [&](Bytes& t) { header(t, [](dtMeshHeader& h) { h.bmin[1] = std::nanf(""); }); });
+    lie("short-tile.bin", [](Bytes& t) { t.resize(16); });
+    lie("area-40.bin", [&](Bytes& t) { poly(t, [](dtPoly& p) { p.setArea(40); }); });
+    lie("neighbour-out-of-range.bin",
+        [&](Bytes& t) { poly(t, [](dtPoly& p) { p.neis[0] = 0x7fff; }); });
+    lie("corner-out-of-range.bin",
+        [&](Bytes& t) { poly(t, [](dtPoly& p) { p.verts[1] = 0xffff; }); });
+    lie("seven-corners.bin", [&](Bytes& t) { poly(t, [](dtPoly& p) { p.vertCount = 7; }); });
+    std::vector<Bytes> empty(tiles.size());
+    Write(dir / "empty-tiles.bin", Body(empty));
+}
+
+void TerrainCaches(const fs::path& dir) {
+    const FuzzInputs::Scratch scratch("quillomb-make-seeds-terrain");
+    Engine::GenerateTerrain(FuzzInputs::TerrainSettings(), scratch.path().string());
+    const Bytes file = FuzzInputs::ReadBytes(scratch.path() / "terrain.cache");
+    const Bytes body = FuzzInputs::Unframed(file, 28);
+    Write(dir / "framed.bin", body);
+    Bytes raw{1};
+    raw.insert(raw.end(), file.begin(), file.end());
+    Write(dir / "raw.bin", raw);
+    auto height = [&](const char* name, std::size_t index, float h) {
+        Bytes b = body;
+        std::memcpy(b.data() + 1 + index * 4, &h, 4);
+        Write(dir / name, b);
+    };
+    height("nan.bin", 40, std::nanf(""));
+    height("infinite.bin", 3, INFINITY);
+    height("absurd.bin", 100, 1e30f);
+    height("not-this-ground.bin", 0, 123.0f);
+    Write(dir / "zeros.bin", [&] {
+        Bytes b = body;
+        std::fill(b.begin() + 1, b.end(), 0);
+        return b;
+    }());
+    Write(dir / "short.bin", Truncated(body, body.size() / 2));
+}
+
+void SpriteCaches(const fs::path& dir) {
+    const FuzzInputs::Scratch content("quillomb-make-seeds-content");
+    const FuzzInputs::Scratch data("quillomb-make-seeds-data");
+    fs::create_directories(content.path() / "StreamingAssets");
+    FuzzInputs::WriteBytes(content.path() / "StreamingAssets" / "sprites",
+                           FuzzInputs::SpriteBundle());
+    {
+        Engine::World world(3);
+        world.EmplaceService<Engine::DataFolder>(data.path().string());
+        if (Quillomb::Content::LoadSprites(world, content.path()).size() != 2) std::exit(1);
+    }
+    const Bytes file = FuzzInputs::ReadBytes(data.path() / "sprites.cache");
+    const Bytes body = FuzzInputs::Unframed(file, 20);
+    Write(dir / "framed.bin", body);
+    Bytes raw{1};
+    raw.insert(raw.end(), file.begin(), file.end());
+    Write(dir / "raw.bin", raw);
+    // Body: count, then per picture: name length, name, width, height, pixels.
+    auto picture = [](const std::string& name, std::int32_t w, std::int32_t h) {
+        Bytes b;
+        auto put = [&b](const void* v, std::size_t n) {
+            const auto* p = static_cast<const std::uint8_t*>(v);
+            b.insert(b.end(), p, p + n);
+        };
+        const auto length = static_cast<std::uint32_t>(name.size());
+        put(&length, 4);
+        put(name.data(), length);
+        put(&w, 4);
+        put(&h, 4);
+        b.insert(b.end(), std::size_t(w) * std::size_t(h) * 4, 0x80);
+        return b;
+    };
+    auto body2 = [&](std::uint32_t count, const std::vector<Bytes>& pictures) {
+        Bytes b{0};
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&count);
+        b.insert(b.end(), p, p + 4);
+        for (const Bytes& pic : pictures)
+            b.insert(b.end(), pic.begin(), pic.end());
+        return b;
+    };
+    Write(dir / "tiny.bin", body2(2, {picture("worldmap", 1, 1), picture("coin", 1, 1)}));
+    Write(dir / "missing.bin", body2(1, {picture("worldmap", 5, 3)}));
+    Write(dir / "renamed.bin", body2(2, {picture("worldmap", 5, 3), picture("coins", 2, 4)}));
+    Write(dir / "huge.bin", body2(1, {picture("worldmap", 8192, 0)}));
+    Write(dir / "count-too-large.bin", body2(0x7fffffff, {}));
+}
+
+// `text` with its first number value (the first number after a ':') replaced by `by`; with
+// `integer`, the first whole number.
+std::string WithFirstNumber(const std::string& text, const std::string& by, bool integer) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = text.find(':'); i != std::string::npos; i = text.find(':', i + 1)) {
+        std::size_t begin = i + 1;
+        while (begin < text.size() && text[begin] == ' ')
+            ++begin;
+        std::size_t end = begin;
+        if (end < text.size() && text[end] == '-') ++end;
+        if (end >= text.size() || !digit(text[end])) continue;
+        while (end < text.size() && (digit(text[end]) || text[end] == '.' || text[end] == 'e' ||
+                                     text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+            ++end;
+        const std::string number = text.substr(begin, end - begin);
+        if (integer && number.find_first_not_of("0123456789") != std::string::npos) continue;
+        return text.substr(0, begin) + by + text.substr(end);
+    }
+    return text;
+}
+
+// The shipped content files, each as the input of its reader (content_fuzz.cpp's kReaders),
+// as shipped and with its first number beyond a double's range.
+void ContentFiles(const fs::path& dir) {
+    const char* files[] = {"world.json",     "species.json",       "items.json",    "props.json",
+                           "character.json", "customization.json", "upgrades.json", "quests.json",
+                           "quests.json",    "scenes.json"};
+    const fs::path content = fs::path(QUILLOMB_SOURCE_DIR) / "content";
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        const Bytes shipped = FuzzInputs::ReadBytes(content / files[i]);
+        if (shipped.empty()) std::exit(1);
+        const std::string text(shipped.begin(), shipped.end());
+        const std::string prefix(1, static_cast<char>(i));
+        const std::string name = std::to_string(i) + "-" + fs::path(files[i]).stem().string();
+        Write(dir / (name + ".json"), prefix + text);
+        Write(dir / (name + "-1e999.json"), prefix + WithFirstNumber(text, "1e999", false));
+        Write(dir / (name + "-huge-integer.json"),
+              prefix + WithFirstNumber(text, "18446744073709551615", true));
+        Write(dir / (name + "-not-json.json"), prefix + text.substr(0, text.size() / 2));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,5 +432,9 @@ int main(int argc, char** argv) {
     Bundles(corpus / "bundle");
     SettingsFiles(corpus / "settings");
     Saves(corpus / "save");
+    NavCaches(corpus / "navmesh");
+    TerrainCaches(corpus / "terrain");
+    SpriteCaches(corpus / "sprites");
+    ContentFiles(corpus / "content");
     return 0;
 }

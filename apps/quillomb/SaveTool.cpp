@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/i18n/Utf8.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
 #include "progression/CustomizationSaveData.h"
@@ -252,6 +253,10 @@ std::unique_ptr<ISavable> FromJson(const ordered_json& node, const std::string& 
         for (std::size_t i = 0; i < list.size(); ++i) {
             Fields c(list[i], f.Where("characters") + "[" + std::to_string(i) + "]");
             auto name = c.String("name");
+            // The game cuts longer names when it loads them; a file written here holds none.
+            if (Engine::CodePointCount(name) > SkillData::kMaxNameLength)
+                throw JsonError(c.Where("name") + " is longer than " +
+                                std::to_string(SkillData::kMaxNameLength) + " characters");
             auto available = c.Int("skillPointsAvailable");
             auto life = c.Int("skillLifePoints");
             auto energy = c.Int("skillEnergyPoints");

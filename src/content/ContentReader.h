@@ -21,12 +21,14 @@ namespace Quillomb::Content {
 /// The bound of content numbers that have no natural one (sizes, radii, heights).
 constexpr float kMaxContentNumber = 1e6f;
 
-/// The JSON of a content file's `text`; text that is no JSON throws ContentError naming `file`.
-inline nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
+/// The JSON of a content file's `text`; text that is no JSON throws ContentError naming `file`,
+/// as does a number beyond a double's range (1e999), which the parser reports apart.
+inline nlohmann::json ParseContentJson(const std::string& text, const std::string& file,
+                                       const std::string& field = "(root)") {
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file, "(root)", std::string("not valid JSON: ") + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(file, field, std::string("not valid JSON: ") + e.what());
     }
 }
 
@@ -52,8 +54,10 @@ class ContentReader {
                      std::int32_t max = INT32_MAX) {
         const json& v = Get(key);
         if (!v.is_number_integer()) Fail(Path(key), "must be a whole number");
+        // Above INT64_MAX the parser keeps an unsigned number, which would read back negative.
+        const bool huge = v.is_number_unsigned() && v.get<std::uint64_t>() > INT32_MAX;
         const auto i = v.get<std::int64_t>();
-        if (i < min || i > max)
+        if (huge || i < min || i > max)
             Fail(Path(key),
                  "must be between " + std::to_string(min) + " and " + std::to_string(max));
         return static_cast<std::int32_t>(i);

@@ -30,11 +30,7 @@ json ReadJson(const std::filesystem::path& file) {
     if (!in) throw ContentError(file.string(), "(file)", "cannot be opened");
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(file.string(), "(file)", std::string("is not valid JSON: ") + e.what());
-    }
+    return ParseContentJson(text.str(), file.string(), "(file)");
 }
 
 template <class Item>

@@ -66,8 +66,12 @@ std::vector<Engine::Vector2> Points(Reader& r, const std::string& key) {
     std::vector<Engine::Vector2> out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const auto& p = raw[i];
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-            r.Fail(r.Path(key) + "[" + std::to_string(i) + "]", "must be [x, z]");
+        auto within = [](const nlohmann::json& n) {
+            return n.is_number() && std::abs(n.get<double>()) <= 2000;
+        };
+        if (!p.is_array() || p.size() != 2 || !within(p[0]) || !within(p[1]))
+            r.Fail(r.Path(key) + "[" + std::to_string(i) + "]",
+                   "must be [x, z], each between -2000 and 2000");
         out.push_back({p[0].get<float>(), p[1].get<float>()});
     }
     return out;
@@ -476,12 +480,7 @@ GameObject& MakeGiver(Engine::World& world, const QuestGiverConfig& g, const Rea
 }  // namespace
 
 QuestContentConfig ParseQuestContent(const std::string& text, const std::string& file) {
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file, "(file)", std::string("is not valid JSON: ") + e.what());
-    }
+    const nlohmann::json root = ParseContentJson(text, file, "(file)");
     Reader r(file, root, "");
     QuestContentConfig config;
     r.Array("givers", [&](Reader& g) {

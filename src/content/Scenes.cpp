@@ -1,5 +1,7 @@
 #include "content/Scenes.h"
 
+#include <cmath>
+
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -45,7 +47,9 @@ const json& Field(const json& node, const std::string& path, const std::string& 
 
 float Number(const json& node, const std::string& path, const std::string& key) {
     const json& v = Field(node, path, key);
-    if (!v.is_number()) Fail(path + "." + key, "must be a number");
+    // Beyond a float's range the number would not survive the conversion.
+    if (!v.is_number() || !(std::abs(v.get<double>()) <= 3.0e38))
+        Fail(path + "." + key, "must be a number");
     return v.get<float>();
 }
 
@@ -132,7 +136,8 @@ SceneValues LoadSceneValues(const std::filesystem::path& contentDir) {
         Fail("popupXp.xpColor", "must be four numbers (r, g, b, a)");
     float c[4];
     for (std::size_t i = 0; i < 4; ++i) {
-        if (!color[i].is_number()) Fail("popupXp.xpColor", "must be four numbers (r, g, b, a)");
+        if (!color[i].is_number() || !(std::abs(color[i].get<double>()) <= 3.0e38))
+            Fail("popupXp.xpColor", "must be four numbers (r, g, b, a)");
         c[i] = color[i].get<float>();
     }
     v.xpColor = Engine::Color(c[0], c[1], c[2], c[3]);

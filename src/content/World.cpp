@@ -286,7 +286,7 @@ WorldInfo BuildWorld(Engine::World& world, const WorldConfig& config, bool bakeN
                                         : std::string();
     const std::string shipped = ShippedFile(config, "terrain.cache");
     auto data = std::make_shared<const Engine::TerrainData>(
-        Engine::GenerateTerrain(config.terrain, cacheFolder, nullptr, shipped));
+        Engine::GenerateTerrain(config.terrain, cacheFolder, nullptr, shipped, &world.log()));
     info.data = data;
     info.startPoint = data->startPoint;
     info.waterLevel = data->waterLevel();

@@ -29,7 +29,7 @@ class CustomizationSexAndName : public Engine::Behaviour {
   public:
     /// The name's starting text and the input's limit.
     static constexpr const char* kDefaultName = "Player";
-    static constexpr int kNameLimit = 25;
+    static constexpr int kNameLimit = static_cast<int>(Skills::SkillData::kMaxNameLength);
 
     /// Films the animal for the dialog while it is open.
     Engine::Ref<Engine::Camera> cameraAvatar;

@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/i18n/Utf8.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
@@ -161,12 +162,29 @@ void SaveData::Load() {
         if (notes.trailingBytes > 0)
             log.Warning("The save file " + path + " has " + std::to_string(notes.trailingBytes) +
                         " bytes after the end of its stream; they are ignored");
+        CutLongNames(records);
         for (auto& r : records)
             r->Load();
         EnsureOnePlayer();
     } catch (const std::exception& e) {
         log.Error(e.what());
         LoadDefault();
+    }
+}
+
+void SaveData::CutLongNames(SavableList& records) {
+    for (auto& r : records) {
+        auto* skills = dynamic_cast<Skills::SkillSaveData*>(r.get());
+        if (!skills) continue;
+        for (auto& c : skills->characters) {
+            if (!c) continue;
+            const std::size_t length = Engine::CodePointCount(c->name);
+            if (!Engine::CutToCodePoints(c->name, Skills::SkillData::kMaxNameLength)) continue;
+            world().log().Warning("The save file holds a name of " + std::to_string(length) +
+                                  " characters; it is cut to its first " +
+                                  std::to_string(Skills::SkillData::kMaxNameLength) + " (\"" +
+                                  c->name + "\")");
+        }
     }
 }
 

@@ -63,6 +63,9 @@ class SaveData : public Engine::Behaviour {
     // Adds the first-run player record when the loaded characters have none, and drops
     // further ones (logged).
     void EnsureOnePlayer();
+    // Cuts the decoded characters' names to SkillData::kMaxNameLength characters (logged);
+    // the rest of the save is kept as it is.
+    void CutLongNames(SavableList& records);
 
     // The file on disk could not be decoded and has not been set aside yet.
     bool unreadable_ = false;

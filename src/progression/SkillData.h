@@ -18,6 +18,10 @@ class SkillData {
     enum class CharType : std::int32_t { Player = 0, Consort = 1, Baby = 2 };
     enum class Gender : std::int32_t { Male = 0, Female = 1 };
 
+    /// The most characters (Unicode code points) a character's name holds: what the first-launch
+    /// dialog's name field takes. Longer names in a save file are cut when it is loaded.
+    static constexpr std::size_t kMaxNameLength = 25;
+
     /// Number of levels that LevelXpTable covers.
     static constexpr int MAX_LEVEL_DETERMINED_IN_TABLE = 20;
     /// XP needed to leave each level, indexed by the current level.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -188,6 +189,94 @@ TEST_F(SettingsAndArtTest, ALaterStartReadsThePicturesTheFirstDecoded) {
         EXPECT_FALSE(later.log().Contains("skipped"));
     }
     EXPECT_EQ(read(cache), written);
+}
+
+// A sprites cache whose checksum matches but whose pictures are not the bundle's (shrunk to
+// 1 x 1, or one of them missing) is kept aside as it was, and the bundle decoded and the file
+// written anew.
+TEST_F(SettingsAndArtTest, PicturesThatAreNotTheBundlesAreKeptAsideAndDecodedAnew) {
+    const fs::path cache = dir / "sprites.cache";
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<std::uint8_t> good = read(cache);
+    // The file in its parts: head (magic, version, key), then per picture its name and pixels.
+    struct Picture {
+        std::string name;
+        std::int32_t width, height;
+        std::vector<std::uint8_t> rgba;
+    };
+    std::vector<Picture> pictures;
+    std::uint32_t count = 0;
+    std::memcpy(&count, good.data() + 20, 4);
+    std::size_t at = 24;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Picture p;
+        std::uint32_t length = 0;
+        std::memcpy(&length, good.data() + at, 4);
+        p.name.assign(reinterpret_cast<const char*>(good.data() + at + 4), length);
+        at += 4 + length;
+        std::memcpy(&p.width, good.data() + at, 4);
+        std::memcpy(&p.height, good.data() + at + 4, 4);
+        at += 8;
+        const std::size_t size = std::size_t(p.width) * std::size_t(p.height) * 4;
+        p.rgba.assign(good.begin() + std::ptrdiff_t(at), good.begin() + std::ptrdiff_t(at + size));
+        at += size;
+        pictures.push_back(std::move(p));
+    }
+    ASSERT_GE(pictures.size(), 2u);
+    auto file = [&](const std::vector<Picture>& list) {
+        std::vector<std::uint8_t> b(good.begin(), good.begin() + 20);
+        auto put = [&b](const void* v, std::size_t n) {
+            const auto* p = static_cast<const std::uint8_t*>(v);
+            b.insert(b.end(), p, p + n);
+        };
+        const auto n = static_cast<std::uint32_t>(list.size());
+        put(&n, 4);
+        for (const Picture& p : list) {
+            const auto length = static_cast<std::uint32_t>(p.name.size());
+            put(&length, 4);
+            put(p.name.data(), length);
+            put(&p.width, 4);
+            put(&p.height, 4);
+            put(p.rgba.data(), p.rgba.size());
+        }
+        std::uint64_t h = 1469598103934665603ull;
+        std::size_t i = 0;
+        for (; i + 8 <= b.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b.data() + i, 8);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        for (; i < b.size(); ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+        put(&h, 8);
+        return b;
+    };
+    ASSERT_EQ(file(pictures), good) << "the test writes the game's layout";
+    std::vector<Picture> tiny = pictures, missing = pictures;
+    for (Picture& p : tiny) {
+        p.width = p.height = 1;
+        p.rgba = {255, 0, 255, 255};
+    }
+    missing.erase(missing.begin() + 1);
+    for (const auto& broken : {file(tiny), file(missing)}) {
+        std::ofstream(cache, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(broken.data()), std::streamsize(broken.size()));
+        Engine::World later(3);
+        later.EmplaceService<Engine::DataFolder>(dir.string());
+        const std::vector<std::string> names = Content::LoadSprites(later, ContentDir());
+        ASSERT_EQ(names.size(), pictures.size());
+        for (const Picture& p : pictures) {
+            const auto sprite = later.Service<Engine::Rendering>().FindSprite(p.name);
+            ASSERT_TRUE(sprite) << p.name;
+            EXPECT_EQ(sprite->texture()->width(), p.width) << p.name;
+        }
+        EXPECT_TRUE(later.log().Contains("sprites cache " + cache.string() + " is damaged"));
+        EXPECT_EQ(read(fs::path(cache.string() + ".unreadable.1")), broken);
+        EXPECT_EQ(read(cache), good);
+    }
 }
 
 // Every sprite that an image of any registered scene names, or that a screen puts into one

@@ -2,10 +2,16 @@
 
 #include <stdlib.h>
 
+#include <DetourNavMesh.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/storage/AtomicFile.h"
 
 namespace {
 
@@ -460,6 +467,216 @@ TEST_F(NavTest, TheTileCacheGivesTheSameMeshAndIsRebakedWhenItDoesNotMatch) {
     // Other ground (area 3 instead of 0) does not take the file of the first.
     ASSERT_TRUE(Bake(3));
     EXPECT_FALSE(nav.lastBakeFromCache());
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// A navigation cache file in its parts (magic, version and key; the tiles), written back with
+// a checksum that matches, so that a test can make tiles that lie.
+struct CacheFile {
+    std::vector<std::uint8_t> head;
+    std::vector<std::vector<std::uint8_t>> tiles;
+
+    static std::uint64_t Checksum(const std::vector<std::uint8_t>& b) {
+        std::uint64_t h = 1469598103934665603ull;
+        std::size_t i = 0;
+        for (; i + 8 <= b.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b.data() + i, 8);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        for (; i < b.size(); ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+        return h;
+    }
+    static CacheFile Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+        CacheFile f;
+        f.head.assign(b.begin(), b.begin() + 20);
+        std::uint32_t count = 0;
+        std::memcpy(&count, b.data() + 20, 4);
+        std::size_t at = 24;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t size = 0;
+            std::memcpy(&size, b.data() + at, 4);
+            f.tiles.emplace_back(b.begin() + at + 4, b.begin() + at + 4 + size);
+            at += 4 + size;
+        }
+        return f;
+    }
+    std::vector<std::uint8_t> Bytes() const {
+        std::vector<std::uint8_t> b = head;
+        auto put = [&b](std::uint32_t v) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+            b.insert(b.end(), p, p + 4);
+        };
+        put(static_cast<std::uint32_t>(tiles.size()));
+        for (const auto& t : tiles) {
+            put(static_cast<std::uint32_t>(t.size()));
+            b.insert(b.end(), t.begin(), t.end());
+        }
+        const std::uint64_t sum = Checksum(b);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&sum);
+        b.insert(b.end(), p, p + 8);
+        return b;
+    }
+    void Write(const std::string& path) const {
+        const auto b = Bytes();
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+    // The first tile that holds polygons, its header and its first polygon.
+    std::vector<std::uint8_t>& Tile() {
+        for (auto& t : tiles)
+            if (!t.empty()) return t;
+        throw std::runtime_error("no tile");
+    }
+    dtMeshHeader Header() {
+        dtMeshHeader h;
+        std::memcpy(&h, Tile().data(), sizeof h);
+        return h;
+    }
+    void SetHeader(const dtMeshHeader& h) { std::memcpy(Tile().data(), &h, sizeof h); }
+    std::size_t PolyOffset() {
+        const auto align4 = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
+        return align4(sizeof(dtMeshHeader)) + align4(12 * std::size_t(Header().vertCount));
+    }
+    dtPoly Poly() {
+        dtPoly p;
+        std::memcpy(&p, Tile().data() + PolyOffset(), sizeof p);
+        return p;
+    }
+    void SetPoly(const dtPoly& p) { std::memcpy(Tile().data() + PolyOffset(), &p, sizeof p); }
+};
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+// A cache whose version, key and checksum match but whose tiles lie is damaged: it never
+// reaches Detour, it is kept aside as it was, and the mesh is baked and the file written anew.
+TEST_F(NavTest, ACacheWhoseTilesLieIsKeptAsideAndBakedAnew) {
+    std::string folder = (std::filesystem::temp_directory_path() / "qnav-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::string file = folder + "/navmesh.cache";
+    nav.SetCacheFolder(folder);
+    ASSERT_TRUE(Bake());
+    const int polygons = nav.polygonCount();
+    const CacheFile good = CacheFile::Read(file);
+    ASSERT_EQ(good.Bytes(), FileBytes(file)) << "the test reads the layout the game writes";
+
+    struct Case {
+        const char* what;
+        std::function<void(CacheFile&)> lie;
+    } cases[] = {
+        {"more polygons than the bytes hold",
+         [](CacheFile& f) {
+             auto h = f.Header();
+             h.polyCount += 64;
+             f.SetHeader(h);
+         }},
+        {"more vertices than the bytes hold",
+         [](CacheFile& f) {
+             auto h = f.Header();
+             h.vertCount += 100000;
+             f.SetHeader(h);
+         }},
+        {"more links than the bytes hold",
+         [](CacheFile& f) {
+             auto h = f.Header();
+             h.maxLinkCount = 0x7fffffff;
+             f.SetHeader(h);
+         }},
+        {"a tile shorter than Detour's header", [](CacheFile& f) { f.Tile().resize(16); }},
+        {"an area beyond the 16 area bits",
+         [](CacheFile& f) {
+             auto p = f.Poly();
+             p.setArea(40);
+             f.SetPoly(p);
+         }},
+        {"a neighbour beyond the tile's polygons",
+         [](CacheFile& f) {
+             auto p = f.Poly();
+             p.neis[0] = 0x7fff;
+             f.SetPoly(p);
+         }},
+        {"a corner beyond the tile's vertices",
+         [](CacheFile& f) {
+             auto p = f.Poly();
+             p.verts[1] = 0xffff;
+             f.SetPoly(p);
+         }},
+        {"empty tiles only",
+         [](CacheFile& f) {
+             for (auto& t : f.tiles)
+                 t.clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CacheFile lying = good;
+        c.lie(lying);
+        lying.Write(file);
+        const std::vector<std::uint8_t> written = FileBytes(file);
+        world.log().ClearEntries();
+        ASSERT_TRUE(Bake());
+        EXPECT_FALSE(nav.lastBakeFromCache());
+        EXPECT_EQ(nav.polygonCount(), polygons);
+        EXPECT_TRUE(world.log().Contains("navigation cache " + file + " is damaged"));
+        EXPECT_EQ(FileBytes(file + ".unreadable.1"), written) << "kept aside as it was";
+        EXPECT_EQ(FileBytes(file), good.Bytes()) << "written anew";
+        NavMeshHit hit;
+        EXPECT_TRUE(nav.SamplePosition({20, 0, -20}, hit, 2, NavMesh::AllAreas));
+        EXPECT_EQ(hit.mask, 1);
+    }
+    // The shipped file is never moved: a lying one is logged and passed over, and the folder
+    // gets a file of its own.
+    CacheFile lying = good;
+    auto h = lying.Header();
+    h.polyCount += 64;
+    lying.SetHeader(h);
+    const std::string shipped = folder + "/shipped.cache";
+    lying.Write(shipped);
+    std::filesystem::remove(file);
+    nav.SetShippedCache(shipped);
+    world.log().ClearEntries();
+    ASSERT_TRUE(Bake());
+    EXPECT_FALSE(nav.lastBakeFromCache());
+    EXPECT_TRUE(world.log().Contains("shipped navigation cache"));
+    EXPECT_EQ(FileBytes(shipped), lying.Bytes());
+    EXPECT_FALSE(std::filesystem::exists(shipped + ".unreadable.1"));
+    EXPECT_EQ(FileBytes(file), good.Bytes());
+    std::filesystem::remove_all(folder);
+}
+
+// A damaged cache that cannot be moved aside (a read-only folder) is the only copy: the mesh is
+// baked, but the file is not written over.
+TEST_F(NavTest, ADamagedCacheThatCannotBeKeptAsideIsNotWrittenOver) {
+    std::string folder = (std::filesystem::temp_directory_path() / "qnav-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::string file = folder + "/navmesh.cache";
+    nav.SetCacheFolder(folder);
+    ASSERT_TRUE(Bake());
+    CacheFile lying = CacheFile::Read(file);
+    auto h = lying.Header();
+    h.vertCount += 100000;
+    lying.SetHeader(h);
+    lying.Write(file);
+    // Only the move aside fails; the cache's own write would go through.
+    SetFileFaultHook([](FileStep step, const std::string& path) {
+        return step == FileStep::Rename && path.ends_with(".unreadable.1") ? EROFS : 0;
+    });
+    const bool baked = Bake();
+    SetFileFaultHook({});
+    EXPECT_TRUE(baked);
+    EXPECT_FALSE(nav.lastBakeFromCache());
+    EXPECT_TRUE(world.log().Contains("could not be kept aside"));
+    EXPECT_EQ(FileBytes(file), lying.Bytes());
     std::filesystem::remove_all(folder);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/render/Rendering.h"
+#include "engine/render/TextWrap.h"
 #include "engine/render/UiPainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -193,6 +194,22 @@ TEST_F(UiFixture, TextIsLaidOutInItsRectangleWithTheFontAtlasAndColourTags) {
         lowest = std::min(lowest, v.position.y);
     }
     EXPECT_LT(lowest, 330);
+}
+
+// A label lays out a bounded number of characters, however long its text (a name from a
+// damaged save): two million characters draw no more than the bound's glyphs.
+TEST_F(UiFixture, ALabelLaysOutABoundedNumberOfCharacters) {
+    GameObject& go = world.CreateObject("Label", &canvas->transform());
+    go.AddComponent<RectTransform>().sizeDelta = {300, 60};
+    auto& text = go.AddComponent<Text>();
+    text.fontSize = 20;
+    text.text = "ab";
+    if (Paint().empty()) GTEST_SKIP() << "DejaVuSans.ttf (fonts-dejavu-core) is not installed";
+    text.text.clear();
+    for (int i = 0; i < 1'000'000; ++i)
+        text.text += "\xc3\xbc ";  // two million characters, half of them drawn
+    const UiDrawList list = Paint();
+    EXPECT_EQ(list.vertices.size(), kMaxLaidOutCharacters / 2 * 4);
 }
 
 }  // namespace

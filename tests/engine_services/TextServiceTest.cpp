@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "engine/app/ContentFolder.h"
 #include "engine/i18n/TextService.h"
 #include "engine/log/Log.h"
+#include "engine/render/Font.h"
 
 namespace {
 
@@ -175,3 +177,36 @@ TEST(ContentFolder, EnvironmentThenBesideTheExecutableThenTheSourceTree) {
 }
 
 }  // namespace
+
+// A language's font name is joined into a file path: one that is a path is refused, by the
+// language file's reader and by the font library.
+TEST_F(TextServiceTest, AFontNameThatIsAPathIsRefused) {
+    for (const std::string font :
+         {"../../../etc/passwd", "fonts/Evil", "..", "a\\\\b" /* read as a\b */}) {
+        SCOPED_TRACE(font);
+        dir.Write("es.json", LocaleFile("es", "Español", font, R"("On": "Sí")"));
+        Log own;
+        TextService texts(own, dir.path());
+        ASSERT_TRUE(texts.HasLanguage("es"));
+        EXPECT_EQ(texts.FontName("es"), "");
+        EXPECT_TRUE(own.Contains("refused"));
+        ASSERT_TRUE(texts.SetCurrentLanguage("es"));
+        EXPECT_EQ(texts.Get("On"), "Sí");
+    }
+}
+
+TEST(FontLibrary, AFontNameThatIsAPathIsNotOpened) {
+    TempDir dir;
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::filesystem::create_directories(dir.path() + "/fonts");
+    std::filesystem::copy_file(dejavu, dir.path() + "/fonts/DejaVuSans.ttf");
+    std::filesystem::copy_file(dejavu, dir.path() + "/Outside.ttf");
+    Log log;
+    Engine::FontLibrary fonts(log);
+    fonts.searchPaths = {dir.path() + "/fonts"};
+    const Engine::Font* outside = fonts.Get("../Outside");
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->name(), "DejaVuSans");
+    EXPECT_TRUE(log.Contains("not found"));
+    EXPECT_EQ(fonts.Get("DejaVuSans")->name(), "DejaVuSans");
+}

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/log/Log.h"
 
 #include "engine/nav/NavMesh.h"
 #include "engine/terrain/TerrainGenerator.h"
@@ -91,6 +95,82 @@ TEST(TerrainGenerator, TheHeightCacheGivesTheSameWorldAndIsReplacedWhenItDoesNot
         EXPECT_EQ(0, std::memcmp(t.heights.data(), expected.heights.data(),
                                  t.heights.size() * sizeof(float)));
     }
+    std::filesystem::remove_all(folder);
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// `bytes` of a terrain cache with one height changed and the checksum made to match again.
+std::vector<std::uint8_t> WithHeight(std::vector<std::uint8_t> bytes, std::size_t index,
+                                     float height) {
+    std::memcpy(bytes.data() + 28 + index * 4, &height, 4);
+    std::uint64_t h = 1469598103934665603ull;
+    const std::size_t end = bytes.size() - 8;
+    std::size_t i = 0;
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+    }
+    for (; i < end; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    std::memcpy(bytes.data() + end, &h, 8);
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& b) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A cache whose checksum matches but whose heights are of no use (not numbers, far out of the
+// ground's range, or not this ground's) is kept aside as it was, and the heights are computed
+// and written anew; a shipped one is only passed over.
+TEST(TerrainGenerator, HeightsOfNoUseAreKeptAsideAndComputedAnew) {
+    std::string folder = (std::filesystem::temp_directory_path() / "qterrain-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::string file = folder + "/terrain.cache";
+    const TerrainData plain = GenerateTerrain(Small(7), folder);
+    const std::vector<std::uint8_t> good = FileBytes(file);
+    ASSERT_EQ(good.size(), 28 + plain.heights.size() * 4 + 8);
+    ASSERT_EQ(WithHeight(good, 5, plain.heights[5]), good) << "the test writes the game's layout";
+    const std::size_t middle = plain.heights.size() / 2;
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"not a number", WithHeight(good, middle, std::nanf(""))},
+        {"infinite", WithHeight(good, 3, INFINITY)},
+        {"absurd", WithHeight(good, middle + 7, 1e30f)},
+        {"below any lake", WithHeight(good, 0, -5000)},
+        {"not this ground's", WithHeight(good, 0, plain.heights[0] + 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(file, c.bytes);
+        Engine::Log log;
+        bool cached = true;
+        const TerrainData t = GenerateTerrain(Small(7), folder, &cached, {}, &log);
+        EXPECT_FALSE(cached);
+        EXPECT_EQ(t.heights, plain.heights);
+        EXPECT_TRUE(log.Contains("terrain cache " + file + " is damaged"));
+        EXPECT_EQ(FileBytes(file + ".unreadable.1"), c.bytes) << "kept aside as it was";
+        EXPECT_EQ(FileBytes(file), good) << "written anew";
+    }
+    const std::string shipped = folder + "/shipped.cache";
+    WriteBytes(shipped, cases[0].bytes);
+    std::filesystem::remove(file);
+    Engine::Log log;
+    bool cached = true;
+    EXPECT_EQ(GenerateTerrain(Small(7), folder, &cached, shipped, &log).heights, plain.heights);
+    EXPECT_FALSE(cached);
+    EXPECT_TRUE(log.Contains("shipped terrain cache"));
+    EXPECT_EQ(FileBytes(shipped), cases[0].bytes);
+    EXPECT_FALSE(std::filesystem::exists(shipped + ".unreadable.1"));
+    EXPECT_EQ(FileBytes(file), good);
     std::filesystem::remove_all(folder);
 }
 

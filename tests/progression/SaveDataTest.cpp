@@ -27,7 +27,10 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
+#include "progression/MoneySaveData.h"
 #include "progression/SaveData.h"
+#include "progression/SaveFile.h"
+#include "progression/SkillSaveData.h"
 
 namespace {
 
@@ -634,6 +637,10 @@ TEST_F(SaveDataTest, ToolRejectsWhatDoesNotFitWithOneLineAndWritesNothing) {
          "not a save record"},
         {{"write", path}, replace("[true, false]", "[true, 1]"), 1, "boughtMagic[1]"},
         {{"write", path},
+         replace("\"name\": \"Player\"", "\"name\": \"" + std::string(26, 'a') + "\""),
+         1,
+         "longer than 25 characters"},
+        {{"write", path},
          replace("\"gold\": 42", "\"gold\": 42, \"gold\": 43"),
          1,
          "\"gold\" appears twice"},
@@ -682,4 +689,41 @@ TEST_F(SaveDataTest, PlayIsSavedEveryMinuteAndWhenTheWindowLosesTheFocus) {
     paused.world.time().SetTimeScale(0);
     paused.world.Run(2 * 60 * 10, 0.1);
     EXPECT_FALSE(fs::exists(file()));
+}
+
+// A name longer than the first-launch field takes (a save written by another program) is cut to
+// its first 25 characters when the save is loaded, with a warning; nothing else is lost.
+TEST_F(SaveDataTest, AStoredNameLongerThanTheNameFieldIsCutWithAWarning) {
+    for (const std::size_t length : {std::size_t{26}, std::size_t{2'000'000}}) {
+        SCOPED_TRACE(length);
+        std::string name;
+        for (std::size_t i = 0; i < length; ++i)
+            name += "\xc3\xbc";  // two bytes a character
+        Data::SavableList records;
+        auto money = std::make_unique<Data::MoneySaveData>();
+        money->gold = 77;
+        records.push_back(std::move(money));
+        auto skills = std::make_unique<Skills::SkillSaveData>();
+        skills->characters.push_back(std::make_shared<Skills::SkillData::CharacterSkills>(
+            name, 3, 1, 2, 0, 6, 40, Skills::SkillData::CharType::Player,
+            Skills::SkillData::Gender::Female));
+        skills->characters.push_back(std::make_shared<Skills::SkillData::CharacterSkills>(
+            "Mate", Skills::SkillData::CharType::Consort, Skills::SkillData::Gender::Male));
+        records.push_back(std::move(skills));
+        WriteBytes(file(), Data::EncodeSaveFile(records));
+
+        GameRun run(dir.string());
+        const auto player = run.assets.skillData->GetPlayerStats();
+        ASSERT_TRUE(player);
+        std::string cut;
+        for (int i = 0; i < 25; ++i)
+            cut += "\xc3\xbc";
+        EXPECT_EQ(player->Name(), cut);
+        EXPECT_EQ(player->Level(), 6);
+        EXPECT_EQ(player->gender, Skills::SkillData::Gender::Female);
+        EXPECT_EQ(run.assets.skillData->characters[1]->Name(), "Mate");
+        EXPECT_EQ(run.assets.moneyData->Money(), 77);
+        EXPECT_TRUE(LoggedContaining(run.world, "name of " + std::to_string(length) + " characters",
+                                     Engine::LogLevel::Warning));
+    }
 }

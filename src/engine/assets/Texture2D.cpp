@@ -60,6 +60,14 @@ Sprite::Sprite(std::string name, std::shared_ptr<Texture2D> texture)
 Sprite::Sprite(std::string name, std::shared_ptr<Texture2D> texture, SpriteRect rect)
     : name_(std::move(name)), texture_(std::move(texture)), rect_(rect) {}
 
+bool PictureSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    int comp = 0;
+    return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), &width, &height, &comp) != 0;
+}
+
 TexturePtr DecodeImage(std::string name, std::span<const std::uint8_t> bytes, std::string& error) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = "empty or oversized picture";

@@ -65,6 +65,10 @@ inline constexpr int kMaxTextureSize = 8192;
 /// `name`. False with `error` for a bad picture or one larger than kMaxTextureSize a side.
 TexturePtr DecodeImage(std::string name, std::span<const std::uint8_t> bytes, std::string& error);
 
+/// The width and height a picture file declares, read from its header without decoding it;
+/// false for bytes that are no picture.
+bool PictureSize(std::span<const std::uint8_t> bytes, int& width, int& height);
+
 /// Encodes the texture as a PNG file (for tools and tests); empty on failure.
 std::vector<std::uint8_t> EncodePng(const Texture2D& texture);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Font.h"
 #include "engine/storage/AtomicFile.h"
 
 namespace Engine {
@@ -88,6 +89,12 @@ void TextService::LoadFile(const std::string& path, const std::string& code) {
         return skip("\"language.code\" is not \"" + code + "\", the file's name");
     language.displayName = (*meta)["name"].get<std::string>();
     language.fontName = (*meta)["font"].get<std::string>();
+    if (!IsPlainFontName(language.fontName)) {
+        // The name is joined into a path: one that could leave the font folder is refused.
+        log_.Warning("Language file " + path + ": font \"" + language.fontName +
+                     "\" refused (a font is named by its file name); the default font is used");
+        language.fontName.clear();
+    }
 
     auto texts = root.find("texts");
     if (texts == root.end() || !texts->is_object()) return skip("no \"texts\" object");

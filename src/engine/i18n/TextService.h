@@ -13,7 +13,9 @@
 //  - Get(key): the text in the current language, else the English text, else the key itself.
 //  - Failures never throw: a missing folder, a missing English file or a corrupt file is logged
 //    as a warning naming the file, and that language is skipped. A text entry that is not a
-//    string is logged and dropped; the rest of its file is kept.
+//    string is logged and dropped; the rest of its file is kept. A font name that is not a plain
+//    file name (a slash, "..": see IsPlainFontName) is logged and the language gets the default
+//    font ("").
 
 #include <map>
 #include <string>

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -21,6 +22,7 @@
 #include "engine/nav/NavFarAgent.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/DamagedCache.h"
 
 namespace Engine {
 
@@ -109,7 +111,6 @@ bool Take(const std::vector<std::uint8_t>& bytes, std::size_t& at, T& out) {
     return true;
 }
 
-bool ReadCache(const std::string& path, std::uint64_t key, std::vector<TileJob>& jobs);
 void WriteCache(const std::string& path, std::uint64_t key, const std::vector<TileJob>& jobs,
                 Log& log);
 
@@ -298,35 +299,165 @@ void NavMesh::Clear() {
 
 namespace {
 
-// Fills every job's tile from the cache file; false (and nothing filled) when the file is
-// missing, of another key or damaged.
-bool ReadCache(const std::string& path, std::uint64_t key, std::vector<TileJob>& jobs) {
+// Whether `size` bytes at `data` are a whole Detour tile as Bake makes them for tile (tx, ty):
+// every count of the header matches the bytes, every index points inside its table, every
+// number is finite and every area fits the 16 area bits. Detour itself trusts its tiles, so a
+// tile that lies crashes it; this is checked first. `why` says what is wrong.
+bool ValidTile(const unsigned char* data, std::size_t size, int tx, int ty, std::string& why) {
+    auto bad = [&why](std::string text) {
+        why = std::move(text);
+        return false;
+    };
+    dtMeshHeader h;
+    if (size < sizeof h) return bad("a tile is shorter than its header");
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return bad("a tile is not a Detour tile of this version");
+    if (h.x != tx || h.y != ty || h.layer != 0) return bad("a tile is not where it is filed");
+    if (h.polyCount < 1 || h.vertCount < 3 || h.maxLinkCount < 1 ||
+        h.detailMeshCount != h.polyCount || h.detailVertCount < 0 || h.detailTriCount < 1 ||
+        h.bvNodeCount < 0 || h.offMeshConCount != 0 || h.offMeshBase != h.polyCount)
+        return bad("a tile's counts are out of range");
+    // Each table is a multiple of four bytes, in the order Detour lays them out.
+    auto align4 = [](std::uint64_t n) { return (n + 3) & ~std::uint64_t{3}; };
+    const std::uint64_t header = align4(sizeof(dtMeshHeader));
+    const std::uint64_t verts = align4(sizeof(float) * 3 * std::uint64_t(h.vertCount));
+    const std::uint64_t polys = align4(sizeof(dtPoly) * std::uint64_t(h.polyCount));
+    const std::uint64_t links = align4(sizeof(dtLink) * std::uint64_t(h.maxLinkCount));
+    const std::uint64_t details = align4(sizeof(dtPolyDetail) * std::uint64_t(h.detailMeshCount));
+    const std::uint64_t detailVerts = align4(sizeof(float) * 3 * std::uint64_t(h.detailVertCount));
+    const std::uint64_t detailTris = align4(4 * std::uint64_t(h.detailTriCount));
+    const std::uint64_t nodes = align4(sizeof(dtBVNode) * std::uint64_t(h.bvNodeCount));
+    if (header + verts + polys + links + details + detailVerts + detailTris + nodes != size)
+        return bad("a tile's header claims other tables than its bytes hold");
+
+    auto finite = [](const float* f, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (!std::isfinite(f[i])) return false;
+        return true;
+    };
+    const float numbers[] = {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bvQuantFactor};
+    if (!finite(numbers, 4) || !finite(h.bmin, 3) || !finite(h.bmax, 3) || !(h.bvQuantFactor > 0))
+        return bad("a tile's header holds numbers that are not numbers");
+    for (int k = 0; k < 3; ++k)
+        if (!(h.bmin[k] <= h.bmax[k])) return bad("a tile's bounds are inverted");
+
+    // Copies of the tables, so that nothing is read unaligned.
+    std::size_t at = static_cast<std::size_t>(header);
+    auto table = [&](auto& out, std::size_t count, std::uint64_t bytes) {
+        out.resize(count);
+        if (count) std::memcpy(out.data(), data + at, count * sizeof out[0]);
+        at += static_cast<std::size_t>(bytes);
+    };
+    std::vector<float> v, dv;
+    std::vector<dtPoly> p;
+    std::vector<dtPolyDetail> pd;
+    std::vector<unsigned char> dt;
+    std::vector<dtBVNode> bv;
+    table(v, std::size_t(h.vertCount) * 3, verts);
+    table(p, std::size_t(h.polyCount), polys);
+    at += static_cast<std::size_t>(links);  // written by Detour when the tile is added
+    table(pd, std::size_t(h.detailMeshCount), details);
+    table(dv, std::size_t(h.detailVertCount) * 3, detailVerts);
+    table(dt, std::size_t(h.detailTriCount) * 4, detailTris);
+    table(bv, std::size_t(h.bvNodeCount), nodes);
+    if (!finite(v.data(), v.size()) || !finite(dv.data(), dv.size()))
+        return bad("a tile's vertices are not numbers");
+
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& poly = p[std::size_t(i)];
+        const int n = poly.vertCount;
+        if (n < 3 || n > DT_VERTS_PER_POLYGON) return bad("a polygon has a bad corner count");
+        if (poly.getType() != DT_POLYTYPE_GROUND) return bad("a polygon is of an unknown type");
+        if (poly.getArea() >= NavMesh::kAreaCount)
+            return bad("a polygon's area is beyond the 16 area bits");
+        for (int k = 0; k < n; ++k) {
+            if (poly.verts[k] >= h.vertCount) return bad("a polygon's corner is out of range");
+            const unsigned short nei = poly.neis[k];
+            if (nei & DT_EXT_LINK) {
+                if ((nei & 0xff) > 7) return bad("a polygon's border side is out of range");
+            } else if (nei > h.polyCount) {
+                return bad("a polygon's neighbour is out of range");
+            }
+        }
+        const dtPolyDetail& d = pd[std::size_t(i)];
+        if (std::uint64_t(d.vertBase) + d.vertCount > std::uint64_t(h.detailVertCount) ||
+            d.triCount < 1 ||
+            std::uint64_t(d.triBase) + d.triCount > std::uint64_t(h.detailTriCount))
+            return bad("a polygon's detail is out of range");
+        for (unsigned int t = d.triBase; t < d.triBase + d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (dt[std::size_t(t) * 4 + std::size_t(k)] >= n + d.vertCount)
+                    return bad("a detail triangle's corner is out of range");
+    }
+    // The bounding-volume tree is walked front to back: a leaf names a polygon, an inner node
+    // how far on its subtree ends.
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        const int index = bv[std::size_t(i)].i;
+        if (index >= 0 ? index >= h.polyCount : index == INT_MIN || -index > h.bvNodeCount - i)
+            return bad("a tile's bounding-volume tree is out of range");
+    }
+    return true;
+}
+
+enum class CacheRead { Read, Missing, Stale, Damaged };
+
+// Fills every job's tile from the cache file. Missing: no file (or one that cannot be read now);
+// Stale: a sound file of another version, ground or settings; Damaged: anything else, with
+// `why`. Nothing is filled unless the whole file is read.
+CacheRead ReadCache(const std::string& path, std::uint64_t key, std::vector<TileJob>& jobs,
+                    std::string& why) {
     std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(path, bytes, kMaxCacheBytes, nullptr) != ReadStatus::Read) return false;
+    std::string error;
+    const ReadStatus status = ReadWholeFile(path, bytes, kMaxCacheBytes, &error);
+    if (status == ReadStatus::TooLarge) {
+        why = error;
+        return CacheRead::Damaged;
+    }
+    if (status != ReadStatus::Read) return CacheRead::Missing;
+    auto damaged = [&why](const char* text) {
+        why = text;
+        return CacheRead::Damaged;
+    };
     if (bytes.size() < sizeof kCacheMagic + sizeof(std::uint64_t) ||
         std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0)
-        return false;
+        return damaged("not a navigation cache");
     const std::size_t body = bytes.size() - sizeof(std::uint64_t);
     Fnv f;
     f.Add(bytes.data(), body);
     std::uint64_t checksum = 0;
     std::memcpy(&checksum, bytes.data() + body, sizeof checksum);
-    if (checksum != f.h) return false;
+    if (checksum != f.h) return damaged("its checksum does not match");
     bytes.resize(body);
     std::size_t at = sizeof kCacheMagic;
     std::uint32_t version = 0, count = 0;
     std::uint64_t fileKey = 0;
-    if (!Take(bytes, at, version) || version != kCacheVersion || !Take(bytes, at, fileKey) ||
-        fileKey != key || !Take(bytes, at, count) || count != jobs.size())
-        return false;
+    if (!Take(bytes, at, version) || !Take(bytes, at, fileKey)) return damaged("it is cut short");
+    if (version != kCacheVersion || fileKey != key) return CacheRead::Stale;
+    if (!Take(bytes, at, count) || count != jobs.size())
+        return damaged("it holds another number of tiles");
     std::vector<std::pair<std::size_t, std::uint32_t>> tiles;  // offset, size
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t size = 0;
-        if (!Take(bytes, at, size) || bytes.size() - at < size) return false;
+        if (!Take(bytes, at, size) || bytes.size() - at < size) return damaged("it is cut short");
         tiles.emplace_back(at, size);
         at += size;
     }
-    if (at != bytes.size()) return false;
+    if (at != bytes.size()) return damaged("it has bytes after its last tile");
+    std::uint64_t polygons = 0;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const auto [offset, size] = tiles[i];
+        if (size == 0) continue;
+        // Bake never makes a tile where no ground lies.
+        if (jobs[i].triangles.empty()) return damaged("a tile lies where there is no ground");
+        if (!ValidTile(bytes.data() + offset, size, jobs[i].tx, jobs[i].ty, why))
+            return CacheRead::Damaged;
+        dtMeshHeader h;
+        std::memcpy(&h, bytes.data() + offset, sizeof h);
+        polygons += static_cast<std::uint64_t>(h.polyCount);
+    }
+    // A bake without a walkable surface is not kept, so such a file was not written by one.
+    if (polygons == 0) return damaged("it holds no walkable surface");
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         const auto [offset, size] = tiles[i];
         if (size == 0) continue;
@@ -337,13 +468,13 @@ bool ReadCache(const std::string& path, std::uint64_t key, std::vector<TileJob>&
                 jobs[k].data = nullptr;
                 jobs[k].size = 0;
             }
-            return false;
+            return CacheRead::Missing;
         }
         std::memcpy(data, bytes.data() + offset, size);
         jobs[i].data = data;
         jobs[i].size = static_cast<int>(size);
     }
-    return true;
+    return CacheRead::Read;
 }
 
 void WriteCache(const std::string& path, std::uint64_t key, const std::vector<TileJob>& jobs,
@@ -484,9 +615,17 @@ bool NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
 
     const std::string cachePath = cacheFolder_.empty() ? "" : cacheFolder_ + "/navmesh.cache";
     const std::uint64_t key = cachePath.empty() && shippedCache_.empty() ? 0 : CacheKey(g, s);
-    bakeFromCache_ = !cachePath.empty() && ReadCache(cachePath, key, jobs);
-    if (!bakeFromCache_ && !shippedCache_.empty())
-        bakeFromCache_ = ReadCache(shippedCache_, key, jobs);
+    bool mayWrite = !cachePath.empty();
+    auto readCache = [&](const std::string& path, bool shipped) {
+        std::string why;
+        const CacheRead read = ReadCache(path, key, jobs, why);
+        if (read == CacheRead::Damaged &&
+            !SetDamagedCacheAside(path, "navigation cache", why, &world_.log(), shipped))
+            mayWrite = false;
+        return read == CacheRead::Read;
+    };
+    bakeFromCache_ = !cachePath.empty() && readCache(cachePath, false);
+    if (!bakeFromCache_ && !shippedCache_.empty()) bakeFromCache_ = readCache(shippedCache_, true);
     if (!bakeFromCache_) {
         int threads =
             s.threads > 0 ? s.threads : static_cast<int>(std::thread::hardware_concurrency());
@@ -502,7 +641,10 @@ bool NavMesh::Bake(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
         worker();
         for (auto& t : pool)
             t.join();
-        if (!cachePath.empty()) WriteCache(cachePath, key, jobs, world_.log());
+        // Ground without a walkable surface is baked again at every start rather than kept.
+        const bool walkable =
+            std::any_of(jobs.begin(), jobs.end(), [](const TileJob& j) { return j.data; });
+        if (mayWrite && walkable) WriteCache(cachePath, key, jobs, world_.log());
     }
 
     mesh_ = dtAllocNavMesh();

@@ -117,13 +117,17 @@ class NavMesh {
     double lastBakeSeconds() const { return bakeSeconds_; }
     /// Folder where Bake keeps its tiles ("navmesh.cache"), so that a later Bake of the same
     /// ground with the same settings reads them instead of baking (the same mesh, in a
-    /// fraction of the time). A file of another version, ground or settings, or whose checksum
-    /// does not match, is baked anew and replaced. Empty (the default): no file.
+    /// fraction of the time). A file of another version, ground or settings is baked anew and
+    /// replaced. A damaged one (its checksum does not match, a tile does not hold together, it
+    /// holds no walkable surface) is logged and kept aside as "navmesh.cache.unreadable.1"
+    /// (see DamagedCache.h) before the mesh is baked and the file written anew; every tile is
+    /// checked against its bytes before Detour sees it. Ground without a walkable surface writes
+    /// no file. Empty (the default): no file.
     void SetCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
     /// A cache file that comes with the game (read only), made for the ground it ships with:
     /// read when the folder has no file that matches. A file of other ground or settings, or a
-    /// damaged one, is passed over like the folder's (the mesh is baked and the folder's file
-    /// written). Empty (the default): none.
+    /// damaged one (logged, never moved), is passed over: the mesh is baked and the folder's
+    /// file written. Empty (the default): none.
     void SetShippedCache(std::string file) { shippedCache_ = std::move(file); }
     /// Whether the last Bake read its tiles from a cache file (the folder's or the shipped one).
     bool lastBakeFromCache() const { return bakeFromCache_; }

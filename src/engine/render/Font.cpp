@@ -83,6 +83,14 @@ const GlyphQuad& Font::Glyph(char32_t codepoint) const {
     return it == glyphs_.end() ? missing_ : it->second;
 }
 
+bool IsPlainFontName(std::string_view name) {
+    if (name.empty() || name.find("..") != std::string_view::npos) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
 FontLibrary::FontLibrary(Log& log) : log_(log) {}
 
 const Font* FontLibrary::Load(const std::string& name) {
@@ -90,6 +98,7 @@ const Font* FontLibrary::Load(const std::string& name) {
         return it->second->ok() ? it->second.get() : nullptr;
     std::vector<std::uint8_t> bytes;
     for (const std::string& dir : searchPaths) {
+        if (!IsPlainFontName(name)) break;
         std::ifstream in(dir + "/" + name + ".ttf", std::ios::binary);
         if (!in) continue;
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

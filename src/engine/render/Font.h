@@ -3,7 +3,9 @@
 //
 // Fonts are found by name: "<name>.ttf" in the folders of `searchPaths` (the system's DejaVu
 // folder by default). A name that cannot be loaded falls back to DejaVuSans, logged once; when
-// no font at all can be read, text is not drawn (logged once).
+// no font at all can be read, text is not drawn (logged once). A name is a file name, never a
+// path: one with a slash, a backslash, ".." or a control character is refused like a missing
+// font.
 
 #include <cstdint>
 #include <map>
@@ -70,6 +72,10 @@ class FontLibrary {
     std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts_;
     std::map<std::string, const Font*, std::less<>> resolved_;
 };
+
+/// Whether `name` can name a font file: not empty, no slash, backslash, ".." or control
+/// character (so that it cannot reach outside the font folders).
+bool IsPlainFontName(std::string_view name);
 
 /// Decodes UTF-8 into code points; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

@@ -7,6 +7,11 @@
 
 namespace Engine {
 
+/// The most characters of a text one label lays out; the rest is not drawn. The game's longest
+/// text is a few hundred characters; the bound keeps a text from outside (a name in a save
+/// file) from costing more than a bounded share of a frame, whatever its length.
+inline constexpr std::size_t kMaxLaidOutCharacters = 1000;
+
 /// One wrapped line: the characters [begin, end) of the text, `width` wide. A line broken at a
 /// space leaves the space out.
 struct WrappedLine {

@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
+#include "engine/i18n/Utf8.h"
 #include "engine/render/Rendering.h"
 #include "engine/render/TextWrap.h"
 #include "engine/ui/Canvas.h"
@@ -149,7 +150,9 @@ struct Painter {
     static std::vector<Glyph> Parse(const std::string& text, Color base) {
         std::vector<Glyph> out;
         std::vector<Color> stack{base};
-        const std::u32string cps = DecodeUtf8(text);
+        // Characters beyond the bound, tags among them, are not looked at.
+        const std::u32string cps = DecodeUtf8(
+            std::string_view(text).substr(0, CodePointPrefixBytes(text, kMaxLaidOutCharacters)));
         for (std::size_t i = 0; i < cps.size(); ++i) {
             if (cps[i] == U'<') {
                 const std::size_t close = cps.find(U'>', i);

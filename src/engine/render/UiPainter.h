@@ -13,7 +13,8 @@
 //  - RawImage: its texture (by textureId, else by name as a sprite), uvRect of it.
 //  - Text: the text service's current font for "default" fonts, laid out in its rectangle with
 //    word wrap, explicit line breaks and its alignment; rich-text tags are not shown, and
-//    <color=#RRGGBB[AA]> or <color=name> colours what follows until </color>.
+//    <color=#RRGGBB[AA]> or <color=name> colours what follows until </color>. At most
+//    kMaxLaidOutCharacters characters of a text (tags included) are laid out (TextWrap.h).
 // The target graphic of a Selectable is tinted: darker while pressed, greyed out when the
 // control is not interactable, a fifth of the way toward white while the mouse is over it
 // (UIEventSystem::hovered).

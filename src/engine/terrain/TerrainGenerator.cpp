@@ -10,6 +10,7 @@
 #include "engine/core/ParallelFor.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/DamagedCache.h"
 
 namespace Engine {
 
@@ -102,6 +103,7 @@ float Bowl(float d, float waterLevel, float depth, float rim) {
 
 constexpr char kCacheMagic[8] = {'Q', 'T', 'E', 'R', 'R', 'A', 'I', 'N'};
 constexpr std::uint32_t kCacheVersion = 1;
+constexpr std::size_t kMaxCacheBytes = std::size_t{256} << 20;
 
 // FNV-1a over 64-bit words (the tail byte by byte): a few milliseconds for megabytes.
 std::uint64_t Hash(const std::uint8_t* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
@@ -137,19 +139,33 @@ std::string CachePath(const std::string& folder) {
     return folder + "/terrain.cache";
 }
 
-// The cached heights of a grid of `columns` x `rows` for `key` in the file at `path`; false
-// when there is no such file, or it is of another key or size, or damaged.
-bool ReadHeights(const std::string& path, std::uint64_t key, int columns, int rows,
-                 std::vector<float>& heights) {
+enum class CacheRead { Read, Missing, Stale, Damaged };
+
+// The cached heights of a grid of `columns` x `rows` for `key` in the file at `path`. Missing:
+// no file (or none that can be read now); Stale: a sound file of another version, settings or
+// grid; Damaged: anything else, with `why`. `heights` is only filled on Read; whether the
+// heights are of any use is the caller's to judge.
+CacheRead ReadHeights(const std::string& path, std::uint64_t key, int columns, int rows,
+                      std::vector<float>& heights, std::string& why) {
     const std::size_t count = static_cast<std::size_t>(columns) * rows;
     const std::size_t size = sizeof kCacheMagic + 4 + 8 + 4 + 4 + count * sizeof(float) + 8;
+    const std::size_t head = sizeof kCacheMagic + 4 + 8 + 4 + 4;
     std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(path, bytes, size, nullptr) != ReadStatus::Read || bytes.size() != size ||
+    const ReadStatus status = ReadWholeFile(path, bytes, kMaxCacheBytes, nullptr);
+    if (status == ReadStatus::Missing || status == ReadStatus::NotRegular ||
+        status == ReadStatus::Failed)
+        return CacheRead::Missing;
+    auto damaged = [&why](const char* text) {
+        why = text;
+        return CacheRead::Damaged;
+    };
+    if (status == ReadStatus::TooLarge || bytes.size() < head + 8 ||
         std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0)
-        return false;
+        return damaged("not a terrain cache");
     std::uint64_t checksum = 0;
-    std::memcpy(&checksum, bytes.data() + size - 8, 8);
-    if (checksum != Hash(bytes.data(), size - 8)) return false;
+    std::memcpy(&checksum, bytes.data() + bytes.size() - 8, 8);
+    if (checksum != Hash(bytes.data(), bytes.size() - 8))
+        return damaged("its checksum does not match");
     std::size_t at = sizeof kCacheMagic;
     std::uint32_t version = 0;
     std::uint64_t fileKey = 0;
@@ -159,13 +175,14 @@ bool ReadHeights(const std::string& path, std::uint64_t key, int columns, int ro
     std::memcpy(&fileColumns, bytes.data() + at + 12, 4);
     std::memcpy(&fileRows, bytes.data() + at + 16, 4);
     if (version != kCacheVersion || fileKey != key || fileColumns != columns || fileRows != rows)
-        return false;
+        return CacheRead::Stale;
+    if (bytes.size() != size) return damaged("its size does not match its grid");
     heights.resize(count);
     std::memcpy(heights.data(), bytes.data() + at + 20, count * sizeof(float));
-    return true;
+    return CacheRead::Read;
 }
 
-void WriteHeights(const std::string& folder, std::uint64_t key, int columns, int rows,
+void WriteHeights(const std::string& path, std::uint64_t key, int columns, int rows,
                   const std::vector<float>& heights) {
     std::vector<std::uint8_t> bytes(kCacheMagic, kCacheMagic + sizeof kCacheMagic);
     auto put = [&bytes](const void* p, std::size_t n) {
@@ -181,7 +198,7 @@ void WriteHeights(const std::string& folder, std::uint64_t key, int columns, int
     const std::uint64_t checksum = Hash(bytes.data(), bytes.size());
     put(&checksum, 8);
     // A cache that cannot be written is computed again next time.
-    WriteFileAtomically(CachePath(folder), std::span<const std::uint8_t>(bytes), nullptr);
+    WriteFileAtomically(path, std::span<const std::uint8_t>(bytes), nullptr);
 }
 
 }  // namespace
@@ -263,7 +280,7 @@ TerrainData GenerateTerrain(const TerrainSettings& input) {
 }
 
 TerrainData GenerateTerrain(const TerrainSettings& input, const std::string& cacheFolder,
-                            bool* fromCache, const std::string& shippedCache) {
+                            bool* fromCache, const std::string& shippedCache, Log* log) {
     if (fromCache) *fromCache = false;
     TerrainData t;
     t.settings = Sanitized(input);
@@ -292,46 +309,85 @@ TerrainData GenerateTerrain(const TerrainSettings& input, const std::string& cac
     const float riverWave1 = rng.Range(0.7f, 1.3f) * s.sizeX / 2.5f;
     const float riverWave2 = rng.Range(0.7f, 1.3f) * s.sizeX / 7.0f;
 
-    const std::uint64_t key =
-        cacheFolder.empty() && shippedCache.empty() ? 0 : CacheKey(t.settings);
-    bool cached = !cacheFolder.empty() &&
-                  ReadHeights(CachePath(cacheFolder), key, t.columns, t.rows, t.heights);
-    if (!cached && !shippedCache.empty())
-        cached = ReadHeights(shippedCache, key, t.columns, t.rows, t.heights);
-    if (fromCache) *fromCache = cached;
-    if (!cached) t.heights.resize(static_cast<std::size_t>(t.columns) * t.rows);
-    // Every grid point on its own: rows in parallel give the same heights.
-    if (!cached)
-        ParallelFor(t.rows, 32, [&](int rowBegin, int rowEnd) {
-            for (int r = rowBegin; r < rowEnd; ++r) {
-                const float z = t.origin.z + r * s.cellSize;
-                for (int c = 0; c < t.columns; ++c) {
-                    const float x = t.origin.x + c * s.cellSize;
-                    const float nx = x / s.hillScale, nz = z / s.hillScale;
-                    // Gentle domain warp keeps the hills from lining up with the noise lattice.
-                    const float wx = nx + 0.3f * warp.Fbm(nx * 0.5f, nz * 0.5f);
-                    const float wz = nz + 0.3f * warp.Fbm(nx * 0.5f + 17, nz * 0.5f + 31);
-                    float h = s.baseHeight + s.hillHeight * hills.Fbm(wx, wz);
-                    for (const Lake& l : lakes) {
-                        const float dx = x - l.x, dz = z - l.z;
-                        const float d = std::sqrt(dx * dx + dz * dz) / l.radius;
-                        h = std::min(h, Bowl(d, s.waterLevel, s.lakeDepth, 1.0f));
-                    }
-                    if (s.river) {
-                        const float course =
-                            riverZ +
-                            s.riverMeander * 0.7f * std::sin(x / riverWave1 + riverPhase1) +
-                            s.riverMeander * 0.3f * std::sin(x / riverWave2 + riverPhase2);
-                        const float d = std::abs(z - course) / (s.riverWidth / 2);
-                        h = std::min(h, Bowl(d, s.waterLevel, s.riverDepth, 0.8f));
-                    }
-                    t.heights[static_cast<std::size_t>(r) * t.columns + c] = h;
+    // The ground's height at grid point (c, r); every point on its own.
+    auto heightAt = [&](int c, int r) {
+        const float z = t.origin.z + r * s.cellSize;
+        const float x = t.origin.x + c * s.cellSize;
+        const float nx = x / s.hillScale, nz = z / s.hillScale;
+        // Gentle domain warp keeps the hills from lining up with the noise lattice.
+        const float wx = nx + 0.3f * warp.Fbm(nx * 0.5f, nz * 0.5f);
+        const float wz = nz + 0.3f * warp.Fbm(nx * 0.5f + 17, nz * 0.5f + 31);
+        float h = s.baseHeight + s.hillHeight * hills.Fbm(wx, wz);
+        for (const Lake& l : lakes) {
+            const float dx = x - l.x, dz = z - l.z;
+            const float d = std::sqrt(dx * dx + dz * dz) / l.radius;
+            h = std::min(h, Bowl(d, s.waterLevel, s.lakeDepth, 1.0f));
+        }
+        if (s.river) {
+            const float course = riverZ +
+                                 s.riverMeander * 0.7f * std::sin(x / riverWave1 + riverPhase1) +
+                                 s.riverMeander * 0.3f * std::sin(x / riverWave2 + riverPhase2);
+            const float d = std::abs(z - course) / (s.riverWidth / 2);
+            h = std::min(h, Bowl(d, s.waterLevel, s.riverDepth, 0.8f));
+        }
+        return h;
+    };
+    // Whether cached heights are this ground's: every one a number within the range the noise
+    // and the bowls can reach (with room to spare), and a spread of points the same as computed
+    // now (within a few centimetres, so that another compiler's rounding passes).
+    auto plausible = [&](const std::vector<float>& heights, std::string& why) {
+        const float hill = std::abs(s.hillHeight) * 1.6f;
+        const float low = std::min({s.baseHeight - hill, s.waterLevel - std::abs(s.lakeDepth),
+                                    s.waterLevel - std::abs(s.riverDepth)}) -
+                          hill - 10;
+        const float high = s.baseHeight + hill + hill + 10;
+        for (float h : heights)
+            if (!(h >= low && h <= high)) {
+                why = std::isfinite(h) ? "a height lies far outside the ground's range"
+                                       : "a height is not a number";
+                return false;
+            }
+        constexpr int kSpread = 5;
+        for (int i = 0; i < kSpread; ++i)
+            for (int k = 0; k < kSpread; ++k) {
+                const int c = (t.columns - 1) * i / (kSpread - 1);
+                const int r = (t.rows - 1) * k / (kSpread - 1);
+                const float h = heights[static_cast<std::size_t>(r) * t.columns + c];
+                if (!(std::abs(h - heightAt(c, r)) <= 0.05f)) {
+                    why = "its heights are not this ground's";
+                    return false;
                 }
             }
+        return true;
+    };
+
+    const std::uint64_t key =
+        cacheFolder.empty() && shippedCache.empty() ? 0 : CacheKey(t.settings);
+    const std::string cachePath = cacheFolder.empty() ? std::string() : CachePath(cacheFolder);
+    bool mayWrite = !cachePath.empty();
+    auto readCache = [&](const std::string& path, bool shipped) {
+        std::string why;
+        CacheRead read = ReadHeights(path, key, t.columns, t.rows, t.heights, why);
+        if (read == CacheRead::Read && !plausible(t.heights, why)) read = CacheRead::Damaged;
+        if (read == CacheRead::Damaged &&
+            !SetDamagedCacheAside(path, "terrain cache", why, log, shipped))
+            mayWrite = false;
+        return read == CacheRead::Read;
+    };
+    bool cached = !cachePath.empty() && readCache(cachePath, false);
+    if (!cached && !shippedCache.empty()) cached = readCache(shippedCache, true);
+    if (fromCache) *fromCache = cached;
+    if (!cached) {
+        t.heights.assign(static_cast<std::size_t>(t.columns) * t.rows, 0.0f);
+        // Rows in parallel give the same heights.
+        ParallelFor(t.rows, 32, [&](int rowBegin, int rowEnd) {
+            for (int r = rowBegin; r < rowEnd; ++r)
+                for (int c = 0; c < t.columns; ++c)
+                    t.heights[static_cast<std::size_t>(r) * t.columns + c] = heightAt(c, r);
         });
+    }
     // The shipped file serves every start: no copy of it is kept.
-    if (!cached && !cacheFolder.empty())
-        WriteHeights(cacheFolder, key, t.columns, t.rows, t.heights);
+    if (!cached && mayWrite) WriteHeights(cachePath, key, t.columns, t.rows, t.heights);
 
     // Start point: the first dry, gentle grid point on rings around the centre.
     auto goodStart = [&](float x, float z) {

@@ -22,6 +22,7 @@
 
 namespace Engine {
 
+class Log;
 struct NavMeshGeometry;
 
 struct TerrainSettings {
@@ -109,12 +110,17 @@ struct TerrainData {
 TerrainData GenerateTerrain(const TerrainSettings& settings);
 /// The same, with the height grid (the costly part) kept in `cacheFolder` ("terrain.cache"):
 /// a later call with the same settings reads it instead of computing it, and gives the same
-/// data bit for bit. A file of another version or other settings, or whose checksum does not
-/// match, is computed anew and replaced; deleting it is always safe. An empty folder keeps no
-/// file. `fromCache`, when given, tells whether the heights were read. `shippedCache`, when not
-/// empty, is a cache file that comes with the game (read only): read when the folder has no
-/// file that matches, and passed over like the folder's when it does not match either.
+/// data bit for bit. A file of another version or other settings is computed anew and
+/// replaced. A damaged one (its checksum does not match, or its heights are not numbers, lie
+/// far outside what the settings can make or differ from a spread of points computed anew) is
+/// logged to `log` (when given) and kept aside as "terrain.cache.unreadable.1" (see
+/// DamagedCache.h) before the heights are computed and the file written anew; deleting the file
+/// is always safe. An empty folder keeps no file. `fromCache`, when given, tells whether the
+/// heights were read. `shippedCache`, when not empty, is a cache file that comes with the game
+/// (read only): read when the folder has no file that matches, and passed over (a damaged one
+/// logged, never moved) when it does not match either.
 TerrainData GenerateTerrain(const TerrainSettings& settings, const std::string& cacheFolder,
-                            bool* fromCache = nullptr, const std::string& shippedCache = {});
+                            bool* fromCache = nullptr, const std::string& shippedCache = {},
+                            Log* log = nullptr);
 
 }  // namespace Engine
