@@ -16,6 +16,7 @@
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
+#include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/storage/DataFolder.h"
@@ -59,6 +60,8 @@ class PlantButtonTest : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         world = std::make_unique<Engine::World>(5);
+        // A release build in every build type: no ad break before the windows' follow-ups.
+        world->Service<Engine::Application>().SetDevelopmentBuild(false);
         world->EmplaceService<Engine::DataFolder>(dir.string());
         world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
         Engine::AdSdkConfig ads;
