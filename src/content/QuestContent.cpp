@@ -20,6 +20,7 @@
 #include "engine/render/MeshShapes.h"
 #include "engine/render/Renderer.h"
 #include "engine/terrain/TerrainGenerator.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
@@ -259,6 +260,39 @@ Engine::NavMeshAgent& Agent(GameObject& go, float speed) {
     return agent;
 }
 
+// The item-placing button, on a screen canvas of the area's own: each copy of the area
+// carries its button and takes it along when the quest's content goes. The canvas is laid out
+// like the game's and drawn under it, so that the game's windows cover the button.
+void PlaceButton(Engine::World& world, GameObject& area,
+                 Data::Levels::QuestCanvasInstantiate& canvas) {
+    GameObject& screen = world.CreateObject("QuestPlaceCanvas", &area.transform());
+    auto& layout = screen.AddComponent<Engine::Canvas>();
+    layout.referenceResolution = {1920, 1080};
+    layout.matchWidthOrHeight = 0.5f;
+    layout.sortingOrder = -1;
+    screen.AddComponent<Engine::RectTransform>();
+    GameObject& buttonObject = world.CreateObject("QuestPlaceButton", &screen.transform());
+    auto& rect = buttonObject.AddComponent<Engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {1, 0};
+    rect.anchoredPosition = {-200, 260};
+    rect.sizeDelta = {240, 80};
+    auto& image = buttonObject.AddComponent<Engine::Image>();
+    image.color = Engine::Color(0.15f, 0.35f, 0.15f, 0.9f);
+    auto& button = buttonObject.AddComponent<Engine::Button>();
+    button.targetGraphic = &image;
+    GameObject& labelObject = world.CreateObject("Text", &buttonObject.transform());
+    auto& labelRect = labelObject.AddComponent<Engine::RectTransform>();
+    labelRect.anchorMin = {0, 0};
+    labelRect.anchorMax = {1, 1};
+    auto& label = labelObject.AddComponent<Engine::Text>();
+    label.fontSize = 28;
+    label.alignment = Engine::TextAnchor::MiddleCenter;
+    label.raycastTarget = false;
+    buttonObject.SetActive(false);
+    canvas.button = &button;
+    canvas.buttonText = &label;
+}
+
 // The templates of one piece, appended to `out`.
 void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
                const WildlifeContent* wildlife, const std::string& prefix,
@@ -347,6 +381,7 @@ void MakePiece(Engine::World& world, const Piece& p, const Reachable& ground,
             GameObject& sapling = world.CreateTemplate(prefix + "Planted");
             Mesh(world, sapling.transform(), "Look", Engine::Shapes::Cone(0.4f, 1.6f, p.color));
             canvas.instantiateObj = sapling;
+            PlaceButton(world, go, canvas);
             go.AddComponent<Data::Levels::QuestOnTriggerActivateObject>().canvas = &canvas;
             out.emplace_back(go);
             return;
@@ -541,31 +576,6 @@ QuestObjects BuildQuests(Engine::World& world, const QuestContentConfig& config,
             if (!go) continue;
             for (auto* race : go->GetComponentsInChildren<Data::Levels::RaceQuest>(true))
                 race->countdownText = refs.screens.raceCountdown;
-            for (auto* canvas :
-                 go->GetComponentsInChildren<Data::Levels::QuestCanvasInstantiate>(true)) {
-                if (!refs.screens.hud) continue;
-                GameObject& buttonObject = world.CreateObject("QuestPlaceButton", refs.screens.hud);
-                auto& rect = buttonObject.AddComponent<Engine::RectTransform>();
-                rect.anchorMin = rect.anchorMax = {1, 0};
-                rect.anchoredPosition = {-200, 260};
-                rect.sizeDelta = {240, 80};
-                auto& image = buttonObject.AddComponent<Engine::Image>();
-                image.color = Engine::Color(0.15f, 0.35f, 0.15f, 0.9f);
-                auto& button = buttonObject.AddComponent<Engine::Button>();
-                button.targetGraphic = &image;
-                GameObject& labelObject = world.CreateObject("Text", &buttonObject.transform());
-                auto& labelRect = labelObject.AddComponent<Engine::RectTransform>();
-                labelRect.anchorMin = {0, 0};
-                labelRect.anchorMax = {1, 1};
-                auto& label = labelObject.AddComponent<Engine::Text>();
-                label.font = world.Service<Engine::TextService>().FontName();
-                label.fontSize = 28;
-                label.alignment = Engine::TextAnchor::MiddleCenter;
-                label.raycastTarget = false;
-                buttonObject.SetActive(false);
-                canvas->button = &button;
-                canvas->buttonText = &label;
-            }
         }
 
     GameObject& controllerObject = world.CreateObject("QuestController");

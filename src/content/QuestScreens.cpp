@@ -38,7 +38,6 @@ std::array<Engine::Ref<Engine::Image>, 3> Stars(SceneBuilder& b, Transform& pare
 QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hud,
                                Game::GameTimeController& time) {
     QuestScreens out;
-    out.hud = &hud;
     Engine::TextService& texts = b.Texts();
     auto& mission = b.Label(hud, "MissionText", "", kTop, {0, -120}, {1000, 50}, 30);
     mission.gameObject().SetActive(false);

@@ -24,8 +24,6 @@ struct QuestScreens {
     Game::LevelUpMenu* levelUp = nullptr;
     /// The race's big countdown label (inactive until a race starts).
     Engine::Text* raceCountdown = nullptr;
-    /// Parent of the item-placing buttons quest content shows.
-    Transform* hud = nullptr;
 };
 
 /// Builds the windows under `canvas`, the goal text and countdown label under `hud`, and their

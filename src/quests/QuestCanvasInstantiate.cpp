@@ -9,13 +9,26 @@
 namespace Quillomb::Data::Levels {
 
 void QuestCanvasInstantiate::Start() {
-    if (buttonText) buttonText->text = world().Service<Engine::TextService>().Get(localizationText);
+    if (buttonText) {
+        const auto& texts = world().Service<Engine::TextService>();
+        buttonText->text = texts.Get(localizationText);
+        buttonText->font = texts.FontName();
+    }
     if (Game::GameState* hub = Game::GameState::instance())
         if (Game::Player* p = hub->player.get()) player = &p->transform();
     if (button) {
         button->onClick.RemoveAllListeners();
         button->onClick.AddListener(this, &QuestCanvasInstantiate::OnClick);
         button->gameObject().SetActive(false);
+    }
+}
+
+void QuestCanvasInstantiate::OnDestroy() {
+    // A button that outlives this component (one that is not part of its content) keeps no
+    // handler into it, and no longer shows.
+    if (Engine::Button* b = button.get()) {
+        b->onClick.RemoveListener(this, &QuestCanvasInstantiate::OnClick);
+        b->gameObject().SetActive(false);
     }
 }
 

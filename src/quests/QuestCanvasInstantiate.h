@@ -1,7 +1,8 @@
 #pragma once
 // An item-placing button that quest content carries: pressed, it casts a ray down beside and
 // ahead of the player's animal and, where it meets the ground, places a copy of its template and
-// reports the item to the hub.
+// reports the item to the hub. The button belongs to the content (a copy of the content carries
+// a copy of its button); the click handler goes when this component goes.
 
 #include <string>
 
@@ -32,8 +33,14 @@ class QuestCanvasInstantiate : public Engine::Behaviour {
     void ActivateCanvas(bool activate);
     void OnClick();
 
+    void OnCloned(const Engine::CloneMap& map) override {
+        map.Remap(button);
+        map.Remap(buttonText);
+    }
+
   protected:
     void Start() override;
+    void OnDestroy() override;
 };
 
 }  // namespace Quillomb::Data::Levels

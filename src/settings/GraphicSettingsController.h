@@ -27,7 +27,8 @@ class GraphicSettingsController : public Engine::Behaviour {
     /// Raised after every quality change made here.
     static Engine::Event<> QualityChanged;
 
-    /// The stored index, or the engine's current level when none is stored.
+    /// The stored index, or the engine's current level when none (or no whole number) is
+    /// stored.
     int IndexCurrentQuality() const;
     /// Stores `index` as "indQual" (and writes the settings file).
     void SetIndexCurrentQuality(int index);

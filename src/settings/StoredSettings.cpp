@@ -14,9 +14,16 @@ namespace Quillomb::Menu::Settings {
 void ApplyStoredSettings(Engine::World& world) {
     auto& settings = world.Service<Engine::Settings>();
     auto& quality = world.Service<Engine::QualitySettings>();
-    if (settings.HasKey(GraphicSettingsController::kQualityKey))
-        quality.SetQualityLevel(GraphicSettingsController::Wrap(
-            settings.GetInt(GraphicSettingsController::kQualityKey), quality.count()));
+    const char* qualityKey = GraphicSettingsController::kQualityKey;
+    if (settings.HasInt(qualityKey)) {
+        quality.SetQualityLevel(
+            GraphicSettingsController::Wrap(settings.GetInt(qualityKey), quality.count()));
+    } else if (settings.HasKey(qualityKey)) {
+        // Not a level index (a text or a float): the engine keeps its own level, as when
+        // nothing is stored, until an arrow stores a level again.
+        world.log().Warning(std::string("The stored quality level '") + qualityKey +
+                            "' is not a whole number; the quality stays at the default level");
+    }
     SoundSettings::SetSoundVolume(world);
 
     auto& texts = world.Service<Engine::TextService>();

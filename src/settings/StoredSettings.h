@@ -1,7 +1,8 @@
 #pragma once
 // What the settings screen stored, applied when the game starts: the quality level ("indQual",
-// wrapped into the engine's levels), the sound state ("sndState") and the language
-// ("language", a language code). From then on every language change is stored at once.
+// wrapped into the engine's levels; a value that is no whole number leaves the engine's own
+// level), the sound state ("sndState") and the language ("language", a language code). From
+// then on every language change is stored at once.
 
 namespace Engine {
 class World;

@@ -440,6 +440,39 @@ TEST_F(PhysicsTest, AnImpulseSendsABodyFlyingUntilItsBodyIsRemoved) {
     EXPECT_EQ(crate.transform().position(), flying);  // no body, nothing moves it
 }
 
+TEST_F(PhysicsTest, ABodyRemovedAfterItsFlightLeavesItsColliderWhereTheObjectIs) {
+    constexpr int kProps = 1 << 9;
+    Box("ground", {0, -0.5f, 0}, {200, 1, 200}, 8);
+    GameObject& crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1}, 9);
+    Vector3 stood = crate.transform().position();
+    for (int flight = 0; flight < 2; ++flight) {
+        SCOPED_TRACE(flight);
+        auto& rb = crate.AddComponent<Rigidbody>();
+        rb.SetMass(50);
+        rb.AddForce({0, 5 * 50, 5 * 50}, ForceMode::Impulse);
+        world.Run(30, kFrame);
+        // It comes to a stop (in the air, so that nothing nudges it) and stays still a while.
+        rb.SetUseGravity(false);
+        rb.SetVelocity({});
+        rb.SetAngularVelocity({});
+        world.Run(5, kFrame);
+        const Vector3 lies = crate.transform().position();
+        EXPECT_GT(lies.z, stood.z + 2);
+        world.Destroy(rb);
+        world.Run(2, kFrame);
+
+        // The box is where the crate is, and nothing is left at the old spot.
+        EXPECT_FALSE(physics.CheckSphere(stood, 0.3f, kProps));
+        EXPECT_FALSE(physics.Raycast(stood + Vector3{0, 0, -5}, {0, 0, 1}, 4.6f, kProps));
+        const auto hit = physics.Raycast(lies + Vector3{0, 5, 0}, {0, -1, 0}, 10, kProps);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject(), &crate);
+        EXPECT_NEAR(hit->distance, 4.5f, 0.05f);
+        EXPECT_EQ(crate.transform().position(), lies);
+        stood = lies;  // the next flight starts from there
+    }
+}
+
 TEST_F(PhysicsTest, BodiesFallAndRestWhileKinematicOnesStay) {
     Box("ground", {0, -0.5f, 0}, {20, 1, 20}, 8);
     GameObject& falling = Box("falling", {0, 3, 0}, {1, 1, 1});

@@ -5,6 +5,7 @@
 #include "content/ContentError.h"
 #include "content/Props.h"
 #include "content/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/ObjectPool.h"
 #include "items/Destructible.h"
@@ -111,6 +112,36 @@ TEST(PropsInTheWorld, TheAnimalStopsAtACrateAndItsAttackKnocksItAwayScoringOnce)
     }
     EXPECT_EQ(scene.scores, std::vector<int>{5});
     EXPECT_GT(crate.transform().position().z, 6);
+}
+
+TEST(PropsInTheWorld, AKnockedCrateIsStruckWhereItLiesOnceItsFlightIsOver) {
+    PropsScene scene;
+    auto& crate = scene.Prop("Crate1");
+    auto& physics = scene.world.Service<Engine::Physics>();
+    const int items = 1 << kItems;
+    const Engine::Vector3 stood = crate.transform().position();
+    scene.animal().transform().SetPosition({stood.x, 0, stood.z - 1.2f});
+    scene.Frames(2);
+    scene.keys().TapButton("Attack1");
+    scene.Seconds(6);  // the flight, and the body's removal 5 s after the knock
+    ASSERT_EQ(crate.GetComponent<Engine::Rigidbody>(), nullptr);
+    const Engine::Vector3 lies = crate.transform().position();
+    ASSERT_GT((lies - stood).magnitude(), 1.5f);
+
+    // No invisible box is left where the crate stood: the animal walks through the spot.
+    EXPECT_FALSE(physics.CheckSphere(stood + Engine::Vector3{0, 0.45f, 0}, 0.3f, items));
+    const auto hit = physics.Raycast(lies + Engine::Vector3{0, 5, 0}, {0, -1, 0}, 10, items);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject(), &crate);
+
+    // Struck where it lies, it flies again.
+    scene.animal().transform().SetPosition({lies.x, 0, lies.z - 1.2f});
+    scene.animal().transform().SetRotation(Engine::Quaternion::identity());
+    scene.Frames(2);
+    scene.keys().TapButton("Attack1");
+    scene.Seconds(1);
+    EXPECT_GT((crate.transform().position() - lies).magnitude(), 1);
+    EXPECT_EQ(scene.scores, std::vector<int>{5});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "ContentDir.h"
@@ -148,6 +149,38 @@ TEST_F(SettingsScreenTest, AStoredIndexOutsideTheLevelsIsWrappedBeforeUse) {
         EXPECT_EQ(EngineLevel(), level) << stored;
         row.right->Click();  // steps from the stored value: 8 and -3 wrap to 0 and 2
         EXPECT_EQ(settings->GetInt("indQual"), level) << stored;
+    }
+}
+
+TEST_F(SettingsScreenTest, AStoredQualityThatIsNoWholeNumberGivesTheDefaultLevel) {
+    const int kDefault = Engine::QualitySettings().GetQualityLevel();
+    ASSERT_EQ(kDefault, 2);  // the richest level
+    const std::function<void()> bad[] = {
+        [&] { settings->SetString("indQual", "1"); },
+        [&] { settings->SetString("indQual", "QualityMedium"); },
+        [&] { settings->SetFloat("indQual", 1.0f); },
+        [&] { settings->SetFloat("indQual", 0.5f); },
+    };
+    for (std::size_t i = 0; i < std::size(bad); ++i) {
+        SCOPED_TRACE(i);
+        Open();
+        bad[i]();
+        ASSERT_TRUE(settings->Save());
+        Open();  // read back from the file, as at the next start
+        ApplyStoredSettings(*world);
+        EXPECT_EQ(EngineLevel(), kDefault);
+        bool warned = false;
+        for (const auto& e : world->log().Entries())
+            warned = warned || (e.level == Engine::LogLevel::Warning &&
+                                e.text.find("indQual") != std::string::npos);
+        EXPECT_TRUE(warned);
+        Row row;
+        Screen<GraphicSettingsController>(row);
+        EXPECT_EQ(EngineLevel(), kDefault);
+        EXPECT_EQ(row.label->text, "High");
+        row.left->Click();  // steps from the default level and stores a good index
+        EXPECT_EQ(settings->GetInt("indQual", -1), 1);
+        EXPECT_EQ(EngineLevel(), 1);
     }
 }
 

@@ -431,9 +431,11 @@ void Physics::SyncCollider(Collider& c) {
         s.inWorld = false;
         s.last = p;
         s.placed = true;
+        s.objectStale = true;
         return;
     }
-    bool moved = !s.placed || !(p == s.last);
+    bool moved = !s.placed || s.objectStale || !(p == s.last);
+    s.objectStale = false;
     if (moved) {
         btTransform t;
         if (c.IsAxisAligned()) {

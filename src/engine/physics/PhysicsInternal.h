@@ -69,6 +69,9 @@ struct ColliderState {
     std::uint64_t placementRevision = 0;
     std::uint64_t topology = 0;
     Rigidbody* ownerBody = nullptr;  // the body that uses this collider as its shape
+    // The Bullet object was left where it stood while a body used the shape: it is placed
+    // anew when the collider stands alone again.
+    bool objectStale = false;
 };
 
 struct BodyState {

@@ -2,7 +2,8 @@
 // A rigid body: lets the physics step move its object. Add and remove it at run time.
 //
 // The body's shape is the first enabled non-trigger collider on the same object (a body without
-// one still falls but touches nothing). After each physics step a dynamic body writes its
+// one still falls but touches nothing); when the body is removed, that collider stands alone
+// again where the object is then. After each physics step a dynamic body writes its
 // object's world position and rotation; an object moved by game code teleports its body before
 // the next step, keeping the velocity. A kinematic body follows its transform and is moved by
 // nothing else.

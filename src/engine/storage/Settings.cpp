@@ -119,6 +119,11 @@ bool Settings::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+bool Settings::HasInt(std::string_view key) const {
+    auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<int>(it->second);
+}
+
 void Settings::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);

@@ -50,6 +50,8 @@ class Settings {
     const std::string& FilePath() const { return filePath_; }
 
     bool HasKey(std::string_view key) const;
+    /// Whether `key` holds an int (not a float or a string).
+    bool HasInt(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
     /// Writes every value to the file atomically, after keeping a damaged file aside. Returns
