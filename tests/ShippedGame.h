@@ -72,6 +72,7 @@ struct GameStart {
     /// registered).
     std::optional<Engine::RuntimePlatform> platform;
     std::optional<bool> mobile;
+    std::optional<bool> developmentBuild;
     Engine::AdSdkMode ads = Engine::AdSdkMode::NeverLoaded;
     /// The stored settings in the data folder, as the game keeps them; otherwise in memory only.
     bool settingsInFolder = false;
@@ -88,6 +89,7 @@ inline std::unique_ptr<Engine::World> StartShippedGame(const std::string& folder
     if (start.width > 0 && start.height > 0) app.SetScreenSize(start.width, start.height);
     if (start.platform) app.SetPlatform(*start.platform);
     if (start.mobile) app.SetMobilePlatform(*start.mobile);
+    if (start.developmentBuild) app.SetDevelopmentBuild(*start.developmentBuild);
     world->EmplaceService<Engine::DataFolder>(folder);
     if (start.settingsInFolder) world->EmplaceService<Engine::Settings>(world->log(), folder);
     world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ReturningPlayer.h"
+#include "ShippedGame.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
 #include "engine/ads/AdSdk.h"
@@ -40,16 +41,11 @@ using namespace Quillomb;
 using Data::Levels::LevelCollectItems;
 using Data::Levels::QuestController;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
-
 constexpr Engine::Vector2 kScreen{1280, 720};
 
 class PlantButtonTest : public ::testing::Test {
   protected:
-    fs::path dir = fs::temp_directory_path() / ("quillomb-plant-" + std::to_string(::getpid()));
+    TestSupport::ScratchFolder folder{"quillomb-plant"};
     std::unique_ptr<Engine::World> world;
     Game::GameState* hub = nullptr;
     QuestController* controller = nullptr;
@@ -57,17 +53,11 @@ class PlantButtonTest : public ::testing::Test {
     std::vector<std::string> items;
 
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        world = std::make_unique<Engine::World>(5);
+        TestSupport::GameStart start;
+        start.seed = 5;
         // A release build in every build type: no ad break before the windows' follow-ups.
-        world->Service<Engine::Application>().SetDevelopmentBuild(false);
-        world->EmplaceService<Engine::DataFolder>(dir.string());
-        world->EmplaceService<Engine::TextService>(world->log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world->Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(*world, Content::LoadDataAssets(ContentDir()), ContentDir());
+        start.developmentBuild = false;
+        world = TestSupport::StartShippedGame(folder.path(), start);
         world->scenes().LoadScene("game");
         TestSupport::AsReturningPlayer(*world);
         world->Run(2, 0.05);
@@ -81,10 +71,7 @@ class PlantButtonTest : public ::testing::Test {
         ASSERT_NE(saplings, nullptr);
         hub->ItemCollected.Add([this](const std::string& item) { items.push_back(item); });
     }
-    void TearDown() override {
-        world.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { world.reset(); }
 
     // Takes the sapling quest and stands its planting area around the animal.
     void TakeTheQuestAndStandInTheArea() {
