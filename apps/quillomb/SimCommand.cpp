@@ -14,6 +14,7 @@
 #include "CommandLine.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
+#include "autoplay/HatPlayer.h"
 #include "autoplay/PersonPlayer.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ShopPlayer.h"
@@ -158,6 +159,9 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         &botObject.AddComponent<Autoplay::FamilyPlayer>());
     const Engine::Ref<Autoplay::TutorialPlayer> tutorialRef(
         &botObject.AddComponent<Autoplay::TutorialPlayer>());
+    // A new player wants a hat, too.
+    Engine::Ref<Autoplay::HatPlayer> hatRef;
+    if (person) hatRef = &botObject.AddComponent<Autoplay::HatPlayer>();
     world.scenes().LoadScene("game");
     Autoplay::SpendingTally spending(world);
     spending.Update();
@@ -259,6 +263,8 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         << " (game time)\n";
     if (const Autoplay::ShopPlayer* s = shopperRef.get()) {
         out << "upgrades:   " << s->upgradesBought << " bought\n";
+        if (const Autoplay::HatPlayer* h = hatRef.get())
+            out << "hats:       " << h->hatsBought << " bought\n";
         out << "prizes:     " << s->prizes << " (" << Signed(s->prizeCoins) << " coins)\n";
         out << "videos:     " << s->videosWatched << " watched, " << s->offersTaken
             << " bonus offers taken\n";
