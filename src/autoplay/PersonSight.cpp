@@ -25,6 +25,8 @@ constexpr float kDeg2Rad = 0.0174532925f;
 constexpr float kItemHeight = 0.6f;
 // An animal without a body capsule.
 constexpr float kAnimalHeight = 0.8f;
+// Metres per game second.
+constexpr float kFastest = 25;
 
 Vector3 Flat(Vector3 v) {
     return {v.x, 0, v.z};
@@ -143,7 +145,9 @@ void PersonSight::See(Engine::Component& thing, Game::AnimalBotCommon* bot, Vect
     } else if (dt > 0 && now - s->lastSeen <= dt * 1.5f) {
         // Seen in the frame before too: how it moves shows.
         const Vector3 moved = Flat(p - s->seenAt) * (1 / (now - s->lastSeen));
-        s->velocity = s->velocity * 0.6f + moved * 0.4f;
+        // Faster than any animal runs: it was put there (a pool hands animals out anywhere),
+        // it did not run there.
+        s->velocity = moved.magnitude() > kFastest ? Vector3{} : s->velocity * 0.6f + moved * 0.4f;
     } else {
         s->velocity = Vector3{};
     }
