@@ -14,8 +14,10 @@
 #include "autoplay/PersonPlayer.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ShopPlayer.h"
+#include "autoplay/SpendingTally.h"
 #include "content/DataAssets.h"
 #include "content/Scenes.h"
+#include "customization/CustomizationData.h"
 #include "engine/ads/AdSdk.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -24,6 +26,8 @@
 #include "engine/storage/DataFolder.h"
 #include "play/GameState.h"
 #include "player/Player.h"
+#include "progression/GameData.h"
+#include "progression/MoneyData.h"
 #include "wildlife/AnimalBot.h"
 #include "wildlife/AnimalBotPeasful.h"
 
@@ -162,6 +166,53 @@ TEST(PersonPlayerTest, BittenItFightsBackAndRunsOnlyWhenBadlyHurt) {
             EXPECT_GT(fleeFramesAfter, 60) << "the flight ended too soon to tell";
         }
     }
+}
+
+// After its first upgrade it saves for the cheapest hat (upgrades get only the coins beyond its
+// price), then buys it through the customization menu, which it closes again.
+TEST(PersonPlayerTest, ItSavesForAHatAndBuysItThroughTheMenu) {
+    Play play(6);
+    Autoplay::SpendingTally tally(play.world());
+    auto step = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
+            play.world().Step(kFrame);
+            tally.Update();
+        }
+    };
+    step(1);
+    auto& money = *Data::GameData::Instance()->moneyData;
+    auto& hats = Data::GameData::Instance()->customiztionData->magic;
+    const auto* shop = play.person().GetComponent<Autoplay::ShopPlayer>();
+    const auto* hatPlayer = play.person().GetComponent<Autoplay::HatPlayer>();
+    // The first coins go to an upgrade (the free prize of a fresh folder may have paid for one).
+    if (shop->upgradesBought == 0) {
+        money.SetMoney(money.Money() + 10);
+        step(3);
+    }
+    ASSERT_GT(shop->upgradesBought, 0);
+    ASSERT_EQ(hatPlayer->hatsBought, 0);
+    EXPECT_FALSE(tally.firstHat);
+
+    // With the cheapest hat's price and 10 coins more it buys the hat, not first an upgrade
+    // (which would leave too little for the hat).
+    int cheapest = 0;
+    for (std::size_t i = 0; i < hats.size(); ++i)
+        if (!hats[i].bought && (cheapest == 0 || hats[i].price < hats[cheapest].price))
+            cheapest = static_cast<int>(i);
+    ASSERT_GT(cheapest, 0);
+    const int upgrades = shop->upgradesBought;
+    money.SetMoney(hats[cheapest].price + 10);
+    const float offered = play.world().time().time();
+    for (int i = 0; i < 10 * 30 && !hats[cheapest].bought; ++i)
+        step(kFrame);
+    EXPECT_TRUE(hats[cheapest].bought);
+    EXPECT_EQ(hatPlayer->hatsBought, 1);
+    EXPECT_EQ(shop->upgradesBought, upgrades);
+    EXPECT_EQ(money.Money(), 10);
+    ASSERT_TRUE(tally.firstHat);
+    EXPECT_GE(*tally.firstHat, offered);
+    step(3);
+    EXPECT_EQ(play.world().time().timeScale(), 1) << "the menu was left open";
 }
 
 // The same seed plays the same; the person does get somewhere in a few minutes.
