@@ -287,6 +287,8 @@ void PersonPlayer::Decide(Game::Player& player, float now) {
         if (thing != chosen_.get()) {
             chosen_ = thing;
             chosenSince_ = now;
+            judgement_ = world().random().Range(judgeMin, judgeMax);
+            glances_.clear();
         }
     };
 
@@ -456,7 +458,15 @@ void PersonPlayer::Act(Game::Player& player, Engine::Animal& animal, float now, 
             const bool sprint = d > (fighting ? 6.0f : 15.0f);
             Steer(off, forward, sprint, player, now);
             if (forward) forwardHeld_ += dt;
-            if (fighting && d <= reach && std::abs(off) < 30 && strikeIn_ <= 0) {
+            // The strike follows what the screen showed a moment ago, as the eye judged it.
+            glances_.push_back({now, d * judgement_, off});
+            const Glance* judged = nullptr;
+            for (const Glance& g : glances_)
+                if (g.at <= now - steerLag) judged = &g;
+            const bool inReach =
+                judged && judged->distance <= reach && std::abs(judged->degrees) < 30;
+            std::erase_if(glances_, [&](const Glance& g) { return g.at < now - steerLag - 0.5f; });
+            if (fighting && inReach && strikeIn_ <= 0) {
                 Hold(Key::J, true);
                 jHeld_ = true;
                 strikeIn_ = strikeInterval;

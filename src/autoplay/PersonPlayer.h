@@ -18,7 +18,10 @@
 //    than needed, lets go, looks again `steerLag` later and corrects: it turns too far and back,
 //    and sprinting (which turns a third as fast) makes it turn too little.
 //  - It goes for the nearest animal it has noticed, whatever it is (but not, while its health
-//    is under `cautiousShare`, one it knows bites), strikes while it is within reach ahead,
+//    is under `cautiousShare`, one it knows bites), and presses J while the animal looks within
+//    `reach` and ahead. It judges that from the screen as it was `steerLag` before, and judges
+//    distances on screen only roughly: each new target looks `judgeMin` to `judgeMax` times as
+//    far as it is, so that some strikes start too far away and miss. It
 //    eats or takes the carcass, and picks up the coins and (while hurt) the health packs it
 //    notices on the way. With nothing in sight it walks on, turning now and then and away
 //    from water it sees ahead.
@@ -74,6 +77,8 @@ class PersonPlayer : public Engine::Behaviour {
     float strikeInterval = 0.3f;
     /// Distance at which a strike reaches, from the player's middle to the animal's.
     float reach = 2.0f;
+    /// How far a target looks, as a factor of how far it is (drawn for each target).
+    float judgeMin = 0.75f, judgeMax = 1.4f;
     float huntRadius = 80, coinRadius = 25, feedRadius = 30;
     /// A chase longer than this is given up for a while.
     float patience = 40;
@@ -112,6 +117,10 @@ class PersonPlayer : public Engine::Behaviour {
     };
     struct Bearing {
         float at = 0, degrees = 0;
+    };
+    // The target as the screen showed it at a time.
+    struct Glance {
+        float at = 0, distance = 0, degrees = 0;
     };
 
     void Follow(Game::GameState* hub);
@@ -153,7 +162,8 @@ class PersonPlayer : public Engine::Behaviour {
     // Decisions.
     float decideIn_ = 0, strikeIn_ = 0, foodShownFor_ = 0, foodClickIn_ = 0;
     Engine::Ref<Engine::Component> target_, chosen_;
-    float chosenSince_ = 0;
+    float chosenSince_ = 0, judgement_ = 1;
+    std::vector<Glance> glances_;
     std::vector<Engine::Vector3> threats_;
     float fleeUntil_ = -1;
     float lookAroundUntil_ = -1;
