@@ -200,7 +200,6 @@ void PersonPlayer::HandlePause(float realDt) {
 }
 
 void PersonPlayer::Play(Game::GameState& hub, Game::Player& player) {
-    Engine::Animal& animal = *player.playerAnimal;
     const float dt = world().time().deltaTime();
     const float now = world().time().time();
     if (jHeld_) {
@@ -208,7 +207,7 @@ void PersonPlayer::Play(Game::GameState& hub, Game::Player& player) {
         jHeld_ = false;
     }
     sight.Look(world(), player.transform(), player.Health());
-    UseFood(hub, player, now);
+    UseFood(hub, player);
 
     // Stuck: W held for a while and little ground covered. It jumps and turns away.
     const Vector3 at = player.transform().position();
@@ -242,11 +241,10 @@ void PersonPlayer::Play(Game::GameState& hub, Game::Player& player) {
         decideIn_ = kDecisionSeconds;
         Decide(player, now);
     }
-    Act(player, animal, now, dt);
+    Act(player, now, dt);
 }
 
-void PersonPlayer::UseFood(Game::GameState& hub, Game::Player& player, float now) {
-    (void)now;
+void PersonPlayer::UseFood(Game::GameState& hub, Game::Player& player) {
     const float dt = world().time().deltaTime();
     foodClickIn_ -= dt;
     Game::FoodController* food = hub.foodController.get();
@@ -406,8 +404,7 @@ void PersonPlayer::Decide(Game::Player& player, float now) {
     target_.Reset();
 }
 
-void PersonPlayer::Act(Game::Player& player, Engine::Animal& animal, float now, float dt) {
-    (void)animal;
+void PersonPlayer::Act(Game::Player& player, float now, float dt) {
     const Engine::Transform& body = player.transform();
     const Vector3 at = body.position();
     const float facing = YawOf(body.forward());

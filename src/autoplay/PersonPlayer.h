@@ -49,7 +49,6 @@
 #include "engine/math/Math.h"
 
 namespace Engine {
-class Animal;
 class Terrain;
 }  // namespace Engine
 namespace Quillomb::Game {
@@ -130,9 +129,9 @@ class PersonPlayer : public Engine::Behaviour {
     void HandleDeath(float realDt);
     void HandlePause(float realDt);
     void Play(Game::GameState& hub, Game::Player& player);
-    void UseFood(Game::GameState& hub, Game::Player& player, float now);
+    void UseFood(Game::GameState& hub, Game::Player& player);
     void Decide(Game::Player& player, float now);
-    void Act(Game::Player& player, Engine::Animal& animal, float now, float dt);
+    void Act(Game::Player& player, float now, float dt);
     bool Avoiding(const Engine::Component& thing, float now) const;
     void Avoid(const Engine::Component& thing, float now, float seconds);
     bool Wet(Engine::Vector3 at) const;
