@@ -16,7 +16,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: quillomb [play] [--data-dir DIR] [--seed N] [--frames N [--screenshot FILE.png]]\n"
     "                [--walkthrough FILE [--output-dir DIR]] [--draw-every N]\n"
-    "       quillomb sim [--minutes M] [--seed N] [--player expert|novice] [--data-dir DIR]\n"
+    "       quillomb sim [--minutes M] [--seed N] [--player expert|novice|person]\n"
+    "                    [--data-dir DIR]\n"
     "       quillomb save dump [FILE]\n"
     "       quillomb save write [FILE]\n"
     "       quillomb --help | --version\n";
@@ -37,7 +38,8 @@ constexpr const char* kHelp =
     "  --seed N          seed of the random generator\n"
     "  --minutes M       sim: minutes of game time to play (default 10)\n"
     "  --player P        sim: expert (the default: knows where every animal is) or\n"
-    "                    novice (sees only what the camera shows, attacks what it sees)\n"
+    "                    novice (sees only what the camera shows, attacks what it sees) or\n"
+    "                    person (plays by keys on what the screen shows, like a new person)\n"
     "  --frames N        play: run N frames, print how long the start to the first frame took,\n"
     "                    then quit (works without a display)\n"
     "  --screenshot FILE play: with --frames, write the last frame to FILE as PNG\n"
@@ -149,8 +151,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (IsFlag(arg, "--player")) {
             std::string value;
             if (!TakeValue(args, i, "--player", value, error)) return std::nullopt;
-            if (value != "expert" && value != "novice") {
-                error = "quillomb: --player is expert or novice, not '" + value + "'";
+            if (value != "expert" && value != "novice" && value != "person") {
+                error = "quillomb: --player is expert, novice or person, not '" + value + "'";
                 return std::nullopt;
             }
             options.player = value;

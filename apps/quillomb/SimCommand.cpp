@@ -1,10 +1,12 @@
 #include "SimCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -12,8 +14,11 @@
 #include "CommandLine.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
+#include "autoplay/HatPlayer.h"
+#include "autoplay/PersonPlayer.h"
 #include "autoplay/QuestPlayer.h"
 #include "autoplay/ShopPlayer.h"
+#include "autoplay/SpendingTally.h"
 #include "autoplay/TutorialPlayer.h"
 #include "content/ContentError.h"
 #include "content/DataAssets.h"
@@ -68,6 +73,16 @@ std::string Signed(long long value) {
     return (value >= 0 ? "+" : "") + std::to_string(value);
 }
 
+// Game seconds as "M:SS.s" ("never" for none).
+std::string When(const std::optional<float>& seconds) {
+    if (!seconds) return "never";
+    const double s = std::max(0.0, static_cast<double>(*seconds));
+    const int minutes = static_cast<int>(s / 60);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%04.1f", minutes, s - minutes * 60.0);
+    return text;
+}
+
 }  // namespace
 
 int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ostream& out,
@@ -76,8 +91,9 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         err << "quillomb: sim needs --minutes above 0 and at most " << kMaxMinutes << "\n";
         return static_cast<int>(ExitCode::Usage);
     }
-    if (options.player != "expert" && options.player != "novice") {
-        err << "quillomb: sim --player is expert or novice, not '" << options.player << "'\n";
+    if (options.player != "expert" && options.player != "novice" && options.player != "person") {
+        err << "quillomb: sim --player is expert, novice or person, not '" << options.player
+            << "'\n";
         return static_cast<int>(ExitCode::Usage);
     }
     if (!(options.frameTime > 0) || options.frameTime > 1) {
@@ -124,9 +140,17 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
 
     Engine::GameObject& botObject = world.CreateObject("AutoPlayer");
     world.DontDestroyOnLoad(botObject);
-    auto& bot = botObject.AddComponent<Autoplay::AutoPlayer>();
-    if (options.player == "novice") bot.profile = Autoplay::AutoProfile::Novice;
-    const Engine::Ref<Autoplay::AutoPlayer> botRef(&bot);
+    // The person plays on its own; the scripted players beside it act through the UI only.
+    const bool person = options.player == "person";
+    Engine::Ref<Autoplay::AutoPlayer> botRef;
+    Engine::Ref<Autoplay::PersonPlayer> personRef;
+    if (person) {
+        personRef = &botObject.AddComponent<Autoplay::PersonPlayer>();
+    } else {
+        auto& bot = botObject.AddComponent<Autoplay::AutoPlayer>();
+        if (options.player == "novice") bot.profile = Autoplay::AutoProfile::Novice;
+        botRef = &bot;
+    }
     const Engine::Ref<Autoplay::ShopPlayer> shopperRef(
         &botObject.AddComponent<Autoplay::ShopPlayer>());
     const Engine::Ref<Autoplay::QuestPlayer> questRef(
@@ -135,7 +159,12 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         &botObject.AddComponent<Autoplay::FamilyPlayer>());
     const Engine::Ref<Autoplay::TutorialPlayer> tutorialRef(
         &botObject.AddComponent<Autoplay::TutorialPlayer>());
+    // A new player wants a hat, too.
+    Engine::Ref<Autoplay::HatPlayer> hatRef;
+    if (person) hatRef = &botObject.AddComponent<Autoplay::HatPlayer>();
     world.scenes().LoadScene("game");
+    Autoplay::SpendingTally spending(world);
+    spending.Update();
     const Start start = Read();
     int startLevel = 0;
     if (Data::GameData* data = Data::GameData::Instance())
@@ -155,6 +184,7 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
         }
         world.Step(options.frameTime);
         sdk.Advance(options.frameTime);
+        spending.Update();
         ++frames;
     }
     const double wallSeconds =
@@ -189,36 +219,52 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
     }
 
     const Autoplay::AutoPlayer* b = botRef.get();
+    const Autoplay::PersonPlayer* pp = personRef.get();
     out << "quillomb sim: seed " << options.seed << ", " << Fixed(options.minutes, 2)
         << " minutes of game time, frames of " << Fixed(options.frameTime * 1000, 2) << " ms\n";
     if (options.player == "novice")
         out << "player:     novice (a first 5 minutes should cost at most 1 death and give at "
                "least 5 kills)\n";
+    if (person)
+        out << "player:     person (plays by keys on what the screen shows, reacts after 0.6 to "
+               "0.8 s, learns an animal's kind from what it does)\n";
     out << "game time:  " << Fixed(gameSeconds, 1) << " s\n";
     out << "frames:     " << frames << "\n";
-    if (b) {
-        out << "kills:      " << b->TotalKills();
+    if (b || pp) {
+        const std::map<std::string, int>& kills = b ? b->kills : pp->kills;
+        out << "kills:      " << (b ? b->TotalKills() : pp->TotalKills());
         const char* sep = " (";
-        for (const auto& [name, count] : b->kills) {
+        for (const auto& [name, count] : kills) {
             out << sep << name << " " << count;
             sep = ", ";
         }
-        out << (b->kills.empty() ? "" : ")") << "\n";
+        out << (kills.empty() ? "" : ")") << "\n";
     }
     if (Data::GameData* data = Data::GameData::Instance())
         if (data->skillData)
             if (auto record = data->skillData->GetPlayerStats())
-                out << "xp:         " << Signed(b ? b->xpGained : 0) << ", level "
-                    << record->Level() << " (from " << startLevel << "), " << record->CurrentXp()
-                    << "/" << record->NeedXpForLevelUp() << " xp to the next\n";
+                out << "xp:         "
+                    << Signed(b    ? b->xpGained
+                              : pp ? pp->xpGained
+                                   : 0)
+                    << ", level " << record->Level() << " (from " << startLevel << "), "
+                    << record->CurrentXp() << "/" << record->NeedXpForLevelUp()
+                    << " xp to the next\n";
     out << "coins:      " << end.money << " (" << Signed(end.money - start.money) << ")\n";
     out << "food:       " << end.food << " (" << Signed(end.food - start.food) << ")\n";
-    if (b) {
-        out << "carcasses:  " << b->eatClicks << " eaten, " << b->pickUpClicks << " taken\n";
-        out << "deaths:     " << b->deaths << "\n";
+    if (b || pp) {
+        out << "carcasses:  " << (b ? b->eatClicks : pp->eatClicks) << " eaten, "
+            << (b ? b->pickUpClicks : pp->pickUpClicks) << " taken\n";
+        out << "deaths:     " << (b ? b->deaths : pp->deaths) << "\n";
     }
+    out << "spending:   " << spending.earned << " coins earned, " << spending.spent << " spent\n";
+    out << "purchases:  first " << When(spending.firstPurchase) << ", first upgrade "
+        << When(spending.firstUpgrade) << ", first hat " << When(spending.firstHat)
+        << " (game time)\n";
     if (const Autoplay::ShopPlayer* s = shopperRef.get()) {
         out << "upgrades:   " << s->upgradesBought << " bought\n";
+        if (const Autoplay::HatPlayer* h = hatRef.get())
+            out << "hats:       " << h->hatsBought << " bought\n";
         out << "prizes:     " << s->prizes << " (" << Signed(s->prizeCoins) << " coins)\n";
         out << "videos:     " << s->videosWatched << " watched, " << s->offersTaken
             << " bonus offers taken\n";

@@ -19,16 +19,21 @@ namespace Quillomb::Autoplay {
 
 namespace {
 
-// The cheapest next level the coins buy, or max() when there is none.
-int CheapestAffordable() {
+// The cheapest next level the coins beyond `reserve` buy, or max() when there is none.
+int CheapestAffordable(int reserve) {
     const Data::GameData* hub = Data::GameData::Instance();
     if (!hub || !hub->upgradeData || !hub->moneyData) return std::numeric_limits<int>::max();
     int best = std::numeric_limits<int>::max();
     for (const auto& info : *hub->upgradeData)
         if (info.CurrentUpgradeLevel() < info.MaxUpgradeLevel() &&
-            info.Price() <= hub->moneyData->Money() && info.Price() < best)
+            info.Price() <= hub->moneyData->Money() - reserve && info.Price() < best)
             best = info.Price();
     return best;
+}
+
+int Coins() {
+    const Data::GameData* hub = Data::GameData::Instance();
+    return hub && hub->moneyData ? hub->moneyData->Money() : 0;
 }
 
 }  // namespace
@@ -73,7 +78,8 @@ bool ShopPlayer::Shop() {
         for (const auto& row : shop->upgradesElementList) {
             auto* element = row ? row->GetComponent<Menu::Upgrades::UpgradeElement>() : nullptr;
             const auto* info = element ? element->element() : nullptr;
-            if (info && Pressable(element->buyButton) && info->Price() < price) {
+            if (info && Pressable(element->buyButton) && info->Price() < price &&
+                info->Price() <= Coins() - reserve) {
                 cheapest = element;
                 price = info->Price();
             }
@@ -86,7 +92,7 @@ bool ShopPlayer::Shop() {
         return true;
     }
     if (world().time().timeScale() != 1 || !Pressable(shop->openButton)) return false;
-    if (CheapestAffordable() == std::numeric_limits<int>::max()) return false;
+    if (CheapestAffordable(reserve) == std::numeric_limits<int>::max()) return false;
     shop->openButton->Click();
     return true;
 }

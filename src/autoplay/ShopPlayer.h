@@ -18,6 +18,8 @@ class ShopPlayer : public Engine::Behaviour {
   public:
     /// Real seconds between two clicks.
     float clickInterval = 0.3f;
+    /// Coins it leaves unspent on upgrades (another part saves them for something else).
+    int reserve = 0;
 
     // Tally since the component started.
     /// Upgrade levels bought (the shop's Upgraded announcements).

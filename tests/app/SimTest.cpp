@@ -92,6 +92,65 @@ TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
         << second.out;
 }
 
+// Game seconds from "M:SS.s"; -1 for "never".
+double Seconds(const std::string& when) {
+    if (when == "never") return -1;
+    const auto colon = when.find(':');
+    return std::stod(when.substr(0, colon)) * 60 + std::stod(when.substr(colon + 1));
+}
+
+// Every player's summary tells its kills, deaths, the coins earned and spent (which add up to
+// the change of the coins) and when it first bought something.
+TEST_F(SimTest, EveryPlayerTellsItsCoinsEarnedAndSpentAndItsFirstPurchases) {
+    for (const char* player : {"expert", "novice", "person"}) {
+        SCOPED_TRACE(player);
+        fs::remove_all(dir);
+        SimOptions options;
+        options.minutes = 0.5;
+        options.seed = 2;
+        options.player = player;
+        const Outcome o = Sim(options, dir);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(Line(o.out, "kills"), "");
+        EXPECT_NE(Line(o.out, "deaths"), "");
+
+        long earned = -1, spent = -1;
+        std::string unit, word;
+        std::istringstream spending(Line(o.out, "spending"));
+        spending >> earned >> unit >> word >> spent;
+        EXPECT_EQ(unit + " " + word, "coins earned,") << o.out;
+        const auto [coins, gained] = Amount(Line(o.out, "coins"));
+        EXPECT_EQ(earned - spent, gained) << o.out;
+
+        // "first 0:00.1, first upgrade 0:00.1, first hat never (game time)"
+        const std::string purchases = Line(o.out, "purchases");
+        auto after = [&](const std::string& label) {
+            const auto at = purchases.find(label);
+            if (at == std::string::npos) return std::string("?");
+            const auto from = at + label.size();
+            return purchases.substr(from, purchases.find_first_of(", ", from) - from);
+        };
+        const double first = Seconds(after("first ")), upgrade = Seconds(after("first upgrade "));
+        const double hat = Seconds(after("first hat "));
+        const long bought = std::stol(Line(o.out, "upgrades"));
+        // A fresh folder's free prize is ready at once and buys a level of the cheapest upgrade.
+        EXPECT_GT(bought, 0) << o.out;
+        EXPECT_GT(spent, 0);
+        EXPECT_GE(upgrade, 0);
+        EXPECT_LE(upgrade, 30);
+        EXPECT_GE(first, 0);
+        EXPECT_LE(first, upgrade);
+        if (std::string(player) == "person") {
+            EXPECT_EQ(Line(o.out, "player").rfind("person", 0), 0u) << o.out;
+            EXPECT_NE(Line(o.out, "hats"), "");
+            EXPECT_LE(hat, 30);
+        } else {
+            // Only the person shops for hats.
+            EXPECT_EQ(hat, -1);
+        }
+    }
+}
+
 TEST_F(SimTest, OptionsOutOfRangeAreUsageErrors) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
