@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "autoplay/Bearings.h"
 #include "autoplay/UiChecks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -41,29 +42,12 @@ namespace {
 
 using Engine::Vector3;
 
-constexpr float kRad2Deg = 57.2957795f;
 // An animal bot's attack cooldown, game seconds.
 constexpr float kBotAttackSeconds = 2;
 // Where the player's attack volumes reach, from its centre: offset plus radius (Player.h).
 constexpr float kReach = 2.0f;
 // Distance kept from a hunted animal while striking.
 constexpr float kStandOff = 1.1f;
-
-float YawOf(Vector3 dir) {
-    return std::atan2(dir.x, dir.z) * kRad2Deg;
-}
-
-float DeltaAngle(float from, float to) {
-    return std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
-}
-
-Vector3 Flat(Vector3 v) {
-    return {v.x, 0, v.z};
-}
-
-float FlatDistance(Vector3 a, Vector3 b) {
-    return Flat(a - b).magnitude();
-}
 
 Vector3 Turned(Vector3 dir, float degrees) {
     const float r = degrees / kRad2Deg, c = std::cos(r), s = std::sin(r);

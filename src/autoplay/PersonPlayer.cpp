@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "autoplay/Bearings.h"
 #include "autoplay/UiChecks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -33,28 +34,11 @@ namespace {
 using Engine::Key;
 using Engine::Vector3;
 
-constexpr float kRad2Deg = 57.2957795f;
 // Game seconds between two looks at the whole scene (what it steers by is followed every
 // frame).
 constexpr float kDecisionSeconds = 0.25f;
 // Energy at or below which the game stops a sprint.
 constexpr float kSprintFloor = 2;
-
-float YawOf(Vector3 dir) {
-    return std::atan2(dir.x, dir.z) * kRad2Deg;
-}
-
-float DeltaAngle(float from, float to) {
-    return std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
-}
-
-Vector3 Flat(Vector3 v) {
-    return {v.x, 0, v.z};
-}
-
-float FlatDistance(Vector3 a, Vector3 b) {
-    return Flat(a - b).magnitude();
-}
 
 Vector3 FromYaw(float degrees) {
     const float r = degrees / kRad2Deg;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autoplay/Bearings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -27,10 +28,6 @@ constexpr float kItemHeight = 0.6f;
 constexpr float kAnimalHeight = 0.8f;
 // Metres per game second.
 constexpr float kFastest = 25;
-
-Vector3 Flat(Vector3 v) {
-    return {v.x, 0, v.z};
-}
 
 float HeightOf(const Engine::Component& thing) {
     if (auto* body = thing.GetComponent<Engine::CapsuleCollider>())

@@ -109,7 +109,7 @@ TEST_F(SimTest, EveryPlayerTellsItsCoinsEarnedAndSpentAndItsFirstPurchases) {
         options.minutes = 0.5;
         options.seed = 2;
         options.player = player;
-        const Outcome o = Sim(options, dir);
+        const SimRun o = Sim(options, dir);
         ASSERT_EQ(o.status, 0) << o.err;
         EXPECT_NE(Line(o.out, "kills"), "");
         EXPECT_NE(Line(o.out, "deaths"), "");

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "ReturningPlayer.h"
+#include "ShippedGame.h"
 #include "autoplay/FamilyPlayer.h"
 #include "autoplay/HatPlayer.h"
 #include "autoplay/PersonPlayer.h"
@@ -37,33 +38,23 @@ namespace fs = std::filesystem;
 using namespace Quillomb;
 using Autoplay::PersonActivity;
 
-constexpr double kFrame = 1.0 / 30;
+constexpr double kPersonFrame = 1.0 / 30;
 
-std::string ContentDir() {
-    if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
-    return std::string(QUILLOMB_SOURCE_DIR) + "/content";
-}
+using TestSupport::ContentDir;
 
-const Content::DataAssets& Assets() {
+const Content::DataAssets& PersonAssets() {
     static const Content::DataAssets assets = Content::LoadDataAssets(ContentDir());
     return assets;
 }
 
 // A headless game scene played by the PersonPlayer, with a data folder of its own.
-class Play {
+class PersonPlay {
   public:
-    explicit Play(std::uint32_t seed)
-        : dir_(fs::temp_directory_path() /
-               ("quillomb-person-" + std::to_string(::getpid()) + "-" + std::to_string(seed))) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        world_ = std::make_unique<Engine::World>(seed);
-        world_->EmplaceService<Engine::DataFolder>(dir_.string());
-        world_->EmplaceService<Engine::TextService>(world_->log(), ContentDir() + "/locale");
-        Engine::AdSdkConfig ads;
-        ads.mode = Engine::AdSdkMode::NeverLoaded;
-        world_->Service<Engine::AdSdk>().Configure(ads);
-        Content::RegisterScenes(*world_, Assets(), ContentDir());
+    explicit PersonPlay(std::uint32_t seed) : folder_("quillomb-person-" + std::to_string(seed)) {
+        TestSupport::GameStart start;
+        start.seed = seed;
+        start.assets = &PersonAssets();
+        world_ = TestSupport::StartShippedGame(folder_.path(), start);
         Engine::GameObject& go = world_->CreateObject("Person");
         world_->DontDestroyOnLoad(go);
         person_ = &go.AddComponent<Autoplay::PersonPlayer>();
@@ -75,17 +66,14 @@ class Play {
         world_->scenes().LoadScene("game");
         TestSupport::AsReturningPlayer(*world_);
     }
-    ~Play() {
-        world_.reset();
-        fs::remove_all(dir_);
-    }
-    Play(const Play&) = delete;
-    Play& operator=(const Play&) = delete;
+    ~PersonPlay() { world_.reset(); }
+    PersonPlay(const PersonPlay&) = delete;
+    PersonPlay& operator=(const PersonPlay&) = delete;
 
     void Seconds(double seconds) {
-        const int frames = static_cast<int>(seconds / kFrame + 0.5);
+        const int frames = static_cast<int>(seconds / kPersonFrame + 0.5);
         for (int i = 0; i < frames; ++i)
-            world_->Step(kFrame);
+            world_->Step(kPersonFrame);
     }
     Engine::World& world() { return *world_; }
     Autoplay::PersonPlayer& person() { return *person_; }
@@ -96,13 +84,13 @@ class Play {
         for (int i = 0; i < 20 * 30; ++i) {
             for (Game::AnimalBot* bot : world_->FindObjectsOfType<Game::AnimalBot>())
                 if (!dynamic_cast<Game::AnimalBotPeasful*>(bot) && !bot->IsDead()) return bot;
-            world_->Step(kFrame);
+            world_->Step(kPersonFrame);
         }
         return nullptr;
     }
 
   private:
-    fs::path dir_;
+    TestSupport::ScratchFolder folder_;
     std::unique_ptr<Engine::World> world_;
     Engine::Ref<Autoplay::PersonPlayer> person_;
 };
@@ -112,7 +100,7 @@ class Play {
 TEST(PersonPlayerTest, BittenItFightsBackAndRunsOnlyWhenBadlyHurt) {
     for (const float share : {1.0f, 0.2f}) {
         SCOPED_TRACE("health share " + std::to_string(share));
-        Play play(3);
+        PersonPlay play(3);
         play.Seconds(1);
         Game::AnimalBot* hostile = play.Hostile();
         ASSERT_NE(hostile, nullptr);
@@ -137,7 +125,7 @@ TEST(PersonPlayerTest, BittenItFightsBackAndRunsOnlyWhenBadlyHurt) {
         EXPECT_NE(play.person().activity(), PersonActivity::Flee);
         // Then it acts.
         while (play.world().time().time() < bitten + 1.0f)
-            play.world().Step(kFrame);
+            play.world().Step(kPersonFrame);
         if (share == 1.0f) {
             EXPECT_EQ(play.person().activity(), PersonActivity::Fight);
             EXPECT_EQ(play.person().target(), hostile);
@@ -152,7 +140,7 @@ TEST(PersonPlayerTest, BittenItFightsBackAndRunsOnlyWhenBadlyHurt) {
             float stopped = -1;
             int fleeFramesAfter = 0;
             for (int i = 0; i < 4 * 30; ++i) {
-                play.world().Step(kFrame);
+                play.world().Step(kPersonFrame);
                 const float now = play.world().time().time();
                 if (stopped < 0 && !player.speedUpActivated) stopped = now;
                 if (stopped < 0 || play.person().activity() != PersonActivity::Flee) continue;
@@ -171,11 +159,11 @@ TEST(PersonPlayerTest, BittenItFightsBackAndRunsOnlyWhenBadlyHurt) {
 // After its first upgrade it saves for the cheapest hat (upgrades get only the coins beyond its
 // price), then buys it through the customization menu, which it closes again.
 TEST(PersonPlayerTest, ItSavesForAHatAndBuysItThroughTheMenu) {
-    Play play(6);
+    PersonPlay play(6);
     Autoplay::SpendingTally tally(play.world());
     auto step = [&](double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
-            play.world().Step(kFrame);
+        for (int i = 0; i < static_cast<int>(seconds / kPersonFrame + 0.5); ++i) {
+            play.world().Step(kPersonFrame);
             tally.Update();
         }
     };
@@ -204,7 +192,7 @@ TEST(PersonPlayerTest, ItSavesForAHatAndBuysItThroughTheMenu) {
     money.SetMoney(hats[cheapest].price + 10);
     const float offered = play.world().time().time();
     for (int i = 0; i < 10 * 30 && !hats[cheapest].bought; ++i)
-        step(kFrame);
+        step(kPersonFrame);
     EXPECT_TRUE(hats[cheapest].bought);
     EXPECT_EQ(hatPlayer->hatsBought, 1);
     EXPECT_EQ(shop->upgradesBought, upgrades);
@@ -218,7 +206,7 @@ TEST(PersonPlayerTest, ItSavesForAHatAndBuysItThroughTheMenu) {
 // The same seed plays the same, another seed otherwise; and it does get somewhere.
 TEST(PersonPlayerTest, TheSameSeedPlaysTheSame) {
     auto run = [](std::uint32_t seed) {
-        Play play(seed);
+        PersonPlay play(seed);
         play.Seconds(90);
         const auto p = play.player().transform().position();
         return std::tuple(play.person().kills, play.person().deaths, p.x, p.z);

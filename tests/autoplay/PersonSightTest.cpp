@@ -22,7 +22,7 @@ using Autoplay::AnimalKind;
 using Autoplay::PersonSight;
 using Engine::Vector3;
 
-constexpr double kFrame = 1.0 / 30;
+constexpr double kSightFrame = 1.0 / 30;
 
 // Flat ground at height 0 from -100 to 600 m on both axes, with a mound 8 m high on 16 <= z <= 24
 // and -4 <= x <= 4; the main camera stands 1.5 m above the origin looking along +z (north); the
@@ -69,9 +69,9 @@ class PersonSightTest : public ::testing::Test {
 
     // Steps `seconds` of frames, looking each frame with the player's health `health`.
     void Watch(double seconds, float health = 100) {
-        const int frames = static_cast<int>(seconds / kFrame + 0.5);
+        const int frames = static_cast<int>(seconds / kSightFrame + 0.5);
         for (int i = 0; i < frames; ++i) {
-            world.Step(kFrame);
+            world.Step(kSightFrame);
             sight.Look(world, *player, health);
         }
     }
@@ -128,13 +128,13 @@ TEST_F(PersonSightTest, ItReactsAReactionTimeAfterSomethingAppears) {
         Watch(sight.forgetSeconds + 0.2);
         ASSERT_EQ(sight.Noticed(wolf, Now()), nullptr);
         wolf.transform().SetPosition({2, 0, 12});
-        Watch(kFrame);
+        Watch(kSightFrame);
         const float appeared = Now();
         while (!sight.Noticed(wolf, Now()) && Now() - appeared < 2)
-            Watch(kFrame);
+            Watch(kSightFrame);
         const float delay = Now() - appeared;
         EXPECT_GE(delay, 0.6f - 1e-3f);
-        EXPECT_LE(delay, 0.8f + kFrame);
+        EXPECT_LE(delay, 0.8f + kSightFrame);
         delays.insert(static_cast<int>(delay * 1000));
     }
     EXPECT_GT(delays.size(), 2u) << "the same reaction time every time";
@@ -143,7 +143,7 @@ TEST_F(PersonSightTest, ItReactsAReactionTimeAfterSomethingAppears) {
     wolf.transform().SetPosition({0, 0, 400});
     Watch(0.5);
     wolf.transform().SetPosition({2, 0, 12});
-    Watch(kFrame);
+    Watch(kSightFrame);
     EXPECT_NE(sight.Noticed(wolf, Now()), nullptr);
 }
 
@@ -166,22 +166,22 @@ TEST_F(PersonSightTest, ItKnowsAKindOnlyOnceTheGameShowsIt) {
     // It walks about at a wander's pace, towards the player too: still unknown.
     auto towardPlayer = [&](float speed) {
         const Vector3 way = player->position() - boar.transform().position();
-        boar.transform().Translate(way.normalized() * (speed * static_cast<float>(kFrame)));
+        boar.transform().Translate(way.normalized() * (speed * static_cast<float>(kSightFrame)));
     };
     for (int i = 0; i < 30; ++i) {
         towardPlayer(2.5f);
-        Watch(kFrame);
+        Watch(kSightFrame);
     }
     EXPECT_EQ(sight.KindOf(boar), AnimalKind::Unknown);
 
     // The marker shows: that kind is known to bite.
     marker.SetActive(true);
-    Watch(kFrame);
+    Watch(kSightFrame);
     EXPECT_EQ(sight.KindOf(marked), AnimalKind::Biter);
 
     // A bite (the health bar drops) with the wolf within reach: the wolf is blamed, and every
     // wolf is known to bite from then on; the hare beside it is not.
-    Watch(kFrame, 90);
+    Watch(kSightFrame, 90);
     EXPECT_EQ(sight.biter.get(), &wolf);
     EXPECT_EQ(sight.KindOf(wolf), AnimalKind::Biter);
     Game::AnimalBot& otherWolf = Animal("wolf", {4, 0, 30});
@@ -194,15 +194,15 @@ TEST_F(PersonSightTest, ItKnowsAKindOnlyOnceTheGameShowsIt) {
     // The boar runs at the player at a pursuer's pace: it means harm.
     for (int i = 0; i < 30 && sight.KindOf(boar) == AnimalKind::Unknown; ++i) {
         towardPlayer(5);
-        Watch(kFrame, 90);
+        Watch(kSightFrame, 90);
     }
     EXPECT_EQ(sight.KindOf(boar), AnimalKind::Biter);
 
     // The hare runs off when struck at: a kind that flees.
     sight.Struck(hare, Now());
     for (int i = 0; i < 20; ++i) {
-        hare.transform().Translate({0, 0, 9.0f * static_cast<float>(kFrame)});
-        Watch(kFrame, 90);
+        hare.transform().Translate({0, 0, 9.0f * static_cast<float>(kSightFrame)});
+        Watch(kSightFrame, 90);
     }
     EXPECT_EQ(sight.KindOf(hare), AnimalKind::Runner);
 }
@@ -213,7 +213,7 @@ TEST_F(PersonSightTest, ABiteFromOutOfSightBlamesNothing) {
     Game::AnimalBot& wolf = Animal("wolf", {2.6f, 0, 0.8f});
     Game::AnimalBot& deer = Animal("deer", {8, 0, 14});
     Watch(1);
-    Watch(kFrame, 90);
+    Watch(kSightFrame, 90);
     EXPECT_FALSE(sight.biter);
     EXPECT_EQ(sight.KindOf(wolf), AnimalKind::Unknown);
     EXPECT_EQ(sight.KindOf(deer), AnimalKind::Unknown);
