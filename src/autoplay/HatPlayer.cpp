@@ -32,11 +32,6 @@ int CheapestHatPrice() {
     return best;
 }
 
-int Coins() {
-    const Data::GameData* data = Data::GameData::Instance();
-    return data && data->moneyData ? data->moneyData->Money() : 0;
-}
-
 }  // namespace
 
 void HatPlayer::Start() {

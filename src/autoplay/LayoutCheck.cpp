@@ -21,13 +21,6 @@ namespace Quillomb::Autoplay {
 
 namespace {
 
-std::string PathOf(const Engine::GameObject& go) {
-    std::string path = go.name;
-    for (const Engine::Transform* t = go.transform().parent(); t; t = t->parent())
-        path = t->gameObject().name + "/" + path;
-    return path;
-}
-
 class BakedFontMetrics : public FontMetrics {
   public:
     explicit BakedFontMetrics(const Engine::Font& font) : font_(font) {}

@@ -116,6 +116,13 @@ std::vector<Engine::GameObject*> Resolve(Engine::World& world, std::string_view 
 
 }  // namespace
 
+std::string PathOf(const Engine::GameObject& object) {
+    std::string path = object.name;
+    for (const Engine::Transform* t = object.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name + "/" + path;
+    return path;
+}
+
 Engine::GameObject* FindByPath(Engine::World& world, std::string_view path) {
     const std::vector<Engine::GameObject*> found = Resolve(world, path, true);
     return found.empty() ? nullptr : found.front();

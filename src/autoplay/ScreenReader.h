@@ -34,6 +34,9 @@ std::string PlainText(std::string_view text);
 /// screen. Texts hidden behind other UI count as visible.
 std::vector<VisibleText> VisibleTexts(Engine::World& world, Engine::Vector2 screenSize);
 
+/// The path of `object`: the names from its root object down, joined by "/".
+std::string PathOf(const Engine::GameObject& object);
+
 /// The object at `path` ("Canvas/HUD/PauseButton": names from a root object down, each perhaps
 /// with an index, "Row[2]": the second of that name under its parent in drawing order, counted
 /// from 1), active or not; nullptr when there is none or the path is malformed. Of several

@@ -31,11 +31,6 @@ int CheapestAffordable(int reserve) {
     return best;
 }
 
-int Coins() {
-    const Data::GameData* hub = Data::GameData::Instance();
-    return hub && hub->moneyData ? hub->moneyData->Money() : 0;
-}
-
 }  // namespace
 
 void ShopPlayer::Start() {

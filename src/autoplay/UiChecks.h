@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Selectables.h"
+#include "progression/GameData.h"
+#include "progression/MoneyData.h"
 
 namespace Quillomb::Autoplay {
 
@@ -17,6 +19,12 @@ inline bool Click(const Engine::Ref<Engine::Button>& button) {
     if (!Pressable(button)) return false;
     button->Click();
     return true;
+}
+
+/// The coins the HUD shows.
+inline int Coins() {
+    const Data::GameData* hub = Data::GameData::Instance();
+    return hub && hub->moneyData ? hub->moneyData->Money() : 0;
 }
 
 /// The window (or any object) exists and is shown.

@@ -36,13 +36,6 @@ bool Covers(const Engine::GameObject& hit, const Engine::GameObject* text) {
     return false;
 }
 
-std::string PathOf(const Engine::GameObject& object) {
-    std::string path = object.name;
-    for (const Engine::Transform* t = object.transform().parent(); t; t = t->parent())
-        path = t->gameObject().name + "/" + path;
-    return path;
-}
-
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
 }

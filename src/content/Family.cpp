@@ -40,14 +40,6 @@ constexpr float kBabyScale = 0.55f;
 // Members stop this far from the player they follow, metres.
 constexpr float kFollowDistance = 3;
 
-int MaskOf(Engine::World& world, const std::vector<std::string>& names) {
-    int mask = 0;
-    for (const auto& n : names)
-        if (const int layer = Engine::LayerMask::NameToLayer(world, n); layer >= 0)
-            mask |= 1 << layer;
-    return mask;
-}
-
 // A pink heart-like float over the candidate: two balls and a cone point down.
 Engine::GameObject& AddMarker(Engine::World& world, Engine::GameObject& go, float height) {
     Engine::GameObject& fx = world.CreateObject("MateMarker", &go.transform());
@@ -80,10 +72,10 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
     agent.SetHeight(s.bodyHeight * scale);
 
     auto& animal = go.AddComponent<Engine::Animal>();
-    animal.groundMask = MaskOf(world, s.groundLayers);
-    animal.waterMask = MaskOf(world, s.waterLayers);
-    animal.obstacleMask = MaskOf(world, {"props"});
-    animal.bodyMask = MaskOf(world, {"animals", "player"});
+    animal.groundMask = Engine::LayerMask::GetMask(world, s.groundLayers);
+    animal.waterMask = Engine::LayerMask::GetMask(world, s.waterLayers);
+    animal.obstacleMask = Engine::LayerMask::GetMask(world, {"props"});
+    animal.bodyMask = Engine::LayerMask::GetMask(world, {"animals", "player"});
     animal.radius = s.bodyRadius * scale;
     animal.height = s.bodyHeight * scale;
     // Their bodies are the player's kind: the shoulders near the top of the back.

@@ -129,18 +129,6 @@ SpawnerConfig ReadSpawner(Reader r, bool withNames) {
     return s;
 }
 
-int MaskOf(Engine::World& world, const std::vector<std::string>& names) {
-    int mask = 0;
-    for (const auto& n : names) {
-        const int layer = Engine::LayerMask::NameToLayer(world, n);
-        if (layer < 0)
-            world.log().Warning("Wildlife: no layer \"" + n + "\"");
-        else
-            mask |= 1 << layer;
-    }
-    return mask;
-}
-
 int LayerOf(Engine::World& world, const char* name) {
     const int layer = Engine::LayerMask::NameToLayer(world, name);
     return layer < 0 ? 0 : layer;
@@ -149,8 +137,8 @@ int LayerOf(Engine::World& world, const char* name) {
 template <class Behaviour>
 Behaviour& AddBehaviour(Engine::GameObject& go, Engine::World& world, const SpeciesConfig& s) {
     auto& b = go.AddComponent<Behaviour>();
-    b.groundMask = MaskOf(world, s.groundLayers);
-    b.waterMask = MaskOf(world, s.waterLayers);
+    b.groundMask = Engine::LayerMask::GetMask(world, s.groundLayers, "Wildlife");
+    b.waterMask = Engine::LayerMask::GetMask(world, s.waterLayers, "Wildlife");
     b.speed = s.speed;
     b.soundOnGetHit = s.soundOnGetHit;
     b.soundOnDie = s.soundOnDie;
@@ -410,8 +398,8 @@ S& MakeSpawner(Engine::World& world, const std::string& name, const SpawnerConfi
     s.spawnMaxRadius = c.spawnMaxRadius;
     s.spawnDestroyRadius = c.spawnDestroyRadius;
     s.popup = popup;
-    s.raycastMask = MaskOf(world, c.raycastLayers);
-    s.allowToSpawnMask = MaskOf(world, c.allowLayers);
+    s.raycastMask = Engine::LayerMask::GetMask(world, c.raycastLayers, "Wildlife");
+    s.allowToSpawnMask = Engine::LayerMask::GetMask(world, c.allowLayers, "Wildlife");
     return s;
 }
 
@@ -506,7 +494,7 @@ WildlifeObjects BuildWildlife(Engine::World& world, const WildlifeContent& conte
         items.spawnMinRadius = c.spawnMinRadius;
         items.spawnMaxRadius = c.spawnMaxRadius;
         items.spawnDestroyRadius = c.spawnDestroyRadius;
-        items.mask = MaskOf(world, c.maskLayers);
+        items.mask = Engine::LayerMask::GetMask(world, c.maskLayers, "Wildlife");
         items.popup = refs.popup;
         if (refs.player) items.player = static_cast<Engine::Component*>(refs.player);
         go.SetActive(true);

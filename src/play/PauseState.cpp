@@ -10,13 +10,13 @@ namespace {
 void Wire(const Engine::Ref<Engine::Button>& button, std::function<void()> action) {
     if (button) button->onClick.AddListener(std::move(action));
 }
-void Show(const Engine::Ref<Engine::GameObject>& object, bool value) {
+void SetShown(const Engine::Ref<Engine::GameObject>& object, bool value) {
     if (object) object->SetActive(value);
 }
 }  // namespace
 
 void PauseState::Awake() {
-    Show(gamePauseScreen, false);
+    SetShown(gamePauseScreen, false);
     Engine::Ref<PauseState> self(this);
     Wire(openPauseMenuButton, [self] {
         if (self) self->OpenPause();
@@ -29,20 +29,20 @@ void PauseState::Awake() {
         if (self) self->GoToMenu();
     });
     Wire(settingsButton, [self] {
-        if (self) Show(self->settings, true);
+        if (self) SetShown(self->settings, true);
     });
     Wire(settingsButtonClose, [self] {
-        if (self) Show(self->settings, false);
+        if (self) SetShown(self->settings, false);
     });
 }
 
 void PauseState::OpenPause() {
-    Show(gamePauseScreen, true);
+    SetShown(gamePauseScreen, true);
     if (timeController) timeController->Pause();
 }
 
 void PauseState::Continue() {
-    Show(gamePauseScreen, false);
+    SetShown(gamePauseScreen, false);
     if (timeController) timeController->Resume();
 }
 

@@ -19,12 +19,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/nav/DetourVectors.h"
 #include "engine/nav/NavFarAgent.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DamagedCache.h"
 
 namespace Engine {
+
+using detail::F;
+using detail::V;
 
 namespace {
 
@@ -35,13 +39,6 @@ Vector3 PlacementExtents(const NavMeshAgent& a) {
     return {across, std::max(1.0f, a.height()), across};
 }
 constexpr float kDestinationExtents[3] = {10, 20, 10};
-
-const float* F(const Vector3& v) {
-    return &v.x;
-}
-Vector3 V(const float* f) {
-    return {f[0], f[1], f[2]};
-}
 
 unsigned short FlagsOf(int areaMask) {
     return static_cast<unsigned short>(static_cast<unsigned int>(areaMask) & 0xffffu);

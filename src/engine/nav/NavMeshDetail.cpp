@@ -11,22 +11,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/nav/DetourVectors.h"
 #include "engine/nav/NavFarAgent.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 
 namespace Engine {
 
+using detail::F;
+using detail::V;
+
 namespace {
 
 constexpr int kMaxStraightPath = 256;
-
-const float* F(const Vector3& v) {
-    return &v.x;
-}
-Vector3 V(const float* f) {
-    return {f[0], f[1], f[2]};
-}
 
 float Across(Vector3 a, Vector3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;

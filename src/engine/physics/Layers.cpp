@@ -60,6 +60,18 @@ int LayerMask::NameToLayer(World& world, std::string_view name) {
     return world.Service<Layers>().NameToLayer(name);
 }
 
+int LayerMask::GetMask(World& world, const std::vector<std::string>& names, std::string_view who) {
+    int mask = 0;
+    for (const auto& n : names) {
+        const int layer = NameToLayer(world, n);
+        if (layer >= 0)
+            mask |= 1 << layer;
+        else if (!who.empty())
+            world.log().Warning(std::string(who) + ": no layer \"" + n + "\"");
+    }
+    return mask;
+}
+
 int LayerMask::NameToLayerOrDefault(World& world, std::string_view name, std::string_view who) {
     const int layer = NameToLayer(world, name);
     if (layer >= 0) return layer;

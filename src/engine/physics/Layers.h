@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -54,6 +55,10 @@ struct LayerMask {
     /// Layer index of `name` in the table of `world`; a name no layer carries is logged as a
     /// warning (naming `who`, the caller) and gives layer 0.
     static int NameToLayerOrDefault(World& world, std::string_view name, std::string_view who);
+    /// Mask of the named layers in the table of `world`; a name no layer carries is left out and,
+    /// when `who` (the caller) is given, logged as a warning.
+    static int GetMask(World& world, const std::vector<std::string>& names,
+                       std::string_view who = {});
 };
 
 }  // namespace Engine

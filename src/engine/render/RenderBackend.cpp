@@ -39,7 +39,7 @@ void UiDrawList::Quad(const UiVertex& a, const UiVertex& b, const UiVertex& c, c
 }
 
 namespace {
-std::uint8_t Byte(float v) {
+std::uint8_t ChannelByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 }  // namespace
@@ -58,8 +58,8 @@ void HeadlessRenderBackend::DrawPass(const CameraPass& pass) {
     if (!pass.target || !pass.clearColor) return;
     auto& px = pass.target->MutablePixels();
     px.resize(static_cast<std::size_t>(pass.target->width()) * pass.target->height() * 4);
-    const std::uint8_t c[4] = {Byte(pass.clear.r), Byte(pass.clear.g), Byte(pass.clear.b),
-                               Byte(pass.clear.a)};
+    const std::uint8_t c[4] = {ChannelByte(pass.clear.r), ChannelByte(pass.clear.g),
+                               ChannelByte(pass.clear.b), ChannelByte(pass.clear.a)};
     for (std::size_t i = 0; i < px.size(); i += 4)
         std::copy(c, c + 4, px.begin() + static_cast<std::ptrdiff_t>(i));
     pass.target->MarkRendered();

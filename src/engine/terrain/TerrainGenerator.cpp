@@ -101,9 +101,9 @@ float Bowl(float d, float waterLevel, float depth, float rim) {
 // of everything before it. Numbers in the machine's byte order: the file is only read back where
 // it was written.
 
-constexpr char kCacheMagic[8] = {'Q', 'T', 'E', 'R', 'R', 'A', 'I', 'N'};
-constexpr std::uint32_t kCacheVersion = 1;
-constexpr std::size_t kMaxCacheBytes = std::size_t{256} << 20;
+constexpr char kTerrainCacheMagic[8] = {'Q', 'T', 'E', 'R', 'R', 'A', 'I', 'N'};
+constexpr std::uint32_t kTerrainCacheVersion = 1;
+constexpr std::size_t kMaxTerrainCacheBytes = std::size_t{256} << 20;
 
 // FNV-1a over 64-bit words (the tail byte by byte): a few milliseconds for megabytes.
 std::uint64_t Hash(const std::uint8_t* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
@@ -124,7 +124,7 @@ std::uint64_t CacheKey(const TerrainSettings& s) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
         bytes.insert(bytes.end(), p, p + sizeof v);
     };
-    add(kCacheVersion);
+    add(kTerrainCacheVersion);
     add(s.seed);
     for (float v : {s.sizeX, s.sizeZ, s.cellSize, s.baseHeight, s.hillHeight, s.hillScale,
                     s.waterLevel, s.lakeRadiusMin, s.lakeRadiusMax, s.lakeDepth, s.riverWidth,
@@ -139,34 +139,34 @@ std::string CachePath(const std::string& folder) {
     return folder + "/terrain.cache";
 }
 
-enum class CacheRead { Read, Missing, Stale, Damaged };
+enum class TerrainCacheRead { Read, Missing, Stale, Damaged };
 
 // The cached heights of a grid of `columns` x `rows` for `key` in the file at `path`. Missing:
 // no file (or none that can be read now); Stale: a sound file of another version, settings or
 // grid; Damaged: anything else, with `why`. `heights` is only filled on Read; whether the
 // heights are of any use is the caller's to judge.
-CacheRead ReadHeights(const std::string& path, std::uint64_t key, int columns, int rows,
-                      std::vector<float>& heights, std::string& why) {
+TerrainCacheRead ReadHeights(const std::string& path, std::uint64_t key, int columns, int rows,
+                             std::vector<float>& heights, std::string& why) {
     const std::size_t count = static_cast<std::size_t>(columns) * rows;
-    const std::size_t size = sizeof kCacheMagic + 4 + 8 + 4 + 4 + count * sizeof(float) + 8;
-    const std::size_t head = sizeof kCacheMagic + 4 + 8 + 4 + 4;
+    const std::size_t size = sizeof kTerrainCacheMagic + 4 + 8 + 4 + 4 + count * sizeof(float) + 8;
+    const std::size_t head = sizeof kTerrainCacheMagic + 4 + 8 + 4 + 4;
     std::vector<std::uint8_t> bytes;
-    const ReadStatus status = ReadWholeFile(path, bytes, kMaxCacheBytes, nullptr);
+    const ReadStatus status = ReadWholeFile(path, bytes, kMaxTerrainCacheBytes, nullptr);
     if (status == ReadStatus::Missing || status == ReadStatus::NotRegular ||
         status == ReadStatus::Failed)
-        return CacheRead::Missing;
+        return TerrainCacheRead::Missing;
     auto damaged = [&why](const char* text) {
         why = text;
-        return CacheRead::Damaged;
+        return TerrainCacheRead::Damaged;
     };
     if (status == ReadStatus::TooLarge || bytes.size() < head + 8 ||
-        std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0)
+        std::memcmp(bytes.data(), kTerrainCacheMagic, sizeof kTerrainCacheMagic) != 0)
         return damaged("not a terrain cache");
     std::uint64_t checksum = 0;
     std::memcpy(&checksum, bytes.data() + bytes.size() - 8, 8);
     if (checksum != Hash(bytes.data(), bytes.size() - 8))
         return damaged("its checksum does not match");
-    std::size_t at = sizeof kCacheMagic;
+    std::size_t at = sizeof kTerrainCacheMagic;
     std::uint32_t version = 0;
     std::uint64_t fileKey = 0;
     std::int32_t fileColumns = 0, fileRows = 0;
@@ -174,23 +174,25 @@ CacheRead ReadHeights(const std::string& path, std::uint64_t key, int columns, i
     std::memcpy(&fileKey, bytes.data() + at + 4, 8);
     std::memcpy(&fileColumns, bytes.data() + at + 12, 4);
     std::memcpy(&fileRows, bytes.data() + at + 16, 4);
-    if (version != kCacheVersion || fileKey != key || fileColumns != columns || fileRows != rows)
-        return CacheRead::Stale;
+    if (version != kTerrainCacheVersion || fileKey != key || fileColumns != columns ||
+        fileRows != rows)
+        return TerrainCacheRead::Stale;
     if (bytes.size() != size) return damaged("its size does not match its grid");
     heights.resize(count);
     std::memcpy(heights.data(), bytes.data() + at + 20, count * sizeof(float));
-    return CacheRead::Read;
+    return TerrainCacheRead::Read;
 }
 
 void WriteHeights(const std::string& path, std::uint64_t key, int columns, int rows,
                   const std::vector<float>& heights) {
-    std::vector<std::uint8_t> bytes(kCacheMagic, kCacheMagic + sizeof kCacheMagic);
+    std::vector<std::uint8_t> bytes(kTerrainCacheMagic,
+                                    kTerrainCacheMagic + sizeof kTerrainCacheMagic);
     auto put = [&bytes](const void* p, std::size_t n) {
         const auto* b = static_cast<const std::uint8_t*>(p);
         bytes.insert(bytes.end(), b, b + n);
     };
     const std::int32_t c = columns, r = rows;
-    put(&kCacheVersion, 4);
+    put(&kTerrainCacheVersion, 4);
     put(&key, 8);
     put(&c, 4);
     put(&r, 4);
@@ -367,12 +369,13 @@ TerrainData GenerateTerrain(const TerrainSettings& input, const std::string& cac
     bool mayWrite = !cachePath.empty();
     auto readCache = [&](const std::string& path, bool shipped) {
         std::string why;
-        CacheRead read = ReadHeights(path, key, t.columns, t.rows, t.heights, why);
-        if (read == CacheRead::Read && !plausible(t.heights, why)) read = CacheRead::Damaged;
-        if (read == CacheRead::Damaged &&
+        TerrainCacheRead read = ReadHeights(path, key, t.columns, t.rows, t.heights, why);
+        if (read == TerrainCacheRead::Read && !plausible(t.heights, why))
+            read = TerrainCacheRead::Damaged;
+        if (read == TerrainCacheRead::Damaged &&
             !SetDamagedCacheAside(path, "terrain cache", why, log, shipped))
             mayWrite = false;
-        return read == CacheRead::Read;
+        return read == TerrainCacheRead::Read;
     };
     bool cached = !cachePath.empty() && readCache(cachePath, false);
     if (!cached && !shippedCache.empty()) cached = readCache(shippedCache, true);
