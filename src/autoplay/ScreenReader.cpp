@@ -1,6 +1,7 @@
 #include "autoplay/ScreenReader.h"
 
 #include "autoplay/WalkthroughScript.h"
+#include "engine/log/RichText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,20 +43,7 @@ void Collect(Engine::GameObject& go, const Engine::Canvas& canvas, Engine::Vecto
 }  // namespace
 
 std::string PlainText(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<') {
-            const std::size_t close = text.find('>', i);
-            const bool tag =
-                close != std::string_view::npos && i + 1 < text.size() &&
-                (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/');
-            if (tag) {
-                i = close;
-                continue;
-            }
-        }
-        out += text[i];
-    }
+    std::string out = Engine::StripRichText(text);
     const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!out.empty() && space(out.back()))
         out.pop_back();
