@@ -14,12 +14,12 @@
 //  - uses the food buttons when a carcass is within reach: eat while health is below its
 //    maximum, otherwise pick up;
 //  - flees from animals it cannot beat that are close enough to pursue it (sprinting);
-//  - else walks up to `errand` when a quest set it (or hunts it when it is an animal), else
-//    up to `visit` when another scripted part set it;
+//  - else walks up to `errand` when a quest set it to a place, else up to `visit` when another
+//    scripted part set it;
 //  - else walks to the nearest carcass, then to the nearest coin within `coinRadius` (and
-//    health pack while hurt), then hunts the nearest animal it expects to beat (CanBeat),
-//    striking when it is in reach and in front; else roams towards random far points on dry
-//    ground;
+//    health pack while hurt), then hunts the quest's animal (an `errand` that is one) or the
+//    nearest animal, of those it expects to beat (CanBeat), striking when it is in reach and in
+//    front; else roams towards random far points on dry ground;
 //  - steers around water and along the edge of the ground on the way, and turns away from walls
 //    it is stuck against.
 // When the player is dead it clicks the game-over screen's restart button, or, when no
