@@ -10,6 +10,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "autoplay/AutoPlayer.h"
@@ -39,9 +40,8 @@ namespace Quillomb::App {
 namespace {
 
 constexpr double kMaxMinutes = 24 * 60;
-// Frames the run may take beyond those of its game time (pauses, the loading of a restart)
-// before it counts as stalled, as a multiple of those frames.
-constexpr double kStallFactor = 3;
+// The summary's kills are counted in stretches of this much game time, seconds.
+constexpr double kStretch = 600;
 
 std::string Fixed(double value, int decimals) {
     char text[64];
@@ -84,6 +84,21 @@ std::string When(const std::optional<float>& seconds) {
 }
 
 }  // namespace
+
+StallWatch::StallWatch(double span, double frameTime)
+    : pauseLimit_(static_cast<long long>(std::ceil(kLongestPause / frameTime))),
+      runLimit_(static_cast<long long>(std::ceil(span / frameTime * kRunFactor))) {}
+
+bool StallWatch::Frame(double gameTime) {
+    if (gameTime > last_) {
+        last_ = gameTime;
+        standing_ = 0;
+        ++running_;
+    } else {
+        ++standing_;
+    }
+    return standing_ < pauseLimit_ && running_ < runLimit_;
+}
 
 int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ostream& out,
            std::ostream& err) {
@@ -172,20 +187,32 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
             if (auto record = data->skillData->GetPlayerStats()) startLevel = record->Level();
 
     const double span = options.minutes * 60;
-    const long long planned = static_cast<long long>(std::ceil(span / options.frameTime));
-    const long long limit = static_cast<long long>(static_cast<double>(planned) * kStallFactor);
+    StallWatch watch(span, options.frameTime);
     long long frames = 0;
+    // Kills in each stretch of game time, and the count where the running one began.
+    std::vector<int> stretchKills;
+    int stretchFrom = 0;
+    const auto killsNow = [&botRef, &personRef] {
+        if (const Autoplay::AutoPlayer* b = botRef.get()) return b->TotalKills();
+        if (const Autoplay::PersonPlayer* p = personRef.get()) return p->TotalKills();
+        return 0;
+    };
     const auto wallStart = std::chrono::steady_clock::now();
     while (world.time().time() < span) {
-        if (frames >= limit) {
-            err << "quillomb: the game stopped advancing at " << Fixed(world.time().time(), 1)
-                << " s of game time after " << frames << " frames\n";
-            return static_cast<int>(ExitCode::Failure);
-        }
         world.Step(options.frameTime);
         sdk.Advance(options.frameTime);
         spending.Update();
         ++frames;
+        const double now = world.time().time();
+        while (now >= kStretch * static_cast<double>(stretchKills.size() + 1)) {
+            stretchKills.push_back(killsNow() - stretchFrom);
+            stretchFrom = killsNow();
+        }
+        if (!watch.Frame(now)) {
+            err << "quillomb: the game stopped advancing at " << Fixed(now, 1)
+                << " s of game time after " << frames << " frames\n";
+            return static_cast<int>(ExitCode::Failure);
+        }
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -239,6 +266,18 @@ int RunSim(const SimOptions& options, const Engine::DataFolder& folder, std::ost
             sep = ", ";
         }
         out << (kills.empty() ? "" : ")") << "\n";
+        // A stretch without kills shows a world (or a player) that stopped hunting.
+        out << "kills/10 min: ";
+        const char* comma = "";
+        for (const int count : stretchKills) {
+            out << comma << count;
+            comma = ", ";
+        }
+        const double rest = span - kStretch * static_cast<double>(stretchKills.size());
+        if (rest > options.frameTime / 2)
+            out << comma << killsNow() - stretchFrom << " in the last " << Fixed(rest / 60, 2)
+                << " min";
+        out << "\n";
     }
     if (Data::GameData* data = Data::GameData::Instance())
         if (data->skillData)

@@ -479,9 +479,15 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
         }
     };
 
+    // A kill quest's own animal is prey, not a place: walking up to it would stand beside it
+    // for good. It is hunted below, ahead of the rest, when it is worth the fight.
+    Game::AnimalBotCommon* quarry = nullptr;
     if (Engine::Component* goal = errand ? errand() : nullptr) {
-        choose(AutoActivity::Collect, goal, goal->transform().position());
-        return;
+        quarry = goal->gameObject().GetComponent<Game::AnimalBotCommon>();
+        if (!quarry) {
+            choose(AutoActivity::Collect, goal, goal->transform().position());
+            return;
+        }
     }
     if (Engine::Component* wanted = visit.get();
         wanted && wanted->gameObject().activeInHierarchy()) {
@@ -515,15 +521,18 @@ void AutoPlayer::Decide(Game::Player& player, Engine::Animal& animal) {
         if (!Alive(*bot) || Avoiding(*bot)) continue;
         const Vector3 p = bot->transform().position();
         const float d = FlatDistance(p, at);
-        if (d > huntRadius || Wet(p)) continue;
+        // The quest's animal is followed wherever the arrow shows it.
+        const bool wanted = bot == quarry;
+        if ((d > huntRadius && !wanted) || Wet(p)) continue;
         if (novice) {
             // Whatever it sees, nearest first.
-            if (!Sees(p, at)) continue;
+            if (!wanted && !Sees(p, at)) continue;
         } else if (!CanBeat(*bot, health, damage, animal.attackDuration, fightMargin)) {
             continue;
         }
         float score = novice ? d : d * Preference(*bot) * StrikesFactor(*bot, damage);
         if (seekFights && bot->damage > 0) score *= 0.1f;
+        if (wanted) score *= 0.1f;
         if (bot == was && before == AutoActivity::Hunt) score *= 0.6f;
         if (score < preyScore) {
             preyScore = score;

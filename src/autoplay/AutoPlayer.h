@@ -14,11 +14,12 @@
 //  - uses the food buttons when a carcass is within reach: eat while health is below its
 //    maximum, otherwise pick up;
 //  - flees from animals it cannot beat that are close enough to pursue it (sprinting);
-//  - else walks up to `visit` when another scripted part set it;
+//  - else walks up to `errand` when a quest set it to a place, else up to `visit` when another
+//    scripted part set it;
 //  - else walks to the nearest carcass, then to the nearest coin within `coinRadius` (and
-//    health pack while hurt), then hunts the nearest animal it expects to beat (CanBeat),
-//    striking when it is in reach and in front; else roams towards random far points on dry
-//    ground;
+//    health pack while hurt), then hunts the quest's animal (an `errand` that is one) or the
+//    nearest animal, of those it expects to beat (CanBeat), striking when it is in reach and in
+//    front; else roams towards random far points on dry ground;
 //  - steers around water and along the edge of the ground on the way, and turns away from walls
 //    it is stuck against.
 // When the player is dead it clicks the game-over screen's restart button, or, when no
@@ -115,7 +116,9 @@ class AutoPlayer : public Engine::Behaviour {
     /// script: the player then stands at the carcass with its buttons showing).
     bool useFood = true;
     /// Where a running quest wants the player to go (its next checkpoint, item or flag), or
-    /// null: walked to ahead of carcasses, prey and coins; only a flight comes first.
+    /// null: walked to ahead of carcasses, prey and coins; only a flight comes first. An animal
+    /// (a kill quest's own) is hunted instead, ahead of other prey and from any distance, when
+    /// it is worth the fight; while it is not, play goes on as without an errand.
     std::function<Engine::Component*()> errand;
     /// Something another scripted part wants to reach (a mate candidate, say): while it is set
     /// and active, the player walks up to it unless it has to flee.

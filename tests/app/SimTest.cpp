@@ -9,6 +9,11 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "SaveTool.h"
 
 #include "SimCommand.h"
 
@@ -17,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Quillomb::App::RunSim;
 using Quillomb::App::SimOptions;
+using Quillomb::App::StallWatch;
 
 struct SimRun {
     int status;
@@ -70,6 +76,9 @@ TEST_F(SimTest, PrintsTheSummaryAndSavesLikeQuittingSoTheNextRunStartsFromIt) {
     EXPECT_NE(Line(first.out, "videos"), "");
     EXPECT_NE(Line(first.out, "quests"), "");
     EXPECT_NE(Line(first.out, "kills"), "");
+    // Half a minute is less than one stretch of kills: all of them are in it.
+    EXPECT_EQ(Line(first.out, "kills/10 min"),
+              std::to_string(std::stol(Line(first.out, "kills"))) + " in the last 0.50 min");
     EXPECT_NE(Line(first.out, "xp"), "");
     EXPECT_NE(Line(first.out, "log").find(", 0 errors"), std::string::npos) << first.out;
     EXPECT_EQ(Line(first.out, "saved"), (dir / "brask.dat").string());
@@ -148,6 +157,68 @@ TEST_F(SimTest, EveryPlayerTellsItsCoinsEarnedAndSpentAndItsFirstPurchases) {
             // Only the person shops for hats.
             EXPECT_EQ(hat, -1);
         }
+    }
+}
+
+// The shop pauses the game while the scripted player buys: with many coins that lasts longer
+// than a short run's own frames, and the run went on to its end all the same.
+TEST_F(SimTest, AShortRunFromARichSaveShopsInThePauseAndEnds) {
+    SimOptions options;
+    options.minutes = 0.01;
+    ASSERT_EQ(Sim(options, dir).status, 0);
+    std::istringstream none;
+    std::ostringstream dump, quiet;
+    ASSERT_EQ(RunSaveTool({"dump"}, dir.string(), none, dump, quiet), 0) << quiet.str();
+    nlohmann::json records = nlohmann::json::parse(dump.str());
+    for (auto& record : records)
+        if (record.contains("gold")) record["gold"] = 100000;
+    std::istringstream rich(records.dump());
+    ASSERT_EQ(RunSaveTool({"write"}, dir.string(), rich, dump, quiet), 0) << quiet.str();
+
+    options.minutes = 0.05;
+    const SimRun o = Sim(options, dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(Line(o.out, "game time"), "3.0 s");
+    // Every level of every upgrade but one, a pause several times as long as the 90 frames
+    // of game time.
+    EXPECT_GE(std::stol(Line(o.out, "upgrades")), 40) << o.out;
+    EXPECT_GT(std::stol(Line(o.out, "frames")), 3 * 90);
+}
+
+TEST(StallWatchTest, AGameThatStandsStillTooLongOrCrawlsHasStoppedAndPausesInBetweenDoNot) {
+    constexpr double kFrame = 0.5;
+    constexpr int kPauseFrames = static_cast<int>(StallWatch::kLongestPause / kFrame);
+    // A run as stretches of frames: game seconds gained per frame, and how many frames.
+    struct Stretch {
+        double gain;
+        int frames;
+    };
+    const struct {
+        const char* what;
+        std::vector<Stretch> run;
+        bool stops;
+    } cases[] = {
+        {"plain", {{kFrame, 200}}, false},
+        {"a pause just short of the longest",
+         {{kFrame, 50}, {0, kPauseFrames - 1}, {kFrame, 150}},
+         false},
+        {"a pause at the start", {{0, kPauseFrames - 1}, {kFrame, 200}}, false},
+        // Pauses many times as long as the run altogether, each a short one.
+        {"many pauses", {{kFrame, 20}, {0, 1000}, {kFrame, 80}, {0, 1000}, {kFrame, 100}}, false},
+        {"a pause for good", {{kFrame, 50}, {0, kPauseFrames}}, true},
+        {"a crawl", {{kFrame / 10, 2000}}, true},
+    };
+    for (const auto& c : cases) {
+        StallWatch watch(100, kFrame);
+        double time = 0;
+        bool stopped = false;
+        for (const Stretch& s : c.run)
+            for (int i = 0; i < s.frames && !stopped && time < 100; ++i) {
+                time += s.gain;
+                stopped = !watch.Frame(time);
+            }
+        EXPECT_EQ(stopped, c.stops) << c.what;
     }
 }
 

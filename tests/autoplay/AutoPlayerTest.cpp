@@ -23,6 +23,9 @@
 #include "play/GameState.h"
 #include "player/Player.h"
 #include "progression/GameData.h"
+#include "quests/LevelKill.h"
+#include "quests/QuestAnimalPlacer.h"
+#include "quests/QuestController.h"
 #include "wildlife/AnimalBot.h"
 #include "wildlife/AnimalBotCoward.h"
 #include "wildlife/AnimalBotPeasful.h"
@@ -148,6 +151,61 @@ TEST(AutoPlayerTest, AfterADeathItStartsAnotherPlayAndCarriesOn) {
     const Engine::Vector3 from = player->transform().position();
     play.Seconds(10);
     EXPECT_GT(Engine::Vector3::Distance(from, player->transform().position()), 3.0f);
+}
+
+// A kill quest that brings its own animal along points the arrow (and so the scripted player's
+// errand) at that animal. Walked up to like a checkpoint, it was never struck: the player stood
+// beside it for the rest of the session, and no other prey was hunted either.
+TEST(AutoPlayerTest, AKillQuestsOwnAnimalIsHuntedWhenWorthTheFightAndOtherPreyMeanwhile) {
+    const struct {
+        const char* what;
+        int level, lifePoints, attackPoints;
+        bool wins;
+    } cases[] = {
+        // The level that the quest is offered at, its points spent on life and attack.
+        {"level 10", 10, 4, 5, true},
+        // A fresh player would lose that fight: it hunts what it can beat instead.
+        {"level 1", 1, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play play(1);
+        play.bot().gameObject().AddComponent<Autoplay::QuestPlayer>();
+        auto record = Data::GameData::Instance()->skillData->GetPlayerStats();
+        record->level = c.level;
+        record->skillLifePoints = c.lifePoints;
+        record->skillAttackPoints = c.attackPoints;
+        play.Seconds(1);
+        auto* controller = play.world().FindObjectOfType<Data::Levels::QuestController>();
+        ASSERT_NE(controller, nullptr);
+        std::shared_ptr<Data::Levels::Level> quest;
+        for (const auto& level : controller->levels)
+            if (dynamic_cast<Data::Levels::LevelKill*>(level.get()))
+                for (const auto& prefab : level->levelPrefabs)
+                    if (prefab &&
+                        prefab->GetComponentInChildren<Data::Levels::QuestAnimalPlacer>(true))
+                        quest = level;
+        ASSERT_NE(quest, nullptr) << "no kill quest places an animal";
+        controller->StartQuest(quest);
+        Engine::Ref<Engine::GameObject> animal;
+        for (const auto& copy : controller->instantiatedQuestObjects)
+            if (copy)
+                if (auto* placer = copy->GetComponentInChildren<Data::Levels::QuestAnimalPlacer>())
+                    animal = placer->placed;
+        ASSERT_TRUE(animal);
+        const std::string name = animal->name;
+
+        for (int i = 0; i < 240 && controller->questsWon == 0; ++i)
+            play.Seconds(0.5);
+        EXPECT_EQ(controller->questsWon, c.wins ? 1 : 0);
+        EXPECT_EQ(controller->questsLost, 0);
+        EXPECT_EQ(play.bot().deaths, 0);
+        EXPECT_EQ(play.bot().kills[name], c.wins ? 1 : 0) << name;
+        // The hunt goes on: after the quest, or beside it while it runs.
+        const int before = play.bot().TotalKills();
+        play.Seconds(60);
+        EXPECT_GT(play.bot().TotalKills(), before);
+    }
 }
 
 template <class Kind>
