@@ -9,6 +9,7 @@
 #include "WornLook.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshShapes.h"
 #include "engine/render/QualitySettings.h"
@@ -96,39 +97,51 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
         blocks.push_back(ground);
     }
 
-    // Trees and rocks, one mesh per block of the ground, in coordinates relative to the terrain.
-    std::vector<Engine::MeshBuilder> props(static_cast<std::size_t>(blocksX * blocksZ));
+    // Trees and rocks, each a look of its own below the collider the world gave it, so that the
+    // camera can fade the one in its way: the trunk under "Tree", the foliage under its "Crown"
+    // (the crown volume's size comes from the same tree), a rock under "Rock". Each block shows
+    // its own within the props distance.
     const Engine::Vector3 origin = go.transform().position();
-    auto builderAt = [&](Engine::Vector3 p) -> Engine::MeshBuilder& {
+    auto blockAt = [&](Engine::Vector3 p) -> SceneLook::GroundBlock& {
         const Engine::Vector3 local = p - origin;
         const int bx =
             std::clamp(static_cast<int>(local.x / (t.cellSize.x * kBlockCells)), 0, blocksX - 1);
         const int bz =
             std::clamp(static_cast<int>(local.z / (t.cellSize.y * kBlockCells)), 0, blocksZ - 1);
-        return props[static_cast<std::size_t>(bz * blocksX + bx)];
+        return blocks[firstBlock + static_cast<std::size_t>(bz * blocksX + bx)];
     };
     const Engine::Color trunk{0.42f, 0.3f, 0.2f, 1}, leaves{0.16f, 0.38f, 0.18f, 1},
         stone{0.52f, 0.5f, 0.47f, 1};
-    for (const Engine::TerrainProp& p : t.trees) {
-        Engine::MeshBuilder& b = builderAt(p.position);
-        b.transform = Engine::Matrix4::TRS(
-            p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0), Engine::Vector3::one());
-        const float h = p.height, r = p.radius;
-        b.Cylinder({}, r, h * 0.35f, trunk, 5);
-        b.Cone({0, h * 0.28f, 0}, std::max(r * 5, h * 0.28f), h * 0.45f, leaves, 7);
-        b.Cone({0, h * 0.6f, 0}, std::max(r * 3.6f, h * 0.2f), h * 0.4f, leaves, 7);
+    const Engine::Transform* parent = go.transform().parent();
+    const Engine::Transform* propsRoot = parent ? parent->Find("Props") : nullptr;
+    for (const Engine::Transform* child :
+         propsRoot ? propsRoot->children() : std::vector<Engine::Transform*>{}) {
+        Engine::GameObject& prop = child->gameObject();
+        SceneLook::GroundBlock& block = blockAt(child->position());
+        if (const auto* body = prop.GetComponent<Engine::CapsuleCollider>();
+            body && prop.name == "Tree") {
+            const float h = body->height(), r = body->radius();
+            Engine::MeshBuilder b;
+            b.Cylinder({}, r, h * 0.35f, trunk, 5);
+            block.props.emplace_back(
+                &AddLook(world, prop, "TrunkLook", b.Build("Trunk")).gameObject());
+            Engine::Transform* crown = child->Find("Crown");
+            Engine::MeshBuilder c;
+            c.Cone({0, h * 0.28f, 0}, std::max(r * 5, h * 0.28f), h * 0.45f, leaves, 7);
+            c.Cone({0, h * 0.6f, 0}, std::max(r * 3.6f, h * 0.2f), h * 0.4f, leaves, 7);
+            block.props.emplace_back(
+                &AddLook(world, crown ? crown->gameObject() : prop, "CrownLook", c.Build("Crown"))
+                     .gameObject());
+        } else if (const auto* rock = prop.GetComponent<Engine::SphereCollider>();
+                   rock && prop.name == "Rock") {
+            const float radius = rock->radius();
+            Engine::MeshBuilder b;
+            b.Ellipsoid({0, radius * 0.2f, 0}, {radius, radius * 0.7f, radius * 0.85f}, stone, 6,
+                        4);
+            block.props.emplace_back(
+                &AddLook(world, prop, "RockLook", b.Build("Rock")).gameObject());
+        }
     }
-    for (const Engine::TerrainProp& p : t.rocks) {
-        Engine::MeshBuilder& b = builderAt(p.position);
-        b.transform = Engine::Matrix4::TRS(
-            p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0), Engine::Vector3::one());
-        b.Ellipsoid({0, p.radius * 0.2f, 0}, {p.radius, p.radius * 0.7f, p.radius * 0.85f}, stone,
-                    6, 4);
-    }
-    for (std::size_t i = 0; i < props.size(); ++i)
-        if (props[i].vertexCount() > 0)
-            blocks[firstBlock + i].props =
-                &AddLook(world, go, "PropsLook", props[i].Build("Props")).gameObject();
 
     const float sizeX = static_cast<float>(t.columns - 1) * t.cellSize.x;
     const float sizeZ = static_cast<float>(t.rows - 1) * t.cellSize.y;
@@ -274,9 +287,11 @@ void SceneLook::ChooseGroundDetail() {
         const bool detailed = distance < quality.terrainDetailDistance;
         if (b.near->activeSelf() != detailed) b.near->SetActive(detailed);
         if (b.far->activeSelf() == detailed) b.far->SetActive(!detailed);
-        if (Engine::GameObject* props = b.props.get()) {
-            const bool shown = distance < quality.propsDistance;
-            if (props->activeSelf() != shown) props->SetActive(shown);
+        const bool shown = distance < quality.propsDistance;
+        if (shown != b.propsShown) {
+            b.propsShown = shown;
+            for (const Engine::Ref<Engine::GameObject>& look : b.props)
+                if (Engine::GameObject* props = look.get()) props->SetActive(shown);
         }
     }
 }

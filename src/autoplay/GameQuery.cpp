@@ -181,15 +181,22 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
         return std::nullopt;
     }
     if (name == "cameradistance" || name == "camerapulled" || name == "cameracrown" ||
-        name == "cameraorbit") {
+        name == "camerafaded" || name == "cameraorbit") {
         Engine::ThirdPersonCamera* rig = Rig(world);
         if (!rig) return std::nullopt;
         if (name == "cameradistance") return rig->currentDistance();
         if (name == "camerapulled") return rig->pulledIn() ? 1 : 0;
         if (name == "cameracrown") {
-            const Engine::Collider* blocker = rig->obstacle();
             // The world builder names each tree's crown collider "Crown".
-            return rig->pulledIn() && blocker && blocker->gameObject().name == "Crown" ? 1 : 0;
+            for (const Engine::Ref<Engine::Collider>& c : rig->fading())
+                if (c && c->gameObject().name == "Crown") return 1;
+            return 0;
+        }
+        if (name == "camerafaded") {
+            int faded = 0;
+            for (const auto& f : rig->faded())
+                if (f.renderer && f.opacity < 1) ++faded;
+            return faded;
         }
         return rig->orbitYaw();
     }

@@ -426,8 +426,8 @@ const std::vector<std::string>& QueryNames() {
         "haredistance",   "harebearing",    "foxkills",        "foxdistance",
         "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
         "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
-        "cameraorbit",    "swimming",       "knocked",         "propmoved",
-        "robotmoved",     "quality",        "volume"};
+        "camerafaded",    "cameraorbit",    "swimming",        "knocked",
+        "propmoved",      "robotmoved",     "quality",         "volume"};
     return names;
 }
 

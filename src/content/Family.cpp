@@ -1,5 +1,7 @@
 #include "content/Family.h"
 
+#include <algorithm>
+
 #include "content/AnimalMotion.h"
 #include "content/CustomizationScreen.h"
 #include "content/FamilyScreen.h"
@@ -106,6 +108,18 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
     look.secondaryColor = kPlayerSecondary;
 
     WearPlayerLook(go);
+
+    // Members walk in the crowd without a solid body; this one meets nothing and is there for the
+    // camera, which fades a member standing between it and the player.
+    if (const int seeThrough = Engine::LayerMask::NameToLayer(world, "seeThrough");
+        seeThrough >= 0) {
+        Engine::GameObject& sight = world.CreateObject("SightVolume", &go.transform());
+        sight.layer = seeThrough;
+        auto& capsule = sight.AddComponent<Engine::CapsuleCollider>();
+        capsule.SetRadius(s.bodyRadius * scale);
+        capsule.SetHeight(std::max(s.bodyHeight, 2 * s.bodyRadius) * scale);
+        capsule.SetCenter({0, s.bodyHeight * scale / 2, 0});
+    }
 
     go.AddComponent<Game::Bot>();
     auto& upgrade = go.AddComponent<Skills::SkillUpgrade>();

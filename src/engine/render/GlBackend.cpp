@@ -147,11 +147,21 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 uniform float uUnlit;
+uniform float uOpacity;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 out vec4 fragColor;
+// A 4 x 4 ordered-dither threshold for the pixel: a faded item leaves out the pixels whose
+// threshold is at or above its opacity, the same ones every frame (no sorting, no blending).
+float Threshold() {
+    const float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                  3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+    return (m[p.y * 4 + p.x] + 0.5) / 16.0;
+}
 void main() {
+    if (uOpacity < 1.0 && Threshold() >= uOpacity) discard;
     vec3 n = normalize(vNormal);
     float d = max(dot(n, -uLightDir), 0.0);
     vec4 base = vColor * uTint;
@@ -195,7 +205,8 @@ struct GlBackend::Impl {
     bool ok = false;
     GLuint meshProgram = 0, uiProgram = 0;
     struct {
-        GLint model, viewProj, lightDir, lightColor, ambient, tint, camPos, fogColor, fog, unlit;
+        GLint model, viewProj, lightDir, lightColor, ambient, tint, camPos, fogColor, fog, unlit,
+            opacity;
     } mu{};
     GLint uiScreen = -1, uiTex = -1;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, white = 0;
@@ -416,8 +427,9 @@ GlBackend::GlBackend(Log& log, ProcLoader loader, bool es) : impl_(std::make_uni
     m.uiProgram = m.Link(kUiVertex, kUiFragment);
     if (!m.meshProgram || !m.uiProgram) return;
     auto u = [&](const char* name) { return m.gl.GetUniformLocation(m.meshProgram, name); };
-    m.mu = {u("uModel"), u("uViewProj"), u("uLightDir"), u("uLightColor"), u("uAmbient"),
-            u("uTint"),  u("uCamPos"),   u("uFogColor"), u("uFog"),        u("uUnlit")};
+    m.mu = {u("uModel"),   u("uViewProj"), u("uLightDir"), u("uLightColor"),
+            u("uAmbient"), u("uTint"),     u("uCamPos"),   u("uFogColor"),
+            u("uFog"),     u("uUnlit"),    u("uOpacity")};
     m.uiScreen = m.gl.GetUniformLocation(m.uiProgram, "uScreen");
     m.uiTex = m.gl.GetUniformLocation(m.uiProgram, "uTex");
     m.gl.GenVertexArrays(1, &m.uiVao);
@@ -539,6 +551,7 @@ void GlBackend::DrawPass(const CameraPass& pass) {
         gl.UniformMatrix4fv(m.mu.model, 1, 0, item.model.m.data());
         gl.Uniform4f(m.mu.tint, item.color.r, item.color.g, item.color.b, item.color.a);
         gl.Uniform1f(m.mu.unlit, item.unlit ? 1.0f : 0.0f);
+        gl.Uniform1f(m.mu.opacity, item.opacity);
         gl.BindVertexArray(g->vao);
         gl.DrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }

@@ -5,7 +5,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
 
 namespace Engine {
 
@@ -138,11 +140,93 @@ void ThirdPersonCamera::LateUpdate() {
     else
         pull_ += (need - pull_) * Damp(returnSharpness, dt);
     current_ = std::max(length - pull_, 0.0f);
+    const bool snap = snap_;
     snap_ = false;
 
+    Vector3 eye = length > 1e-4f ? look + ray * (current_ / length) : place;
+    // Still inside the ground at the nearest the pull may come: rise out of it instead.
+    if (obstacleMask != 0 && Inside(eye)) {
+        constexpr float kStep = 0.25f;
+        for (float up = kStep; up <= std::max(length, kStep); up += kStep)
+            if (!Inside(eye + Vector3{0, up, 0})) {
+                eye.y += up;
+                break;
+            }
+    }
     Transform& self = transform();
-    self.SetPosition(length > 1e-4f ? look + ray * (current_ / length) : place);
+    self.SetPosition(eye);
     self.LookAt(look);
+    Fade(look, eye, snap ? fadeSeconds : dt);
+}
+
+void ThirdPersonCamera::Fade(Vector3 look, Vector3 eye, float dt) {
+    fading_.clear();
+    // What each renderer should go to this frame: 1 unless something below asks for less.
+    std::vector<std::pair<Renderer*, float>> wanted;
+    auto want = [&](Collider& c, float opacity) {
+        const Transform* t = target.get();
+        if (t && c.transform().IsChildOf(*t)) return;  // the target's own body
+        if (std::find(fading_.begin(), fading_.end(), Ref<Collider>(&c)) == fading_.end())
+            fading_.emplace_back(&c);
+        GameObject* group = &c.gameObject();
+        // Only a collider with nothing drawn below it at all (not even hidden) speaks for its
+        // parent.
+        if (group->GetComponentsInChildren<Renderer>(true).empty())
+            if (Transform* parent = group->transform().parent()) group = &parent->gameObject();
+        const std::vector<Renderer*> renderers = group->GetComponentsInChildren<Renderer>();
+        for (Renderer* r : renderers) {
+            auto it = std::find_if(wanted.begin(), wanted.end(),
+                                   [r](const auto& w) { return w.first == r; });
+            if (it == wanted.end())
+                wanted.emplace_back(r, opacity);
+            else
+                it->second = std::min(it->second, opacity);
+        }
+    };
+    if (fadeMask != 0) {
+        auto& physics = world().Service<Physics>();
+        const Vector3 sight = eye - look;
+        const float length = sight.magnitude();
+        const float radius = std::max(fadeRadius, 0.05f);
+        const float faded = std::clamp(fadedOpacity, 0.0f, 1.0f);
+        if (length > radius) {
+            const Vector3 dir = sight / length;
+            for (float s = radius;; s = std::min(s + radius, length)) {
+                const float opacity = length - s <= nearFadeDistance ? 0 : faded;
+                for (Collider* c : physics.OverlapSphere(look + dir * s, radius, fadeMask))
+                    want(*c, opacity);
+                if (s >= length) break;
+            }
+        }
+        if (nearFadeDistance > 0)
+            for (Collider* c : physics.OverlapSphere(eye, nearFadeDistance, fadeMask))
+                want(*c, 0);
+    }
+
+    // Ease every faded renderer towards what it should be; those back at 1 are let go.
+    const float step = fadeSeconds > 0 ? dt / fadeSeconds : 1;
+    for (const auto& [r, opacity] : wanted)
+        if (std::none_of(faded_.begin(), faded_.end(),
+                         [r](const Faded& f) { return f.renderer.get() == r; }))
+            faded_.push_back({Ref<Renderer>(r), std::clamp(r->opacity, 0.0f, 1.0f)});
+    std::erase_if(faded_, [&](Faded& f) {
+        Renderer* r = f.renderer.get();
+        if (!r) return true;
+        auto it =
+            std::find_if(wanted.begin(), wanted.end(), [r](const auto& w) { return w.first == r; });
+        const float goal = it == wanted.end() ? 1 : it->second;
+        f.opacity =
+            goal < f.opacity ? std::max(goal, f.opacity - step) : std::min(goal, f.opacity + step);
+        r->opacity = f.opacity;
+        return it == wanted.end() && f.opacity >= 1;
+    });
+}
+
+void ThirdPersonCamera::OnDisable() {
+    for (Faded& f : faded_)
+        if (Renderer* r = f.renderer.get()) r->opacity = 1;
+    faded_.clear();
+    fading_.clear();
 }
 
 }  // namespace Engine
