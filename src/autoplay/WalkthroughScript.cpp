@@ -426,8 +426,9 @@ const std::vector<std::string>& QueryNames() {
         "haredistance",   "harebearing",    "foxkills",        "foxdistance",
         "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
         "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
-        "camerafaded",    "cameraorbit",    "swimming",        "knocked",
-        "propmoved",      "robotmoved",     "quality",         "volume"};
+        "camerafaded",    "cameraclear",    "cameraorbit",     "swimming",
+        "knocked",        "propmoved",      "robotmoved",      "quality",
+        "volume"};
     return names;
 }
 

@@ -79,6 +79,9 @@
 //                       camera nearer than its free distance, else 0), cameracrown (1 while
 //                       the camera fades a tree's crown standing in its way, else 0),
 //                       camerafaded (how many renderers the camera draws faded now),
+//                       cameraclear (1 while nothing solid that the camera does not fade lies
+//                       on the line from the camera to the point above the animal it looks
+//                       at, else 0),
 //                       cameraorbit (degrees the camera
 //                       is turned about the player from behind it, positive clockwise from
 //                       above),

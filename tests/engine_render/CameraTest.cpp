@@ -495,6 +495,7 @@ struct FadeFixture : RigFixture {
         rig->fadeMask = 1 << kFoliage | 1 << kSeeThrough;
         rig->fadeSeconds = 0.2f;
         rig->fadedOpacity = 0.3f;
+        rig->nearFadeDistance = 1;  // fainter only within 2 m of the camera
         camera.AddComponent<Engine::Camera>();
         world.Step(0.05);
     }

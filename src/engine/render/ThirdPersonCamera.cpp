@@ -192,7 +192,11 @@ void ThirdPersonCamera::Fade(Vector3 look, Vector3 eye, float dt) {
         if (length > radius) {
             const Vector3 dir = sight / length;
             for (float s = radius;; s = std::min(s + radius, length)) {
-                const float opacity = length - s <= nearFadeDistance ? 0 : faded;
+                // Nearer the lens than twice the near distance a surface takes up much of the
+                // screen: the nearer, the fainter, down to nothing at the near distance.
+                const float near = std::max(nearFadeDistance, 0.0f);
+                const float opacity =
+                    near > 0 ? faded * std::clamp((length - s - near) / near, 0.0f, 1.0f) : faded;
                 for (Collider* c : physics.OverlapSphere(look + dir * s, radius, fadeMask))
                     want(*c, opacity);
                 if (s >= length) break;

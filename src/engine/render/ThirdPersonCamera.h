@@ -40,10 +40,11 @@
 // (on it or below it). Each such collider stands for the renderers on its object and below it,
 // or, when there are none there at all (active or not), those on its parent and below it (a
 // volume on an object of its own under the body it belongs to). Their Renderer::opacity is eased
-// towards `fadedOpacity`, or towards 0 where the collider comes within `nearFadeDistance` of the
-// camera (a surface at the lens would fill the screen), by 1 / `fadeSeconds` per real second; once
-// nothing needs them faded they ease back to 1 the same way and are let go. Disabling the rig
-// gives everything it faded its full opacity back at once.
+// towards `fadedOpacity`; where the collider is met nearer the camera than twice
+// `nearFadeDistance`, towards less in proportion, down to 0 at `nearFadeDistance` and within it
+// (a surface at the lens would fill the screen). It moves by 1 / `fadeSeconds` per real second;
+// once nothing needs them faded they ease back to 1 the same way and are let go. Disabling the
+// rig gives everything it faded its full opacity back at once.
 
 #include <vector>
 
@@ -93,7 +94,7 @@ class ThirdPersonCamera : public Behaviour {
     /// Opacity of what stands between the camera and the look point (0..1).
     float fadedOpacity = 0.3f;
     /// Metres around the camera within which what it fades goes out entirely.
-    float nearFadeDistance = 1.2f;
+    float nearFadeDistance = 1.5f;
     /// Real seconds a renderer takes to go from fully drawn to fully out, or back.
     float fadeSeconds = 0.2f;
 
