@@ -115,10 +115,12 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
         seeThrough >= 0) {
         Engine::GameObject& sight = world.CreateObject("SightVolume", &go.transform());
         sight.layer = seeThrough;
-        auto& capsule = sight.AddComponent<Engine::CapsuleCollider>();
-        capsule.SetRadius(s.bodyRadius * scale);
-        capsule.SetHeight(std::max(s.bodyHeight, 2 * s.bodyRadius) * scale);
-        capsule.SetCenter({0, s.bodyHeight * scale / 2, 0});
+        // Around the body the window draws (kPlayerBody, the head raised over its front).
+        auto& box = sight.AddComponent<Engine::BoxCollider>();
+        const Engine::Vector3 size{kPlayerBody.z + 0.15f, kPlayerBody.y + 0.3f,
+                                   kPlayerBody.x + 0.3f};
+        box.SetSize(size * scale);
+        box.SetCenter({0, size.y * scale / 2, 0});
     }
 
     go.AddComponent<Game::Bot>();

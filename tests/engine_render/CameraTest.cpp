@@ -508,6 +508,17 @@ TEST_F(FadeFixture, ACrownAndAFamilyMemberInTheWayFadeOverAFifthOfASecondAndTheC
     const Drawn crown = MakeDrawn(world, "Crown", kFoliage, {6, 4, 5}, 1.0f);
     const Drawn member = MakeDrawn(world, "Consort", kSeeThrough, {8.5f, 3.3f, 5}, 0.5f, true);
     const Drawn aside = MakeDrawn(world, "Crown", kFoliage, {6, 4, 12}, 1.0f);
+    // A bare prop in the way among others on its layer stands for none of its neighbours.
+    Engine::GameObject& props = world.CreateObject("Props");
+    props.layer = kFoliage;
+    Engine::GameObject& bare = world.CreateObject("Tree", &props.transform());
+    bare.layer = kFoliage;
+    bare.transform().SetPosition({7, 3.8f, 5});
+    bare.AddComponent<Engine::SphereCollider>().SetRadius(0.3f);
+    Engine::GameObject& neighbour = world.CreateObject("Other", &props.transform());
+    neighbour.transform().SetPosition({6, 4, -20});
+    auto& neighbourLook = neighbour.AddComponent<Engine::MeshRenderer>();
+    neighbourLook.mesh = Engine::Shapes::Box({1, 1, 1}, Engine::Color::white());
     // The target's own body on a faded layer is never faded.
     target.layer = kFoliage;
     auto& body = target.AddComponent<Engine::SphereCollider>();
@@ -525,8 +536,9 @@ TEST_F(FadeFixture, ACrownAndAFamilyMemberInTheWayFadeOverAFifthOfASecondAndTheC
             EXPECT_NEAR(part->opacity, 0.3f, 1e-3f) << d->root->name;
     EXPECT_EQ(Opacity(aside), 1);
     EXPECT_EQ(own.opacity, 1);
+    EXPECT_EQ(neighbourLook.opacity, 1);
     EXPECT_EQ(rig->faded().size(), 4u);
-    EXPECT_EQ(rig->fading().size(), 2u);
+    EXPECT_EQ(rig->fading().size(), 3u);  // the crown, the member's volume, the bare prop
     // The camera is where it would be with nothing there.
     EXPECT_FALSE(rig->pulledIn());
     EXPECT_NEAR(rig->currentDistance(), rig->freeDistance(), 1e-3f);

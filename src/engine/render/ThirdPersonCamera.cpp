@@ -169,10 +169,13 @@ void ThirdPersonCamera::Fade(Vector3 look, Vector3 eye, float dt) {
         if (std::find(fading_.begin(), fading_.end(), Ref<Collider>(&c)) == fading_.end())
             fading_.emplace_back(&c);
         GameObject* group = &c.gameObject();
-        // Only a collider with nothing drawn below it at all (not even hidden) speaks for its
-        // parent.
-        if (group->GetComponentsInChildren<Renderer>(true).empty())
-            if (Transform* parent = group->transform().parent()) group = &parent->gameObject();
+        // Only a volume of its own kind (its layer not its parent's) with nothing drawn below
+        // it, not even hidden, speaks for its parent: a bare prop among others does not fade
+        // them all.
+        if (Transform* parent = group->transform().parent();
+            parent && parent->gameObject().layer != group->layer &&
+            group->GetComponentsInChildren<Renderer>(true).empty())
+            group = &parent->gameObject();
         const std::vector<Renderer*> renderers = group->GetComponentsInChildren<Renderer>();
         for (Renderer* r : renderers) {
             auto it = std::find_if(wanted.begin(), wanted.end(),
@@ -185,25 +188,31 @@ void ThirdPersonCamera::Fade(Vector3 look, Vector3 eye, float dt) {
     };
     if (fadeMask != 0) {
         auto& physics = world().Service<Physics>();
-        const Vector3 sight = eye - look;
-        const float length = sight.magnitude();
         const float radius = std::max(fadeRadius, 0.05f);
         const float faded = std::clamp(fadedOpacity, 0.0f, 1.0f);
-        if (length > radius) {
+        const float near = std::max(nearFadeDistance, 0.0f);
+        // Spheres along the line from `to` (on the target) out to the camera.
+        auto sweep = [&](Vector3 to) {
+            const Vector3 sight = eye - to;
+            const float length = sight.magnitude();
+            if (length <= radius) return;
             const Vector3 dir = sight / length;
             for (float s = radius;; s = std::min(s + radius, length)) {
                 // Nearer the lens than twice the near distance a surface takes up much of the
                 // screen: the nearer, the fainter, down to nothing at the near distance.
-                const float near = std::max(nearFadeDistance, 0.0f);
                 const float opacity =
                     near > 0 ? faded * std::clamp((length - s - near) / near, 0.0f, 1.0f) : faded;
-                for (Collider* c : physics.OverlapSphere(look + dir * s, radius, fadeMask))
+                for (Collider* c : physics.OverlapSphere(to + dir * s, radius, fadeMask))
                     want(*c, opacity);
                 if (s >= length) break;
             }
-        }
-        if (nearFadeDistance > 0)
-            for (Collider* c : physics.OverlapSphere(eye, nearFadeDistance, fadeMask))
+        };
+        // To the point above the target and to the middle of its body, so that what hides only
+        // its legs fades too.
+        sweep(look);
+        if (const Transform* t = target.get()) sweep(Vector3::Lerp(t->position(), look, 0.5f));
+        if (near > 0)
+            for (Collider* c : physics.OverlapSphere(eye, near, fadeMask))
                 want(*c, 0);
     }
 
