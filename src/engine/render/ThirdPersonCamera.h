@@ -37,14 +37,15 @@
 // `fadeRadius` metres along the lines from the look point and from halfway between the target
 // and the look point to the camera (every `fadeRadius` metres, starting one radius out from the
 // target's end) and a sphere of `nearFadeDistance` around the camera find the non-trigger
-// colliders on those layers, leaving out the target's own (on it or below it). Each such collider stands for the renderers on its object and below it,
-// or, when there are none there at all (active or not) and its layer is not its parent's,
-// those on its parent and below it (a volume of its own kind under the body it belongs to). Their
-// Renderer::opacity is eased towards `fadedOpacity`; where the collider is met nearer the camera
-// than twice `nearFadeDistance`, towards less in proportion, down to 0 at `nearFadeDistance` and
-// within it (a surface at the lens would fill the screen). It moves by 1 / `fadeSeconds` per real
-// second; once nothing needs them faded they ease back to 1 the same way and are let go. Disabling
-// the rig gives everything it faded its full opacity back at once.
+// colliders on those layers, leaving out the target's own (on it or below it). Each such collider
+// stands for the renderers on its object and below it, or, when there are none there at all (active
+// or not) and its layer is not its parent's, those on its parent and below it (a volume of its own
+// kind under the body it belongs to). Their Renderer::opacity is eased towards `fadedOpacity`;
+// where the collider is met nearer the camera than twice `nearFadeDistance`, towards less in
+// proportion, down to 0 at `nearFadeDistance` and within it (a surface at the lens would fill the
+// screen). It moves by 1 / `fadeSeconds` per real second; once nothing needs them faded they ease
+// back to 1 the same way and are let go. Disabling the rig gives everything it faded its full
+// opacity back at once.
 
 #include <vector>
 
