@@ -9,6 +9,7 @@
 #include "WornLook.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshShapes.h"
 #include "engine/render/QualitySettings.h"
@@ -61,6 +62,40 @@ bool HasLook(const Engine::GameObject& go) {
 // kFarStep-th grid point only, and their trees and rocks go beyond its props distance.
 constexpr int kBlockCells = 32;
 constexpr int kFarStep = 4;
+// Blocks nearer the main camera than this (metres, from the camera to the block's bounds) draw
+// each tree and rock on its own instead of in the block's one mesh, so that the camera can fade
+// the one in its way (it fades what stands within its boom, some ten metres).
+constexpr float kPropLooksDistance = 30;
+
+const Engine::Color kTrunk{0.42f, 0.3f, 0.2f, 1}, kLeaves{0.16f, 0.38f, 0.18f, 1},
+    kStone{0.52f, 0.5f, 0.47f, 1};
+
+// Gives a tree or rock the world built (a "Tree" with its trunk capsule and its "Crown", or a
+// "Rock" with its sphere) looks of its own, the same shapes the block's mesh draws: the trunk
+// below the tree, the foliage below its crown, the stone below the rock. Adds them to `looks`.
+void DressProp(Engine::World& world, Engine::GameObject& prop,
+               std::vector<Engine::Ref<Engine::GameObject>>& looks) {
+    if (const auto* body = prop.GetComponent<Engine::CapsuleCollider>();
+        body && prop.name == "Tree") {
+        const float h = body->height(), r = body->radius();
+        Engine::MeshBuilder b;
+        b.Cylinder({}, r, h * 0.35f, kTrunk, 5);
+        looks.emplace_back(&AddLook(world, prop, "TrunkLook", b.Build("Trunk")).gameObject());
+        Engine::Transform* crown = prop.transform().Find("Crown");
+        Engine::MeshBuilder c;
+        c.Cone({0, h * 0.28f, 0}, std::max(r * 5, h * 0.28f), h * 0.45f, kLeaves, 7);
+        c.Cone({0, h * 0.6f, 0}, std::max(r * 3.6f, h * 0.2f), h * 0.4f, kLeaves, 7);
+        looks.emplace_back(
+            &AddLook(world, crown ? crown->gameObject() : prop, "CrownLook", c.Build("Crown"))
+                 .gameObject());
+    } else if (const auto* rock = prop.GetComponent<Engine::SphereCollider>();
+               rock && prop.name == "Rock") {
+        const float radius = rock->radius();
+        Engine::MeshBuilder b;
+        b.Ellipsoid({0, radius * 0.2f, 0}, {radius, radius * 0.7f, radius * 0.85f}, kStone, 6, 4);
+        looks.emplace_back(&AddLook(world, prop, "RockLook", b.Build("Rock")).gameObject());
+    }
+}
 
 void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
                   std::vector<SceneLook::GroundBlock>& blocks) {
@@ -107,8 +142,7 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
             std::clamp(static_cast<int>(local.z / (t.cellSize.y * kBlockCells)), 0, blocksZ - 1);
         return props[static_cast<std::size_t>(bz * blocksX + bx)];
     };
-    const Engine::Color trunk{0.42f, 0.3f, 0.2f, 1}, leaves{0.16f, 0.38f, 0.18f, 1},
-        stone{0.52f, 0.5f, 0.47f, 1};
+    const Engine::Color trunk = kTrunk, leaves = kLeaves, stone = kStone;
     for (const Engine::TerrainProp& p : t.trees) {
         Engine::MeshBuilder& b = builderAt(p.position);
         b.transform = Engine::Matrix4::TRS(
@@ -129,6 +163,18 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
         if (props[i].vertexCount() > 0)
             blocks[firstBlock + i].props =
                 &AddLook(world, go, "PropsLook", props[i].Build("Props")).gameObject();
+    // The objects of those trees and rocks (the world's "Props"), for the blocks' own looks.
+    const Engine::Transform* parent = go.transform().parent();
+    if (const Engine::Transform* propsRoot = parent ? parent->Find("Props") : nullptr)
+        for (Engine::Transform* child : propsRoot->children()) {
+            const Engine::Vector3 local = child->position() - origin;
+            const int bx = std::clamp(static_cast<int>(local.x / (t.cellSize.x * kBlockCells)), 0,
+                                      blocksX - 1);
+            const int bz = std::clamp(static_cast<int>(local.z / (t.cellSize.y * kBlockCells)), 0,
+                                      blocksZ - 1);
+            blocks[firstBlock + static_cast<std::size_t>(bz * blocksX + bx)]
+                .propObjects.emplace_back(&child->gameObject());
+        }
 
     const float sizeX = static_cast<float>(t.columns - 1) * t.cellSize.x;
     const float sizeZ = static_cast<float>(t.rows - 1) * t.cellSize.y;
@@ -274,9 +320,22 @@ void SceneLook::ChooseGroundDetail() {
         const bool detailed = distance < quality.terrainDetailDistance;
         if (b.near->activeSelf() != detailed) b.near->SetActive(detailed);
         if (b.far->activeSelf() == detailed) b.far->SetActive(!detailed);
-        if (Engine::GameObject* props = b.props.get()) {
-            const bool shown = distance < quality.propsDistance;
-            if (props->activeSelf() != shown) props->SetActive(shown);
+        // Near, each tree and rock draws on its own (made the first time the block comes
+        // near); farther, the block's one mesh draws them all.
+        const bool shown = distance < quality.propsDistance;
+        const bool own = shown && distance < kPropLooksDistance && !b.propObjects.empty();
+        if (own && !b.propLooksMade) {
+            b.propLooksMade = true;
+            for (const Engine::Ref<Engine::GameObject>& prop : b.propObjects)
+                if (Engine::GameObject* go = prop.get()) DressProp(world_, *go, b.propLooks);
+            b.propLooksShown = true;
+        }
+        if (Engine::GameObject* props = b.props.get())
+            if (props->activeSelf() != (shown && !own)) props->SetActive(shown && !own);
+        if (b.propLooksMade && b.propLooksShown != own) {
+            b.propLooksShown = own;
+            for (const Engine::Ref<Engine::GameObject>& look : b.propLooks)
+                if (Engine::GameObject* go = look.get()) go->SetActive(own);
         }
     }
 }

@@ -17,8 +17,11 @@ namespace Quillomb::App {
 /// before drawing, it adds
 ///  - to the terrain (Engine::Terrain) a ground mesh in square blocks (each in full detail near
 ///    the main camera and coarse farther away), a translucent water plane at the water level and
-///    the trees and rocks, one mesh per block (how near is near, and how far trees are drawn,
-///    follow the quality level: Engine::QualitySettings);
+///    the trees and rocks, one mesh per block, but within 30 m of the camera a look for each
+///    tree and rock the world built under its "Props" object (the trunk below "Tree", the
+///    foliage below its "Crown", a rock below "Rock"), so that the camera can fade each on its
+///    own; how near is near, and how far trees are drawn, follow the quality level
+///    (Engine::QualitySettings);
 ///  - to every animal (a Game::AnimalLook, or an Engine::Animal without one: the player) a body
 ///    of its proportions and colours, unless it wears a look already (a renderer of its own or
 ///    a child named "...Look"; other renderers below it, such as a health bar, do not count);
@@ -43,10 +46,14 @@ class SceneLook {
     void Dress();
 
     /// One block of the ground's look: the full mesh and the coarse one, shown by distance
-    /// (the quality level's terrain detail distance), and its trees and rocks (none when the
-    /// block has none), shown within the level's props distance.
+    /// (the quality level's terrain detail distance), and its trees and rocks (one mesh, or
+    /// near the camera a look each), shown within the level's props distance.
     struct GroundBlock {
         Engine::Ref<Engine::GameObject> near, far, props;
+        /// The world's trees and rocks on the block, and their own looks (made once the block
+        /// first comes near the camera).
+        std::vector<Engine::Ref<Engine::GameObject>> propObjects, propLooks;
+        bool propLooksMade = false, propLooksShown = false;
         Engine::Vector3 center;
         float radius = 0;
     };

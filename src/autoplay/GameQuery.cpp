@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/ThirdPersonCamera.h"
@@ -181,15 +182,41 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
         return std::nullopt;
     }
     if (name == "cameradistance" || name == "camerapulled" || name == "cameracrown" ||
-        name == "cameraorbit") {
+        name == "camerafaded" || name == "cameraclear" || name == "cameraorbit") {
         Engine::ThirdPersonCamera* rig = Rig(world);
         if (!rig) return std::nullopt;
         if (name == "cameradistance") return rig->currentDistance();
         if (name == "camerapulled") return rig->pulledIn() ? 1 : 0;
         if (name == "cameracrown") {
-            const Engine::Collider* blocker = rig->obstacle();
             // The world builder names each tree's crown collider "Crown".
-            return rig->pulledIn() && blocker && blocker->gameObject().name == "Crown" ? 1 : 0;
+            for (const Engine::Ref<Engine::Collider>& c : rig->fading())
+                if (c && c->gameObject().name == "Crown") return 1;
+            return 0;
+        }
+        if (name == "cameraclear") {
+            // Whether anything solid that the camera does not fade lies on the line from the
+            // camera to the point above the animal it looks at.
+            const Engine::Transform* target = rig->target.get();
+            if (!target) return std::nullopt;
+            const Engine::Vector3 eye = rig->transform().position();
+            const Engine::Vector3 look =
+                target->position() + Engine::Vector3{0, rig->lookHeight, 0};
+            const Engine::Vector3 sight = look - eye;
+            for (const Engine::RaycastHit& hit : world.Service<Engine::Physics>().RaycastAll(
+                     eye, sight, sight.magnitude(), Engine::Physics::AllLayers,
+                     Engine::QueryTriggerInteraction::Ignore)) {
+                const Engine::Collider* c = hit.collider.get();
+                if (!c || c->transform().IsChildOf(*target)) continue;
+                const auto& fading = rig->fading();
+                if (std::find(fading.begin(), fading.end(), hit.collider) == fading.end()) return 0;
+            }
+            return 1;
+        }
+        if (name == "camerafaded") {
+            int faded = 0;
+            for (const auto& f : rig->faded())
+                if (f.renderer && f.opacity < 1) ++faded;
+            return faded;
         }
         return rig->orbitYaw();
     }

@@ -602,8 +602,9 @@ const std::vector<std::string>& QueryNames() {
         "haredistance",   "harebearing",    "foxkills",        "foxdistance",
         "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
         "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
-        "cameraorbit",    "swimming",       "knocked",         "propmoved",
-        "robotmoved",     "quality",        "volume"};
+        "camerafaded",    "cameraclear",    "cameraorbit",     "swimming",
+        "knocked",        "propmoved",      "robotmoved",      "quality",
+        "volume"};
     return names;
 }
 

@@ -107,9 +107,14 @@
 //                       carcass), harebearing, foxbearing, treebearing, carcassbearing (degrees
 //                       from where the animal faces to it, -180..180, positive to the right),
 //                       cameradistance (metres from the point the camera looks at to the
-//                       camera), camerapulled (1 while something between them holds the camera
-//                       nearer than its free distance, else 0), cameracrown (1 while that is a
-//                       tree's crown, else 0), cameraorbit (degrees the camera
+//                       camera), camerapulled (1 while the ground between them holds the
+//                       camera nearer than its free distance, else 0), cameracrown (1 while
+//                       the camera fades a tree's crown standing in its way, else 0),
+//                       camerafaded (how many renderers the camera draws faded now),
+//                       cameraclear (1 while nothing solid that the camera does not fade lies
+//                       on the line from the camera to the point above the animal it looks
+//                       at, else 0),
+//                       cameraorbit (degrees the camera
 //                       is turned about the player from behind it, positive clockwise from
 //                       above),
 //                       swimming (1 while the player's animal swims, else 0),

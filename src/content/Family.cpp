@@ -1,5 +1,7 @@
 #include "content/Family.h"
 
+#include <algorithm>
+
 #include "content/AnimalMotion.h"
 #include "content/CustomizationScreen.h"
 #include "content/FamilyScreen.h"
@@ -91,6 +93,20 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
     look.secondaryColor = kPlayerSecondary;
 
     WearPlayerLook(go);
+
+    // Members walk in the crowd without a solid body; this one meets nothing and is there for the
+    // camera, which fades a member standing between it and the player.
+    if (const int seeThrough = Engine::LayerMask::NameToLayer(world, "seeThrough");
+        seeThrough >= 0) {
+        Engine::GameObject& sight = world.CreateObject("SightVolume", &go.transform());
+        sight.layer = seeThrough;
+        // Around the body the window draws (kPlayerBody, the head raised over its front).
+        auto& box = sight.AddComponent<Engine::BoxCollider>();
+        const Engine::Vector3 size{kPlayerBody.z + 0.15f, kPlayerBody.y + 0.3f,
+                                   kPlayerBody.x + 0.3f};
+        box.SetSize(size * scale);
+        box.SetCenter({0, size.y * scale / 2, 0});
+    }
 
     go.AddComponent<Game::Bot>();
     auto& upgrade = go.AddComponent<Skills::SkillUpgrade>();

@@ -274,11 +274,12 @@ void BuildGame(World& world, const SceneContent& content) {
     if (content.character)
         BuildAltCharacter(world, *content.character, info,
                           {&hudPanel.transform(), &rig, player.player.get()});
-    // Hills, trunks, rocks, tree crowns and animals between the camera and the player pull the
-    // camera in.
-    rig.obstacleMask = info.groundMask | (info.propsLayer >= 0 ? 1 << info.propsLayer : 0) |
-                       (info.foliageLayer >= 0 ? 1 << info.foliageLayer : 0) |
-                       Engine::LayerMask::GetMask(world, {"animals"});
+    // Hills pull the camera in; trunks, rocks, tree crowns, animals and the family members'
+    // camera volumes between it and the player are faded instead.
+    rig.obstacleMask = info.groundMask;
+    rig.fadeMask = (info.propsLayer >= 0 ? 1 << info.propsLayer : 0) |
+                   (info.foliageLayer >= 0 ? 1 << info.foliageLayer : 0) |
+                   Engine::LayerMask::GetMask(world, {"animals", "seeThrough"});
 }
 
 }  // namespace Quillomb::Content

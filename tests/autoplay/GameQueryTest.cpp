@@ -14,7 +14,11 @@
 #include "engine/ads/AdSdk.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshShapes.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ThirdPersonCamera.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/terrain/Terrain.h"
@@ -83,6 +87,39 @@ TEST_F(GameQueryTest, TheNearestTreeIsFoundWithItsSideAndKillsAreCountedByKind) 
     EXPECT_NEAR(Query("cameradistance"), rig->currentDistance(), 1e-6);
     rig->Orbit(30, 0);
     EXPECT_NEAR(Query("cameraorbit"), 30, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameQueryTest, TheCameraValuesTellWhatItFadesAndWhetherAnythingElseHidesTheAnimal) {
+    world->Step(1.0 / 30);
+    EXPECT_EQ(Query("camerafaded"), 0);
+    EXPECT_EQ(Query("cameraclear"), 1);
+    auto* rig = Engine::Camera::main(*world)->GetComponent<Engine::ThirdPersonCamera>();
+    const Engine::Vector3 look = rig->target->position() + Engine::Vector3{0, rig->lookHeight, 0};
+    const Engine::Vector3 middle = Engine::Vector3::Lerp(look, rig->transform().position(), 0.5f);
+
+    // A crown on the line of sight: faded, so the animal is still in view.
+    Engine::GameObject& crown = world->CreateObject("Crown");
+    crown.layer = Engine::LayerMask::NameToLayer(*world, "foliage");
+    crown.transform().SetPosition(middle);
+    crown.AddComponent<Engine::SphereCollider>().SetRadius(1);
+    crown.AddComponent<Engine::MeshRenderer>().mesh =
+        Engine::Shapes::Box({2, 2, 2}, Engine::Color::white());
+    world->Step(1.0 / 30);
+    EXPECT_EQ(Query("cameracrown"), 1);
+    EXPECT_EQ(Query("camerafaded"), 1);
+    EXPECT_EQ(Query("cameraclear"), 1);
+
+    // Something solid the camera neither fades nor avoids (a crate on the items layer) hides it.
+    Engine::GameObject& crate = world->CreateObject("Crate");
+    crate.layer = Engine::LayerMask::NameToLayer(*world, "items");
+    crate.transform().SetPosition(Engine::Vector3::Lerp(look, middle, 0.5f));
+    crate.AddComponent<Engine::BoxCollider>().SetSize({1, 1, 1});
+    world->Step(1.0 / 30);
+    EXPECT_EQ(Query("cameraclear"), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraOrbitInput.h"
+#include "engine/render/MeshShapes.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Rendering.h"
 #include "engine/render/ThirdPersonCamera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -445,6 +449,157 @@ TEST_F(OrbitInputFixture, OneFingerOnTheFreePartOrbitsAndTheJoysticksFingerDoesN
     input.TouchMoved(4, {500, 300});
     world.Step(0.1);
     EXPECT_NEAR(rig->orbitYaw(), -20, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// Something drawn, on `layer`, with a sphere collider of `radius` at `at` on the object itself
+// or (volumeOfItsOwn) on a child of its own that draws nothing; two parts drawn under it.
+struct Drawn {
+    Engine::GameObject* root = nullptr;
+    std::vector<Engine::Renderer*> parts;
+};
+
+Drawn MakeDrawn(Engine::World& world, const char* name, int layer, Engine::Vector3 at, float radius,
+                bool volumeOfItsOwn = false) {
+    Drawn d;
+    d.root = &world.CreateObject(name);
+    d.root->transform().SetPosition(at);
+    Engine::GameObject* holder = d.root;
+    if (volumeOfItsOwn) {
+        holder = &world.CreateObject("SightVolume", &d.root->transform());
+    } else {
+        d.root->layer = layer;
+    }
+    holder->layer = layer;
+    holder->AddComponent<Engine::SphereCollider>().SetRadius(radius);
+    for (const char* part : {"Head", "Body"}) {
+        Engine::GameObject& look = world.CreateObject(part, &d.root->transform());
+        auto& r = look.AddComponent<Engine::MeshRenderer>();
+        r.mesh = Engine::Shapes::Box({radius, radius, radius}, Engine::Color::white());
+        d.parts.push_back(&r);
+    }
+    return d;
+}
+
+constexpr int kGround = 9, kFoliage = 15, kSeeThrough = 18;
+
+// The look point is (10, 3, 5), the free place (2, 5, 5): the line of sight runs along -x,
+// rising 0.25 m a metre.
+struct FadeFixture : RigFixture {
+    void SetUp() override {
+        RigFixture::SetUp();
+        rig->obstacleMask = 1 << kGround;
+        rig->fadeMask = 1 << kFoliage | 1 << kSeeThrough;
+        rig->fadeSeconds = 0.2f;
+        rig->fadedOpacity = 0.3f;
+        rig->nearFadeDistance = 1;  // fainter only within 2 m of the camera
+        camera.AddComponent<Engine::Camera>();
+        world.Step(0.05);
+    }
+    float Opacity(const Drawn& d) const { return d.parts.front()->opacity; }
+};
+
+TEST_F(FadeFixture, ACrownAndAFamilyMemberInTheWayFadeOverAFifthOfASecondAndTheCameraStaysOut) {
+    // A crown over the line 4 m before the camera, a family member just behind the target (its
+    // volume on an object of its own), and a crown off to the side.
+    const Drawn crown = MakeDrawn(world, "Crown", kFoliage, {6, 4, 5}, 1.0f);
+    const Drawn member = MakeDrawn(world, "Consort", kSeeThrough, {8.5f, 3.3f, 5}, 0.5f, true);
+    const Drawn aside = MakeDrawn(world, "Crown", kFoliage, {6, 4, 12}, 1.0f);
+    // A bare prop in the way among others on its layer stands for none of its neighbours.
+    Engine::GameObject& props = world.CreateObject("Props");
+    props.layer = kFoliage;
+    Engine::GameObject& bare = world.CreateObject("Tree", &props.transform());
+    bare.layer = kFoliage;
+    bare.transform().SetPosition({7, 3.8f, 5});
+    bare.AddComponent<Engine::SphereCollider>().SetRadius(0.3f);
+    Engine::GameObject& neighbour = world.CreateObject("Other", &props.transform());
+    neighbour.transform().SetPosition({6, 4, -20});
+    auto& neighbourLook = neighbour.AddComponent<Engine::MeshRenderer>();
+    neighbourLook.mesh = Engine::Shapes::Box({1, 1, 1}, Engine::Color::white());
+    // The target's own body on a faded layer is never faded.
+    target.layer = kFoliage;
+    auto& body = target.AddComponent<Engine::SphereCollider>();
+    body.SetRadius(0.6f);
+    body.SetCenter({0, 1, 0});  // around the look point
+    auto& own = target.AddComponent<Engine::MeshRenderer>();
+    own.mesh = Engine::Shapes::Box({1, 1, 1}, Engine::Color::white());
+
+    world.Step(0.1);
+    EXPECT_NEAR(Opacity(crown), 0.5f, 1e-3f);  // halfway out after a tenth of a second
+    EXPECT_NEAR(Opacity(member), 0.5f, 1e-3f);
+    world.Step(0.1);
+    for (const Drawn* d : {&crown, &member})
+        for (const Engine::Renderer* part : d->parts)
+            EXPECT_NEAR(part->opacity, 0.3f, 1e-3f) << d->root->name;
+    EXPECT_EQ(Opacity(aside), 1);
+    EXPECT_EQ(own.opacity, 1);
+    EXPECT_EQ(neighbourLook.opacity, 1);
+    EXPECT_EQ(rig->faded().size(), 4u);
+    EXPECT_EQ(rig->fading().size(), 3u);  // the crown, the member's volume, the bare prop
+    // The camera is where it would be with nothing there.
+    EXPECT_FALSE(rig->pulledIn());
+    EXPECT_NEAR(rig->currentDistance(), rig->freeDistance(), 1e-3f);
+    ExpectNear(At(), {2, 5, 5}, 1e-2f);
+    // The faded parts are drawn, marked faded for the backend.
+    const Engine::CameraPass pass =
+        world.Service<Engine::Rendering>().BuildPass(*camera.GetComponent<Engine::Camera>());
+    EXPECT_EQ(std::count_if(pass.items.begin(), pass.items.end(),
+                            [](const Engine::DrawItem& i) { return i.opacity < 1; }),
+              4);
+
+    // Gone from the way, they come back over a fifth of a second and are let go.
+    crown.root->transform().SetPosition({6, 4, -20});
+    member.root->transform().SetPosition({8.5f, 3.3f, 20});
+    world.Step(0.1);
+    EXPECT_NEAR(Opacity(crown), 0.8f, 1e-3f);
+    world.Step(0.1);
+    EXPECT_EQ(Opacity(crown), 1);
+    EXPECT_EQ(Opacity(member), 1);
+    EXPECT_TRUE(rig->faded().empty());
+}
+
+TEST_F(FadeFixture, WhatTheCameraStandsInGoesOutEntirelyAndDisablingTheRigBringsItBack) {
+    // A crown around the camera's place: at the lens it would fill the screen.
+    const Drawn crown = MakeDrawn(world, "Crown", kFoliage, {2.5f, 5, 5}, 1.5f);
+    world.Step(0.3);
+    EXPECT_EQ(Opacity(crown), 0);
+    EXPECT_FALSE(rig->pulledIn());
+    const Engine::CameraPass pass =
+        world.Service<Engine::Rendering>().BuildPass(*camera.GetComponent<Engine::Camera>());
+    EXPECT_EQ(pass.items.size(), 0u);  // not drawn at all
+
+    rig->SetEnabled(false);
+    EXPECT_EQ(Opacity(crown), 1);
+    EXPECT_EQ(crown.parts.back()->opacity, 1);
+}
+
+TEST_F(FadeFixture, AHillInTheWayStillPullsTheCameraInAndOneRightBehindTheTargetLiftsIt) {
+    // A hill (on the ground layer) across the line 5 m out, drawn: it is not faded.
+    const Drawn hill = MakeDrawn(world, "Hill", kGround, {5, 2, 5}, 2.5f);
+    world.Step(0.1);
+    EXPECT_TRUE(rig->pulledIn());
+    EXPECT_LT(rig->currentDistance(), rig->freeDistance() - 2);
+    EXPECT_GE(rig->currentDistance(), rig->minDistance - 1e-3f);
+    EXPECT_EQ(Opacity(hill), 1);
+    EXPECT_TRUE(rig->faded().empty());
+
+    // A bank right behind the target, up to the look point's height: the camera keeps its
+    // minimum distance and rises over the bank instead of going into the target's back.
+    hill.root->transform().SetPosition({0, 0, 0});
+    Engine::GameObject& bank = world.CreateObject("Bank");
+    bank.layer = kGround;
+    bank.transform().SetPosition({5, 2.65f, 5});
+    bank.AddComponent<Engine::BoxCollider>().SetSize({8.6f, 3.7f, 10});  // x 0.7..9.3, top 4.5
+    for (int i = 0; i < 10; ++i)
+        world.Step(0.1);
+    EXPECT_TRUE(rig->pulledIn());
+    EXPECT_NEAR(rig->currentDistance(), rig->minDistance, 1e-3f);
+    EXPECT_FALSE(
+        world.Service<Engine::Physics>().CheckSphere(At(), rig->collisionRadius, 1 << kGround));
+    EXPECT_GT(At().y, 4.5f);
 }
 
 }  // namespace

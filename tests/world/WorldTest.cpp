@@ -234,7 +234,7 @@ TEST(WorldConfig, TheShippedFileParses) {
     // Every layer the scenes look up by name, each on a number of its own.
     std::set<int> numbers;
     for (const char* name : {"water", "ground", "player", "animals", "items", "props", "triggers",
-                             "destroyer", "foliage", "mapIcons", "eatable"}) {
+                             "destroyer", "foliage", "mapIcons", "eatable", "seeThrough"}) {
         auto it = std::find_if(c.layers.begin(), c.layers.end(),
                                [&](const auto& layer) { return layer.first == name; });
         ASSERT_NE(it, c.layers.end()) << name;

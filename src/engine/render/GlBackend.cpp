@@ -147,11 +147,25 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 uniform float uUnlit;
+uniform float uOpacity;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 out vec4 fragColor;
+// A 4 x 4 ordered-dither threshold for the pixel: a faded item (drawn by the program built
+// with DITHER) leaves out the pixels whose threshold is at or above its opacity, the same ones
+// every frame (no sorting, no blending). The other items are drawn by a program without the
+// discard, which keeps the driver's early depth test.
+float Threshold() {
+    const float m[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                  3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+    return (m[p.y * 4 + p.x] + 0.5) / 16.0;
+}
 void main() {
+#ifdef DITHER
+    if (Threshold() >= uOpacity) discard;
+#endif
     vec3 n = normalize(vNormal);
     float d = max(dot(n, -uLightDir), 0.0);
     vec4 base = vColor * uTint;
@@ -193,10 +207,14 @@ struct GlBackend::Impl {
     Gl gl;
     bool es = false;
     bool ok = false;
-    GLuint meshProgram = 0, uiProgram = 0;
-    struct {
-        GLint model, viewProj, lightDir, lightColor, ambient, tint, camPos, fogColor, fog, unlit;
-    } mu{};
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint model, viewProj, lightDir, lightColor, ambient, tint, camPos, fogColor, fog, unlit,
+            opacity;
+    };
+    // [0] draws items as they are, [1] faded ones (see Threshold in the shader).
+    MeshProgram mesh[2];
+    GLuint uiProgram = 0;
     GLint uiScreen = -1, uiTex = -1;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, white = 0;
     int width = 1, height = 1;
@@ -224,10 +242,10 @@ struct GlBackend::Impl {
 
     explicit Impl(Log& l) : log(l) {}
 
-    GLuint Compile(GLenum type, const char* body) {
+    GLuint Compile(GLenum type, const char* body, const char* defines) {
         const std::string source =
             std::string(es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") +
-            body;
+            defines + body;
         GLuint s = gl.CreateShader(type);
         const char* text = source.c_str();
         gl.ShaderSource(s, 1, &text, nullptr);
@@ -244,8 +262,9 @@ struct GlBackend::Impl {
         return s;
     }
 
-    GLuint Link(const char* vs, const char* fs) {
-        GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint Link(const char* vs, const char* fs, const char* defines = "") {
+        GLuint v = Compile(GL_VERTEX_SHADER, vs, defines),
+               f = Compile(GL_FRAGMENT_SHADER, fs, defines);
         if (!v || !f) return 0;
         GLuint p = gl.CreateProgram();
         gl.AttachShader(p, v);
@@ -412,12 +431,16 @@ GlBackend::GlBackend(Log& log, ProcLoader loader, bool es) : impl_(std::make_uni
         log.Error("OpenGL function " + missing + " is missing");
         return;
     }
-    m.meshProgram = m.Link(kMeshVertex, kMeshFragment);
+    m.mesh[0].id = m.Link(kMeshVertex, kMeshFragment);
+    m.mesh[1].id = m.Link(kMeshVertex, kMeshFragment, "#define DITHER\n");
     m.uiProgram = m.Link(kUiVertex, kUiFragment);
-    if (!m.meshProgram || !m.uiProgram) return;
-    auto u = [&](const char* name) { return m.gl.GetUniformLocation(m.meshProgram, name); };
-    m.mu = {u("uModel"), u("uViewProj"), u("uLightDir"), u("uLightColor"), u("uAmbient"),
-            u("uTint"),  u("uCamPos"),   u("uFogColor"), u("uFog"),        u("uUnlit")};
+    if (!m.mesh[0].id || !m.mesh[1].id || !m.uiProgram) return;
+    for (Impl::MeshProgram& p : m.mesh) {
+        auto u = [&](const char* name) { return m.gl.GetUniformLocation(p.id, name); };
+        p = {p.id,          u("uModel"),  u("uViewProj"), u("uLightDir"), u("uLightColor"),
+             u("uAmbient"), u("uTint"),   u("uCamPos"),   u("uFogColor"), u("uFog"),
+             u("uUnlit"),   u("uOpacity")};
+    }
     m.uiScreen = m.gl.GetUniformLocation(m.uiProgram, "uScreen");
     m.uiTex = m.gl.GetUniformLocation(m.uiProgram, "uTex");
     m.gl.GenVertexArrays(1, &m.uiVao);
@@ -451,7 +474,8 @@ GlBackend::~GlBackend() {
     if (!m.ok) return;
     m.frame += 1LL << 40;  // everything counts as unused
     m.Collect();
-    m.gl.DeleteProgram(m.meshProgram);
+    for (const Impl::MeshProgram& p : m.mesh)
+        m.gl.DeleteProgram(p.id);
     m.gl.DeleteProgram(m.uiProgram);
     m.gl.DeleteVertexArrays(1, &m.uiVao);
     m.gl.DeleteBuffers(1, &m.uiVbo);
@@ -515,33 +539,45 @@ void GlBackend::DrawPass(const CameraPass& pass) {
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_BLEND);
-    gl.UseProgram(m.meshProgram);
     const Matrix4 viewProj = pass.projection * pass.view;
-    gl.UniformMatrix4fv(m.mu.viewProj, 1, 0, viewProj.m.data());
     const Vector3 l = pass.lightDirection.normalized();
-    gl.Uniform3f(m.mu.lightDir, l.x, l.y, l.z);
-    gl.Uniform3f(m.mu.lightColor, pass.lightColor.r, pass.lightColor.g, pass.lightColor.b);
-    gl.Uniform3f(m.mu.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
-    gl.Uniform3f(m.mu.camPos, pass.position.x, pass.position.y, pass.position.z);
-    gl.Uniform3f(m.mu.fogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
-    gl.Uniform3f(m.mu.fog, pass.fog.start, pass.fog.end, pass.fog.enabled ? 1.0f : 0.0f);
+    const Impl::MeshProgram* current = nullptr;
+    auto use = [&](const Impl::MeshProgram& p) {
+        if (current == &p) return;
+        current = &p;
+        gl.UseProgram(p.id);
+        gl.UniformMatrix4fv(p.viewProj, 1, 0, viewProj.m.data());
+        gl.Uniform3f(p.lightDir, l.x, l.y, l.z);
+        gl.Uniform3f(p.lightColor, pass.lightColor.r, pass.lightColor.g, pass.lightColor.b);
+        gl.Uniform3f(p.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
+        gl.Uniform3f(p.camPos, pass.position.x, pass.position.y, pass.position.z);
+        gl.Uniform3f(p.fogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
+        gl.Uniform3f(p.fog, pass.fog.start, pass.fog.end, pass.fog.enabled ? 1.0f : 0.0f);
+    };
+    // The solid items as they are, then the faded solid ones, then the transparent ones in
+    // their order (far to near).
     bool blending = false;
-    for (const DrawItem& item : pass.items) {
-        if (!item.mesh) continue;
-        Impl::GpuMesh* g = m.Upload(*item.mesh);
-        if (!g) continue;
-        if (item.transparent && !blending) {
-            gl.Enable(GL_BLEND);
-            gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gl.DepthMask(0);
-            blending = true;
+    for (int phase = 0; phase < 3; ++phase)
+        for (const DrawItem& item : pass.items) {
+            const bool faded = item.opacity < 1;
+            if (phase != (item.transparent ? 2 : faded ? 1 : 0) || !item.mesh) continue;
+            Impl::GpuMesh* g = m.Upload(*item.mesh);
+            if (!g) continue;
+            if (phase == 2 && !blending) {
+                gl.Enable(GL_BLEND);
+                gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                gl.DepthMask(0);
+                blending = true;
+            }
+            const Impl::MeshProgram& p = m.mesh[faded ? 1 : 0];
+            use(p);
+            gl.UniformMatrix4fv(p.model, 1, 0, item.model.m.data());
+            gl.Uniform4f(p.tint, item.color.r, item.color.g, item.color.b, item.color.a);
+            gl.Uniform1f(p.unlit, item.unlit ? 1.0f : 0.0f);
+            gl.Uniform1f(p.opacity, item.opacity);
+            gl.BindVertexArray(g->vao);
+            gl.DrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         }
-        gl.UniformMatrix4fv(m.mu.model, 1, 0, item.model.m.data());
-        gl.Uniform4f(m.mu.tint, item.color.r, item.color.g, item.color.b, item.color.a);
-        gl.Uniform1f(m.mu.unlit, item.unlit ? 1.0f : 0.0f);
-        gl.BindVertexArray(g->vao);
-        gl.DrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-    }
     gl.BindVertexArray(0);
     gl.DepthMask(1);
     gl.Disable(GL_BLEND);

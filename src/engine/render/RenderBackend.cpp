@@ -53,8 +53,10 @@ void HeadlessRenderBackend::BeginFrame(int width, int height) {
 }
 
 void HeadlessRenderBackend::DrawPass(const CameraPass& pass) {
+    const auto faded = static_cast<std::size_t>(std::count_if(
+        pass.items.begin(), pass.items.end(), [](const DrawItem& i) { return i.opacity < 1; }));
     passes.push_back(
-        {pass.target != nullptr, pass.width, pass.height, pass.clear, pass.items.size()});
+        {pass.target != nullptr, pass.width, pass.height, pass.clear, pass.items.size(), faded});
     if (!pass.target || !pass.clearColor) return;
     auto& px = pass.target->MutablePixels();
     px.resize(static_cast<std::size_t>(pass.target->width()) * pass.target->height() * 4);

@@ -26,6 +26,9 @@ struct DrawItem {
     bool transparent = false;
     /// Colours as they are: no light, no fog (Material::unlit).
     bool unlit = false;
+    /// Renderer::opacity, in (0, 1]: below 1 the backend leaves out that share of the item's
+    /// pixels in a fixed screen pattern.
+    float opacity = 1;
 };
 
 struct FogSettings {
@@ -122,6 +125,8 @@ class HeadlessRenderBackend : public RenderBackend {
         int width = 0, height = 0;
         Color clear;
         std::size_t items = 0;
+        /// Items drawn with an opacity below 1.
+        std::size_t faded = 0;
     };
     int frames = 0;
     int screenWidth = 0, screenHeight = 0;

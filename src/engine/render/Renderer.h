@@ -24,6 +24,7 @@ class Renderer : public Component {
     Renderer(const Renderer& other)
         : Component(other),
           layerOverride(other.layerOverride),
+          opacity(other.opacity),
           sharedMaterial_(other.sharedMaterial_) {}
 
     /// The material drawn with, shared with whoever set it; may be null (drawn white).
@@ -47,6 +48,12 @@ class Renderer : public Component {
     /// -1: draw on the object's layer; else this layer (for cull distances and masks).
     int layerOverride = -1;
     int layer() const;
+
+    /// How much of the renderer is drawn, 0..1: 1 as usual, 0 not at all; in between it is
+    /// drawn solid through a screen-door pattern that covers that share of its pixels (no
+    /// blending, so it needs no sorting). A ThirdPersonCamera sets it on what it fades every
+    /// frame (see ThirdPersonCamera.h); it applies to every camera.
+    float opacity = 1;
 
     // Used by the Rendering service.
     void SetVisibleFlag(bool visible) { visible_ = visible; }

@@ -130,8 +130,11 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         if (!r->isActiveAndEnabled()) continue;
         Vector3 center;
         float radius = 0;
+        // A renderer faded out entirely is not drawn at all.
+        if (!(r->opacity > 0.004f)) continue;
         if (!r->WorldSphere(center, radius) || !camera.Sees(center, radius, r->layer())) continue;
         DrawItem item;
+        item.opacity = std::min(r->opacity, 1.0f);
         item.mesh = r->DrawMesh();
         const Transform& t = r->transform();
         item.model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());

@@ -5,7 +5,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
 
 namespace Engine {
 
@@ -138,11 +140,106 @@ void ThirdPersonCamera::LateUpdate() {
     else
         pull_ += (need - pull_) * Damp(returnSharpness, dt);
     current_ = std::max(length - pull_, 0.0f);
+    const bool snap = snap_;
     snap_ = false;
 
+    Vector3 eye = length > 1e-4f ? look + ray * (current_ / length) : place;
+    // Still inside the ground at the nearest the pull may come: rise out of it instead.
+    if (obstacleMask != 0 && Inside(eye)) {
+        constexpr float kStep = 0.25f;
+        for (float up = kStep; up <= std::max(length, kStep); up += kStep)
+            if (!Inside(eye + Vector3{0, up, 0})) {
+                eye.y += up;
+                break;
+            }
+    }
     Transform& self = transform();
-    self.SetPosition(length > 1e-4f ? look + ray * (current_ / length) : place);
+    self.SetPosition(eye);
     self.LookAt(look);
+    Fade(look, eye, snap ? fadeSeconds : dt);
+}
+
+void ThirdPersonCamera::Fade(Vector3 look, Vector3 eye, float dt) {
+    fading_.clear();
+    // What each renderer should go to this frame: 1 unless something below asks for less.
+    std::vector<std::pair<Renderer*, float>> wanted;
+    auto want = [&](Collider& c, float opacity) {
+        const Transform* t = target.get();
+        if (t && c.transform().IsChildOf(*t)) return;  // the target's own body
+        if (std::find(fading_.begin(), fading_.end(), Ref<Collider>(&c)) == fading_.end())
+            fading_.emplace_back(&c);
+        GameObject* group = &c.gameObject();
+        // Only a volume of its own kind (its layer not its parent's) with nothing drawn below
+        // it, not even hidden, speaks for its parent: a bare prop among others does not fade
+        // them all.
+        if (Transform* parent = group->transform().parent();
+            parent && parent->gameObject().layer != group->layer &&
+            group->GetComponentsInChildren<Renderer>(true).empty())
+            group = &parent->gameObject();
+        const std::vector<Renderer*> renderers = group->GetComponentsInChildren<Renderer>();
+        for (Renderer* r : renderers) {
+            auto it = std::find_if(wanted.begin(), wanted.end(),
+                                   [r](const auto& w) { return w.first == r; });
+            if (it == wanted.end())
+                wanted.emplace_back(r, opacity);
+            else
+                it->second = std::min(it->second, opacity);
+        }
+    };
+    if (fadeMask != 0) {
+        auto& physics = world().Service<Physics>();
+        const float radius = std::max(fadeRadius, 0.05f);
+        const float faded = std::clamp(fadedOpacity, 0.0f, 1.0f);
+        const float near = std::max(nearFadeDistance, 0.0f);
+        // Spheres along the line from `to` (on the target) out to the camera.
+        auto sweep = [&](Vector3 to) {
+            const Vector3 sight = eye - to;
+            const float length = sight.magnitude();
+            if (length <= radius) return;
+            const Vector3 dir = sight / length;
+            for (float s = radius;; s = std::min(s + radius, length)) {
+                // Nearer the lens than twice the near distance a surface takes up much of the
+                // screen: the nearer, the fainter, down to nothing at the near distance.
+                const float opacity =
+                    near > 0 ? faded * std::clamp((length - s - near) / near, 0.0f, 1.0f) : faded;
+                for (Collider* c : physics.OverlapSphere(to + dir * s, radius, fadeMask))
+                    want(*c, opacity);
+                if (s >= length) break;
+            }
+        };
+        // To the point above the target and to the middle of its body, so that what hides only
+        // its legs fades too.
+        sweep(look);
+        if (const Transform* t = target.get()) sweep(Vector3::Lerp(t->position(), look, 0.5f));
+        if (near > 0)
+            for (Collider* c : physics.OverlapSphere(eye, near, fadeMask))
+                want(*c, 0);
+    }
+
+    // Ease every faded renderer towards what it should be; those back at 1 are let go.
+    const float step = fadeSeconds > 0 ? dt / fadeSeconds : 1;
+    for (const auto& [r, opacity] : wanted)
+        if (std::none_of(faded_.begin(), faded_.end(),
+                         [r](const Faded& f) { return f.renderer.get() == r; }))
+            faded_.push_back({Ref<Renderer>(r), std::clamp(r->opacity, 0.0f, 1.0f)});
+    std::erase_if(faded_, [&](Faded& f) {
+        Renderer* r = f.renderer.get();
+        if (!r) return true;
+        auto it =
+            std::find_if(wanted.begin(), wanted.end(), [r](const auto& w) { return w.first == r; });
+        const float goal = it == wanted.end() ? 1 : it->second;
+        f.opacity =
+            goal < f.opacity ? std::max(goal, f.opacity - step) : std::min(goal, f.opacity + step);
+        r->opacity = f.opacity;
+        return it == wanted.end() && f.opacity >= 1;
+    });
+}
+
+void ThirdPersonCamera::OnDisable() {
+    for (Faded& f : faded_)
+        if (Renderer* r = f.renderer.get()) r->opacity = 1;
+    faded_.clear();
+    fading_.clear();
 }
 
 }  // namespace Engine
