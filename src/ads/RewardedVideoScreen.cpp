@@ -5,6 +5,7 @@
 
 #include "ads/AppodealAd.h"
 #include "engine/i18n/TextService.h"
+#include "play/GameTimeController.h"
 
 namespace Quillomb::Ad {
 
@@ -13,6 +14,11 @@ void RewardedVideoScreen::Start() {
     if (!shown_ && window) window->SetActive(false);
     // The adapter outlives scenes: each play's screen registers.
     if (AppodealAd* ad = AppodealAd::Instance()) ad->videoScreen = this;
+}
+
+void RewardedVideoScreen::LateUpdate() {
+    // A window beneath that closes resumes the game: the video still stops it.
+    if (shown_ && world().time().timeScale() != 0) world().time().SetTimeScale(0);
 }
 
 void RewardedVideoScreen::OnDestroy() {
@@ -43,7 +49,12 @@ void RewardedVideoScreen::Hide() {
     onClose_ = nullptr;
     StopRoutine(countdown_);
     if (window) window->SetActive(false);
-    world().time().SetTimeScale(timeScale_);
+    // Windows may have opened or closed while the video played: the scale found at its start is
+    // no longer what the game wants.
+    float scale = timeScale_;
+    if (const auto* clock = world().FindObjectOfType<Game::GameTimeController>())
+        scale = clock->IsPaused() ? 0.0f : 1.0f;
+    world().time().SetTimeScale(scale);
 }
 
 void RewardedVideoScreen::CloseClicked() {

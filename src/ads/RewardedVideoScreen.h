@@ -1,8 +1,10 @@
 #pragma once
 // The rewarded video as the player sees it in this build: a full-screen panel over the game
 // that counts down the video's seconds, with a close button that ends it early (and forfeits the
-// reward). It stops game time while it is shown and puts the time scale back as it found it. On
-// its first frame it registers with the ad adapter as the place to show videos.
+// reward). It stops game time while it is shown, whatever a window that opens or closes beneath
+// it does to the time scale, and when it goes the game runs or stays paused as its time
+// controller says (as it found it when there is none). On its first frame it registers with the
+// ad adapter as the place to show videos.
 
 #include <functional>
 
@@ -24,12 +26,14 @@ class RewardedVideoScreen : public Engine::Behaviour {
     /// its parent (the window is moved to the last place); `onClose` runs when the player
     /// presses the close button. Showing again restarts the countdown.
     void Show(float seconds, std::function<void()> onClose);
-    /// Hides the screen and restores the time scale; nothing when it is not shown.
+    /// Hides the screen and gives the time scale back: paused or running as the game's time
+    /// controller is now, or the scale it found without one; nothing when it is not shown.
     void Hide();
     bool IsShown() const { return shown_; }
 
   protected:
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
   private:

@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
 #include "play/GameState.h"
+#include "play/GameTimeController.h"
 #include "player/Fixture.h"
 #include "utils/MainThreadDispatcher.h"
 
@@ -341,6 +342,49 @@ TEST_F(BonusOffer, HidingTheOfferMidBonusTurnsTheBonusOff) {
     offer->gameObject().SetActive(false);
     EXPECT_FALSE(scene.player().Invincible());
     EXPECT_FALSE(offer->timerInvincibility->activeSelf());
+}
+
+// Windows that pause the game may open or close beneath a video: while it plays the game stays
+// stopped, and when it ends the game runs or stays paused as the windows left it.
+TEST(VideoScreen, TheGameRunsOrStaysPausedAfterAVideoAsTheWindowsBeneathItLeftIt) {
+    using Quillomb::Game::GameTimeController;
+    const struct {
+        const char* what;
+        bool pausedBefore;
+        std::function<void(GameTimeController&)> during;
+        float after;
+    } cases[] = {
+        {"no window", false, [](GameTimeController&) {}, 1},
+        {"a window open throughout", true, [](GameTimeController&) {}, 0},
+        {"a window closed during the video", true, [](GameTimeController& c) { c.Resume(); }, 1},
+        {"a window opened during the video", false, [](GameTimeController& c) { c.Pause(); }, 0},
+        {"a window opened and closed during the video", false,
+         [](GameTimeController& c) {
+             c.Pause();
+             c.Resume();
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::World world;
+        auto& clock = world.CreateObject("Time").AddComponent<GameTimeController>();
+        auto& window = world.CreateObject("VideoWindow");
+        auto& screen = world.CreateObject("VideoScreen").AddComponent<RewardedVideoScreen>();
+        screen.window = window;
+        world.Step(0.01);
+        if (c.pausedBefore) clock.Pause();
+        screen.Show(5, {});
+        world.Step(0.01);
+        c.during(clock);
+        world.Step(0.01);
+        EXPECT_EQ(world.time().timeScale(), 0);
+        const double before = world.time().time();
+        world.Step(0.01);
+        EXPECT_EQ(world.time().time(), before);  // no game time passes under the video
+        screen.Hide();
+        EXPECT_EQ(world.time().timeScale(), c.after);
+    }
 }
 
 }  // namespace
