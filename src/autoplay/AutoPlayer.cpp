@@ -1,4 +1,5 @@
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/PlayWindows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,44 +283,14 @@ void AutoPlayer::HandleDeath(Engine::Input& input, float realDt) {
     OnDead();
     if (restartDone_) return;
     deadSeconds_ += realDt;
-    auto* gameOver = world().FindObjectOfType<Game::GameOverState>();
-    if (gameOver && gameOver->IsActive()) {
-        if (deadSeconds_ < restartDelay || !Pressable(gameOver->restartButton)) return;
-        restartDone_ = true;
-        ++restarts;
-        gameOver->restartButton->Click();
-        return;
-    }
-    if (deadSeconds_ < deadTimeout) return;
-    // Nothing offers a way on: start the play again as the menu's play button would.
-    restartDone_ = true;
-    ++restarts;
-    world().scenes().LoadScene("game");
+    restartDone_ = RestartAfterDeath(world(), deadSeconds_, restartDelay, deadTimeout, restarts);
 }
 
 void AutoPlayer::HandlePause(float realDt) {
     pausedSeconds_ += realDt;
     if (pausedSeconds_ < modalDelay) return;
     pausedSeconds_ = 0;
-    for (Game::GameMessage* message : world().FindObjectsOfType<Game::GameMessage>())
-        if (message->window && message->window->activeInHierarchy() &&
-            Pressable(message->closeButton)) {
-            message->closeButton->Click();
-            return;
-        }
-    // A quest countdown that ran out ends the play as a death does, with the player alive.
-    for (Game::GameOverState* over : world().FindObjectsOfType<Game::GameOverState>())
-        if (over->IsActive() && Pressable(over->restartButton)) {
-            ++restarts;
-            over->restartButton->Click();
-            return;
-        }
-    for (Game::PauseState* pause : world().FindObjectsOfType<Game::PauseState>())
-        if (pause->gamePauseScreen && pause->gamePauseScreen->activeInHierarchy() &&
-            Pressable(pause->continueButton)) {
-            pause->continueButton->Click();
-            return;
-        }
+    CloseWindowOverPlay(world(), restarts);
 }
 
 void AutoPlayer::UseFood(Game::GameState& hub, Game::Player& player) {
