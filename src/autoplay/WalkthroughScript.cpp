@@ -486,10 +486,13 @@ Step ParseStep(LineParser& p) {
         s.keys = ParseKeys(p);
         p.ExpectWord("toward");
         const int kindColumn = p.Column();
-        s.text = p.Word("what to steer toward (hare, fox, tree, carcass)");
-        if (s.text != "hare" && s.text != "fox" && s.text != "tree" && s.text != "carcass")
-            throw Failure{kindColumn, "one can steer toward a hare, fox, tree or carcass, not '" +
-                                          s.text + "'"};
+        s.text = p.Word("what to steer toward (hare, fox, wolf, boar, goat, tree, carcass)");
+        if (s.text != "hare" && s.text != "fox" && s.text != "wolf" && s.text != "boar" &&
+            s.text != "goat" && s.text != "tree" && s.text != "carcass")
+            throw Failure{
+                kindColumn,
+                "one can steer toward a hare, fox, wolf, boar, goat, tree or carcass, not '" +
+                    s.text + "'"};
         s.attack = p.TakeWord("attack");
         p.ExpectWord("until");
         s.condition = ParseCondition(p);
@@ -603,7 +606,11 @@ const std::vector<std::string>& QueryNames() {
         "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
         "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
         "cameraorbit",    "swimming",       "knocked",         "propmoved",
-        "robotmoved",     "quality",        "volume"};
+        "robotmoved",     "quality",        "volume",          "harehealth",
+        "foxhealth",      "wolfkills",      "wolfdistance",    "wolfbearing",
+        "wolfhealth",     "boarkills",      "boardistance",    "boarbearing",
+        "boarhealth",     "goatkills",      "goatdistance",    "goatbearing",
+        "goathealth",     "windup"};
     return names;
 }
 
