@@ -74,6 +74,11 @@ gen g1 0.55 sawtooth 85 tremolo 22 60 lowpass 800 fade q 0.04 0.55 0.2
 gen g2 0.55 brownnoise lowpass 600 tremolo 18 70 fade q 0.04 0.55 0.2 vol 0.7
 sox -m "$tmp/g1.wav" "$tmp/g2.wav" "$tmp/Attack_snd.wav"; fin Attack_snd
 
+# growl: a low, rising rumble, the warning of an animal that goes for the player
+gen w1 0.9 sawtooth 60-95 tremolo 14 70 lowpass 600 fade q 0.12 0.9 0.3
+gen w2 0.9 brownnoise lowpass 450 tremolo 11 80 fade q 0.12 0.9 0.3 vol 0.8
+sox -m "$tmp/w1.wav" "$tmp/w2.wav" "$tmp/growl.wav"; fin growl
+
 # tarnelAttack1..3: a swipe followed by a strike
 i=1
 for params in "500-2500 160-50" "700-3000 200-60" "400-2000 140-45"; do

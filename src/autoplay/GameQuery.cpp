@@ -24,6 +24,7 @@
 #include "progression/GameData.h"
 #include "progression/MoneyData.h"
 #include "progression/SkillData.h"
+#include "wildlife/AnimalBot.h"
 #include "wildlife/AnimalBotCommon.h"
 
 namespace Quillomb::Autoplay {
@@ -63,9 +64,10 @@ void PlayTally::Follow() {
 
 namespace {
 
-// The query names built from a kind and a measure: "harekills", "foxdistance", "treebearing".
-constexpr std::string_view kKinds[] = {"hare", "fox", "tree", "carcass"};
-constexpr std::string_view kMeasures[] = {"kills", "distance", "bearing"};
+// The query names built from a kind and a measure: "harekills", "foxdistance", "treebearing",
+// "goathealth".
+constexpr std::string_view kKinds[] = {"hare", "fox", "wolf", "boar", "goat", "tree", "carcass"};
+constexpr std::string_view kMeasures[] = {"kills", "distance", "bearing", "health"};
 
 Engine::ThirdPersonCamera* Rig(Engine::World& world) {
     Engine::Camera* camera = Engine::Camera::main(world);
@@ -82,10 +84,11 @@ std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind) {
     const Engine::Vector3 from = self.position();
     std::optional<Engine::Vector3> best;
     float bestSqr = 0;
-    auto consider = [&](Engine::Vector3 p) {
+    double bestHealth = 0;
+    auto consider = [&](Engine::Vector3 p, double health = 0) {
         const float dx = p.x - from.x, dz = p.z - from.z;
         const float sqr = dx * dx + dz * dz;
-        if (!best || sqr < bestSqr) best = p, bestSqr = sqr;
+        if (!best || sqr < bestSqr) best = p, bestSqr = sqr, bestHealth = health;
     };
     if (kind == "tree") {
         for (Engine::Terrain* terrain : world.FindObjectsOfType<Engine::Terrain>())
@@ -96,7 +99,7 @@ std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind) {
         const bool carcass = kind == "carcass";
         for (Game::AnimalBotCommon* bot : world.FindObjectsOfType<Game::AnimalBotCommon>())
             if (carcass ? bot->IsDead() : !bot->IsDead() && bot->gameObject().name == kind)
-                consider(bot->transform().position());
+                consider(bot->transform().position(), bot->CurrHealth());
     }
     if (!best) return std::nullopt;
     const Engine::Vector3 forward = self.forward();
@@ -104,7 +107,7 @@ std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind) {
     const double toward = std::atan2(best->x - from.x, best->z - from.z);
     double bearing =
         std::remainder(toward - heading, 2 * 3.14159265358979323846) * 180 / 3.14159265358979323846;
-    return Sighting{std::sqrt(bestSqr), bearing};
+    return Sighting{std::sqrt(bestSqr), bearing, bestHealth};
 }
 
 std::optional<double> QueryValue(Engine::World& world, std::string_view name,
@@ -230,8 +233,14 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
                 }
                 const auto seen = Nearest(world, kind);
                 if (!seen) return std::nullopt;
+                if (measure == "health") return seen->health;
                 return measure == "distance" ? seen->distance : seen->bearing;
             }
+    if (name == "windup") {
+        for (Game::AnimalBot* bot : world.FindObjectsOfType<Game::AnimalBot>())
+            if (bot->IsWindingUp()) return 1;
+        return 0;
+    }
     if (name == "distance") {
         if (!tally.start) return std::nullopt;
         const Engine::Vector3 d = player->transform().position() - *tally.start;

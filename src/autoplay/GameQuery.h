@@ -58,6 +58,8 @@ struct Sighting {
     /// Degrees from where the player's animal faces to the thing, -180..180, positive to the
     /// right.
     double bearing = 0;
+    /// The animal's current health (0 for a tree or a carcass).
+    double health = 0;
 };
 std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind);
 

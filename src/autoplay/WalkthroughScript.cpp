@@ -486,10 +486,13 @@ Step ParseStep(LineParser& p) {
         s.keys = ParseKeys(p);
         p.ExpectWord("toward");
         const int kindColumn = p.Column();
-        s.text = p.Word("what to steer toward (hare, fox, tree, carcass)");
-        if (s.text != "hare" && s.text != "fox" && s.text != "tree" && s.text != "carcass")
-            throw Failure{kindColumn, "one can steer toward a hare, fox, tree or carcass, not '" +
-                                          s.text + "'"};
+        s.text = p.Word("what to steer toward (hare, fox, wolf, boar, goat, tree, carcass)");
+        if (s.text != "hare" && s.text != "fox" && s.text != "wolf" && s.text != "boar" &&
+            s.text != "goat" && s.text != "tree" && s.text != "carcass")
+            throw Failure{
+                kindColumn,
+                "one can steer toward a hare, fox, wolf, boar, goat, tree or carcass, not '" +
+                    s.text + "'"};
         s.attack = p.TakeWord("attack");
         p.ExpectWord("until");
         s.condition = ParseCondition(p);
@@ -604,7 +607,10 @@ const std::vector<std::string>& QueryNames() {
         "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
         "camerafaded",    "cameraclear",    "cameraorbit",     "swimming",
         "knocked",        "propmoved",      "robotmoved",      "quality",
-        "volume"};
+        "volume",         "harehealth",     "foxhealth",       "wolfkills",
+        "wolfdistance",   "wolfbearing",    "wolfhealth",      "boarkills",
+        "boardistance",   "boarbearing",    "boarhealth",      "goatkills",
+        "goatdistance",   "goatbearing",    "goathealth",      "windup"};
     return names;
 }
 

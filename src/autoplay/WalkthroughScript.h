@@ -21,7 +21,8 @@
 //   steer KEY[+KEY...] toward KIND [attack] until CONDITION [within N s]
 //                                      steers by the keys as a person watching the screen does:
 //                                      holds KEYS (w, w+shift, ...) and, looking every 0.25 s,
-//                                      turns toward the nearest KIND (hare, fox, tree, carcass)
+//                                      turns toward the nearest KIND (hare, fox, wolf, boar,
+//                                      goat, tree, carcass)
 //                                      when it is more than 10 degrees to a side of where the
 //                                      animal faces: holds d (right) or a (left) about as long as
 //                                      the turn takes at 180 degrees a second, at most until the
@@ -106,6 +107,10 @@
 //                       (metres on the ground to the nearest live hare, live fox, tree trunk or
 //                       carcass), harebearing, foxbearing, treebearing, carcassbearing (degrees
 //                       from where the animal faces to it, -180..180, positive to the right),
+//                       harehealth and foxhealth (the nearest live one's health), the same
+//                       four for wolf, boar and goat (wolfkills, wolfdistance, wolfbearing,
+//                       wolfhealth, ...), windup (1 while a hostile animal winds up for a
+//                       bite, else 0),
 //                       cameradistance (metres from the point the camera looks at to the
 //                       camera), camerapulled (1 while the ground between them holds the
 //                       camera nearer than its free distance, else 0), cameracrown (1 while

@@ -16,6 +16,7 @@
 #include "player/IDamagable.h"
 #include "player/Player.h"
 #include "player/PlayerAnimalInput.h"
+#include "player/PlayerAttackAim.h"
 #include "player/PlayerFixAnimalFall.h"
 #include "player/PlayerUpgrades.h"
 
@@ -104,6 +105,12 @@ PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
         };
         out.attackTriggers[static_cast<std::size_t>(i)] = &trigger;
     }
+
+    // A strike goes to the nearest animal within reach a little to either side, and the animal
+    // turns to it: the volumes alone would miss one that stands beside their spheres.
+    auto& aim = go.AddComponent<Game::PlayerAttackAim>();
+    aim.reach = settings.attackReach;
+    aim.targetMask = animal.bodyMask;
 
     if (game) {
         game->player = &player;

@@ -40,6 +40,8 @@ struct PlayerSettings {
     /// Attack volumes: radius and offset in front of the animal, metres.
     float attackRadius = 0.8f;
     Engine::Vector3 attackOffset{0, 0.5f, 1.2f};
+    /// How far an aimed strike reaches (metres on the ground to the edge of the target's body).
+    float attackReach = 2.0f;
 };
 
 /// What BuildPlayer made.

@@ -26,6 +26,7 @@
 #include "engine/ui/Selectables.h"
 #include "hud/HealthBar.h"
 #include "hud/PopupController.h"
+#include "hud/ThreatMarker.h"
 #include "items/CoinItem.h"
 #include "items/HealthPackItem.h"
 #include "items/ItemController.h"
@@ -252,7 +253,7 @@ Engine::Color BarColor(AnimalKind kind) {
 // The bar over a bot: a dark backing (its renderer tells the bar when a camera sees it) and the
 // fill in the colour of the bot's kind on a pivot at its left end, which the bar scales by the
 // bot's health, both centred on the bar's origin and drawn unlit so that they read the same in
-// sun and shade. An animal that attacks also carries a red mark over its bar.
+// sun and shade.
 void AddHealthBar(Engine::World& world, Engine::GameObject& bot, const SpeciesConfig& s) {
     const float width = std::clamp(s.look.body.x * 0.7f, 0.5f, 1.2f);
     const float height = width * 0.12f;
@@ -273,14 +274,36 @@ void AddHealthBar(Engine::World& world, Engine::GameObject& bot, const SpeciesCo
     Engine::GameObject& pivot = world.CreateObject("HealthBarPivot", &bar.transform());
     pivot.transform().SetLocalPosition({-width / 2, 0, 0});
     part(pivot, {width / 2, 0, 0}, {width, height, 0.03f}, BarColor(s.kind), "HealthBarFill");
-    if (s.kind == AnimalKind::Hostile) {
-        Engine::GameObject& mark = world.CreateObject("HostileMark", &bar.transform());
-        mark.transform().SetLocalPosition({0, height * 2.6f, 0});
-        mark.transform().SetLocalRotation(Engine::Quaternion::Euler(0, 0, 45));
-        part(mark, {}, {height * 1.6f, height * 1.6f, 0.03f}, Engine::Color{0.9f, 0.1f, 0.08f, 1},
-             "HostileMark");
-    }
     bar.AddComponent<Game::HealthBar>().pivotTransform = &pivot.transform();
+}
+
+// The mark of an animal that attacks: a red cone over its bar, its tip pointing down at the
+// animal, drawn unlit so that it reads the same in sun and shade; it turns yellow while the animal
+// winds up for a bite. A cone has the same outline from every side, so it needs no turning towards
+// the camera.
+void AddHostileMarker(Engine::World& world, Engine::GameObject& bot, const SpeciesConfig& s) {
+    constexpr float kHeight = 0.55f, kRadius = 0.3f;
+    auto unlit = std::make_shared<Engine::Material>("HostileMarker");
+    unlit->unlit = true;
+    auto cone = [&](Engine::Color fill, const char* name) {
+        Engine::MeshBuilder b;
+        // Built standing on its base; the shape's object turns it tip down.
+        b.Cone({0, -kHeight, 0}, kRadius, kHeight, fill, 12);
+        return b.Build(name);
+    };
+    Engine::GameObject& marker = world.CreateObject("HostileMarker", &bot.transform());
+    marker.layer = bot.layer;
+    marker.transform().SetLocalPosition({0, s.bodyHeight * 1.2f + 0.55f, 0});
+    Engine::GameObject& shape = world.CreateObject("HostileMarkerShape", &marker.transform());
+    shape.layer = bot.layer;
+    shape.transform().SetLocalRotation(Engine::Quaternion::Euler(180, 0, 0));
+    auto& r = shape.AddComponent<Engine::MeshRenderer>();
+    auto& m = marker.AddComponent<Game::ThreatMarker>();
+    m.calmMesh = cone({0.92f, 0.1f, 0.08f, 1}, "HostileMarker");
+    m.windUpMesh = cone({1.0f, 0.85f, 0.1f, 1}, "HostileMarkerWindUp");
+    r.mesh = m.calmMesh;
+    r.SetSharedMaterial(unlit);
+    m.shape = &r;
 }
 
 Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig& s) {
@@ -317,6 +340,7 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     look.color = s.look.color;
     look.secondaryColor = s.look.secondaryColor;
     AddHealthBar(world, go, s);
+    if (s.kind == AnimalKind::Hostile) AddHostileMarker(world, go, s);
     Game::EatableBot* eatable = nullptr;
     if (s.eatableRadius > 0) {
         Engine::GameObject& part = world.CreateObject("Eatable", &go.transform());

@@ -108,8 +108,10 @@ TEST(PersonPlayerTest, BittenItFightsBackAndRunsOnlyWhenBadlyHurt) {
         player.SetHealth(share * player.MaxHealth());
         player.SetEnergy(player.MaxEnergy());
         const Engine::Transform& body = player.transform();
-        // Wandering, not after the player (a charge would show what it is).
+        // Wandering, not after the player (a charge would show what it is), its mark hidden.
         hostile->SetEnemy(nullptr);
+        if (Engine::Transform* mark = hostile->transform().Find("HostileMarker"))
+            mark->gameObject().SetActive(false);
         hostile->transform().SetPosition(body.position() + body.forward() * 2.0f);
         // A person who has not met this kind yet.
         play.person().sight = Autoplay::PersonSight{};

@@ -111,7 +111,7 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     auto* sound = Sound::SoundController::Instance();
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->soundDictionary.has_value());
-    EXPECT_EQ(sound->soundDictionary->size(), 19u);
+    EXPECT_EQ(sound->soundDictionary->size(), 20u);
     EXPECT_TRUE(sound->ambientSource->isPlaying());
     auto* map = world->FindObjectOfType<Game::MapController>();
     ASSERT_NE(map, nullptr);

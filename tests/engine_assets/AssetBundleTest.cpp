@@ -81,7 +81,7 @@ TEST_F(AssetsTest, ARequestReadsItsFileOverFramesWithRisingProgress) {
     EXPECT_EQ(r->assetBundle()->name(), "sounds");
     for (const char* name : {"Attack_snd", "coin", "forestAmbient2LQ", "tarnelAttack3", "jump"})
         EXPECT_TRUE(r->assetBundle()->Contains(name)) << name;
-    EXPECT_EQ(r->assetBundle()->GetAllAssetNames().size(), 19u);
+    EXPECT_EQ(r->assetBundle()->GetAllAssetNames().size(), 20u);
 }
 
 TEST_F(AssetsTest, FailedRequestsSayWhy) {
@@ -132,7 +132,7 @@ TEST_F(AssetsTest, BundleClipsLoadOverFramesAndMatchTheLooseFiles) {
     ASSERT_TRUE(bundle);
     assets.SetDecodeBytesPerFrame(64 * 1024);
     auto clips = bundle->LoadAllAudioClips();
-    ASSERT_EQ(clips.size(), 19u);
+    ASSERT_EQ(clips.size(), 20u);
     bundle->Unload();  // clips still loading finish; the bundle itself is empty now
     EXPECT_FALSE(bundle->Contains("coin"));
     EXPECT_TRUE(bundle->LoadAllAudioClips().empty());

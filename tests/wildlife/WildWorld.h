@@ -132,7 +132,8 @@ class WildWorld : public ::testing::Test {
         sc.ambientSource =
             &world.CreateObject("Ambient", &sound.transform()).AddComponent<Engine::AudioSource>();
         Quillomb::Sound::SoundController::SoundDictionary table;
-        for (const char* n : {"forestAmbient2LQ", "hurt", "die", "Attack_snd", "coin", "eat"})
+        for (const char* n :
+             {"forestAmbient2LQ", "hurt", "die", "Attack_snd", "growl", "coin", "eat"})
             table.emplace(n, Engine::AudioClip::Create(n, 1, 1000, std::vector<float>(50)));
         sc.InitializeSoundDictionary(std::move(table));
 

@@ -41,15 +41,20 @@ void AnimalAttackTrigger::OnTriggerEnter(Collider& other) {
     // a target.
     if (other.gameObject().GetComponentInParent<Animal>()) return;
     Component* found = findTarget ? findTarget(other) : &other;
-    if (!found) return;
-    Ref<Component> hitNow(found);
+    if (found) Strike(*found);
+}
+
+bool AnimalAttackTrigger::Strike(Component& found) {
+    if (!on_) return false;
+    Ref<Component> hitNow(&found);
     for (auto& r : hit_)
-        if (r == hitNow) return;
+        if (r == hitNow) return false;
     hit_.push_back(hitNow);
     target = hitNow;
-    if (hitTarget) hitTarget(*found);
+    if (hitTarget) hitTarget(found);
     // The damage step may have destroyed the target; its handle then tests false.
     if (Component* t = hitNow.get()) EnemyAttacked.Raise(*t);
+    return true;
 }
 
 }  // namespace Engine

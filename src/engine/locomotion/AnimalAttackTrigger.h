@@ -47,6 +47,10 @@ class AnimalAttackTrigger : public Component {
     void SwitchOff();
 
     void OnTriggerEnter(Collider& other) override;
+    /// Hits `target` as a collider of it entering the volume would (no Animal check: the
+    /// caller chose it): once per strike, hitTarget then EnemyAttacked. False when the volume
+    /// is off or `target` was hit in this strike already.
+    bool Strike(Component& target);
 
   protected:
     void Awake() override;
