@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -20,7 +19,6 @@
 #include "play/GameState.h"
 #include "player/Player.h"
 #include "wildlife/AnimalBotCommon.h"
-#include "wildlife/AnimalBotCoward.h"
 #include "wildlife/BotController.h"
 
 namespace {
@@ -107,9 +105,10 @@ class ChaseTest : public ::testing::Test {
     }
 };
 
-// From 9 m behind, with a full energy bar, in four directions from the start point (a
-// frightened animal's flight target is random: some run across, some straight away, and that,
-// the longest chase, is set up too).
+// From 9 m behind, with a full energy bar, in five directions from the start point (a
+// frightened coward's flight target is random: some run across, some straight away, and that,
+// the longest chase, is set up too). A calm hare only wanders; a goat that was hit turns on the
+// player instead of fleeing.
 TEST_F(ChaseTest, ASprintingPlayerCatchesAHareAFoxOrAGoatWithinTenSeconds) {
     struct Case {
         const char* species;
