@@ -77,6 +77,10 @@ SpeciesConfig ReadSpecies(Reader r) {
     s.xp = r.Int("xp", 0, 1000000);
     s.attackRange = r.Number("attackRange", 0.1f, 100);
     s.pursueRange = r.Number("pursueRange", 0, 500);
+    if (s.kind == AnimalKind::Coward) {
+        s.dashSeconds = r.Number("dashSeconds", 0, 60);
+        s.restSeconds = r.Number("restSeconds", 0, 600);
+    }
     s.soundOnGetHit = r.Strings("soundOnGetHit", true);
     s.soundOnDie = r.Strings("soundOnDie", true);
     s.groundLayers = r.Strings("groundLayers", false);
@@ -364,6 +368,8 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
         }
         case AnimalKind::Coward: {
             auto& b = AddBehaviour<Game::AnimalBotCoward>(go, world, s);
+            b.dashSeconds = s.dashSeconds;
+            b.restSeconds = s.restSeconds;
             if (eatable) eatable->cowBot = &b;
             motion.bot = &b;
             break;

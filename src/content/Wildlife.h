@@ -57,6 +57,9 @@ struct SpeciesConfig {
     float speed = 2, damage = 5, health = 50;
     int xp = 10;
     float attackRange = 2, pursueRange = 15;
+    /// A coward's dash before it is out of breath, and its rest after it, game seconds (read
+    /// for cowards only).
+    float dashSeconds = 3.5f, restSeconds = 5;
     std::vector<std::string> soundOnGetHit, soundOnDie;
     std::vector<std::string> groundLayers{"ground"}, waterLayers{"water"};
     /// Body capsule, metres.

@@ -61,6 +61,7 @@ void ConsortFamily::Start() {
     if (agent) stoppingDisst = agent->stoppingDistance();
     if (Game::GameState* hub = Game::GameState::instance()) {
         if (hub->player) playerTransform = &hub->player->transform();
+        player_ = hub->player;
         playerAttackTrigger1 = hub->playerAttackTrigger1;
         playerAttackTrigger2 = hub->playerAttackTrigger2;
         playerAttackTrigger3 = hub->playerAttackTrigger3;
@@ -87,6 +88,12 @@ void ConsortFamily::Subscribe(bool on) {
         else
             trigger->EnemyAttacked.Remove(this, &ConsortFamily::FindEnemy);
     }
+    if (Game::Player* player = player_.get()) {
+        if (on)
+            player->Attacked.Add(this, &ConsortFamily::DefendPlayer);
+        else
+            player->Attacked.Remove(this, &ConsortFamily::DefendPlayer);
+    }
 }
 
 void ConsortFamily::FollowPlayer() {
@@ -100,6 +107,11 @@ void ConsortFamily::FindEnemy(Engine::Component& target) {
         SetState(State::Attack);
     else if (health > 0)
         SetState(State::Follow);
+}
+
+void ConsortFamily::DefendPlayer(Engine::Component& attacker) {
+    if (dynamic_cast<ConsortFamily*>(&attacker)) return;
+    FindEnemy(attacker);
 }
 
 bool ConsortFamily::AgentUsable() const {

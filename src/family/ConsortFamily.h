@@ -2,7 +2,8 @@
 // A family member (the consort or a baby) walking with the player's animal and fighting beside
 // it. The member's locomotion controller and its path-following AI move the body; this decides
 // where the AI goes: to the player while following, to the target the player's attack last hit
-// while attacking (one strike a game second within reach). A member more than 120 m behind is
+// while attacking (one strike a game second within reach); whatever strikes the player becomes
+// the target the same way. A member more than 120 m behind is
 // set down beside the player at a 10-second check, and one swimming off the walkable surface
 // turns and swims back by itself. Hits never lower its health.
 
@@ -18,6 +19,10 @@ class AnimalAttackTrigger;
 class NavMeshAgent;
 class Transform;
 }  // namespace Engine
+
+namespace Quillomb::Game {
+class Player;
+}
 
 namespace Quillomb::Family {
 
@@ -75,6 +80,9 @@ class ConsortFamily : public Engine::Behaviour,
     void FollowPlayer();
     /// Handler of the player's attack triggers: turns on `target` while it lives.
     void FindEnemy(Engine::Component& target);
+    /// Handler of the player's Attacked: turns on the attacker as on the player's own target
+    /// (another family member is never one).
+    void DefendPlayer(Engine::Component& attacker);
     void SetState(State state);
     State CurrentState() const { return currentState; }
     /// The current target, or nullptr. Transient.
@@ -94,6 +102,8 @@ class ConsortFamily : public Engine::Behaviour,
     Engine::Routine Regroup();
 
     Engine::Ref<Engine::Component> enemy_;
+    /// The player whose Attacked this member listens to.
+    Engine::Ref<Game::Player> player_;
     bool subscribed_ = false;
 };
 

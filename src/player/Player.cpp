@@ -91,10 +91,13 @@ float Player::Damage() const {
     return animal ? animal->attackStrength : 0.0f;
 }
 
-void Player::GetHit(IDamagable* /*damager*/, float damage) {
-    if (invincible_) return;
-    SetHealth(Health() - damage);
-    PlaySound(world(), "getHit", 0.8f, 1.2f);
+void Player::GetHit(IDamagable* damager, float damage) {
+    if (!invincible_) {
+        SetHealth(Health() - damage);
+        PlaySound(world(), "getHit", 0.8f, 1.2f);
+    }
+    if (auto* attacker = dynamic_cast<Engine::Component*>(damager); attacker && attacker != this)
+        Attacked.Raise(*attacker);
 }
 
 Engine::Transform& Player::Position() {

@@ -33,6 +33,9 @@ class Player : public Engine::Behaviour, public IDamagable {
     float maxHealth = 0;
     /// Raised after health was written through SetHealth.
     Engine::Event<> HealthChanged;
+    /// Raised by every hit a component deals (after the hit, also while invincible), with the
+    /// attacker: the family turns on it.
+    Engine::Event<Engine::Component&> Attacked;
     /// The locomotion controller on the same object (taken on creation).
     Engine::Ref<Engine::Animal> playerAnimal;
     /// Set by the input layer while the animal sprints.
@@ -66,8 +69,9 @@ class Player : public Engine::Behaviour, public IDamagable {
     bool InfiniteEnergy() const { return infiniteEnergy_; }
     void SetInfiniteEnergy(bool value) { infiniteEnergy_ = value; }
 
-    /// Ignored while invincible; otherwise health drops by `damage` and "getHit" plays. The
-    /// damager is not used. Death is decided by whoever watches HealthChanged.
+    /// Ignored while invincible; otherwise health drops by `damage` and "getHit" plays. Then
+    /// Attacked is raised with the damager, when there is one. Death is decided by whoever
+    /// watches HealthChanged.
     void GetHit(IDamagable* damager, float damage) override;
     Engine::Transform& Position() override;
     /// Health 0 or less.

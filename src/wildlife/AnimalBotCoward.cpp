@@ -1,5 +1,8 @@
 #include "wildlife/AnimalBotCoward.h"
 
+#include <algorithm>
+
+#include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 
 namespace Quillomb::Game {
@@ -7,6 +10,7 @@ namespace Quillomb::Game {
 void AnimalBotCoward::OnEnable() {
     ResetOnEnable();
     currentCowardice = false;
+    restedAt = 0;
     // A life may have ended mid-dash, when the routine that ends RunningAway was stopped.
     currentState = State::Idle;
 }
@@ -41,7 +45,7 @@ void AnimalBotCoward::SetState(State newState) {
             Engine::NavMeshAgent* a = agent.get();
             if (a) {
                 if (a->isStopped()) a->SetIsStopped(false);
-                a->SetSpeed(3 * speed);
+                a->SetSpeed(OutOfBreath() ? speed : 3 * speed);
             }
             SetAnimatorSpeed(a ? a->velocity().magnitude() : 0.0f);
             if (AgentReady()) a->SetDestination(FindNewDestination(100));
@@ -60,8 +64,23 @@ void AnimalBotCoward::GetHit(IDamagable* damager, float damage) {
     FinishHit();
 }
 
+bool AnimalBotCoward::OutOfBreath() const {
+    return world().time().time() < restedAt;
+}
+
 Engine::Routine AnimalBotCoward::RunRoutine() {
-    co_await Engine::WaitForSeconds{5};
+    constexpr float kRunSeconds = 5;
+    float left = kRunSeconds;
+    if (!OutOfBreath()) {
+        const float dash = std::clamp(dashSeconds, 0.0f, kRunSeconds);
+        co_await Engine::WaitForSeconds{dash};
+        left -= dash;
+        restedAt = world().time().time() + restSeconds;
+        // Still fleeing: on at its walking speed.
+        if (currentState == State::RunningAway)
+            if (Engine::NavMeshAgent* a = agent.get()) a->SetSpeed(speed);
+    }
+    co_await Engine::WaitForSeconds{left};
     SetState(State::Idle);
 }
 

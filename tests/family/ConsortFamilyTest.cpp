@@ -1,6 +1,8 @@
 #include "FamilyScene.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/locomotion/AnimalAttackTrigger.h"
+#include "engine/pool/ObjectPool.h"
+#include "wildlife/AnimalBot.h"
 
 namespace FamilyTest {
 namespace {
@@ -67,6 +69,32 @@ TEST_F(ConsortFamilyTest, ThePlayersHitSendsTheMemberAfterTheTargetOnceASecondUn
     // A dead target reported by a hit does not start an attack.
     PlayerHits(second);
     EXPECT_EQ(consort->CurrentState(), Family::ConsortFamily::State::Follow);
+}
+
+TEST_F(ConsortFamilyTest, AnAnimalThatBitesThePlayerBecomesTheMembersTarget) {
+    Engine::Transform& player = PlayerBody();
+    Engine::GameObject* wolfObject = world->Service<Engine::ObjectPool>().Acquire(
+        "wolf", player.position() + Vector3{0, 0, 3}, Engine::Quaternion::identity());
+    ASSERT_NE(wolfObject, nullptr);
+    auto* wolf = wolfObject->GetComponent<Game::AnimalBot>();
+    ASSERT_NE(wolf, nullptr);
+    Run(0.1);
+    wolf->SetEnemy(Game::GameState::instance()->player.get());
+    const float playerHealth = Game::GameState::instance()->player->Health();
+    StepUntil([&] { return Game::GameState::instance()->player->Health() < playerHealth; }, 6);
+
+    EXPECT_EQ(consort->CurrentState(), Family::ConsortFamily::State::Attack);
+    EXPECT_EQ(consort->Enemy(), static_cast<Game::IDamagable*>(wolf));
+    Run(4);
+    EXPECT_LT(wolf->CurrHealth(), wolf->MaxHealth()) << "the member never struck the biter";
+
+    // The player's own target still takes over, as before.
+    Dummy& dummy = PlaceDummy(consort->transform().position() + Vector3{1.5f, 0, 0});
+    PlayerHits(dummy);
+    EXPECT_EQ(consort->Enemy(), static_cast<Game::IDamagable*>(&dummy));
+    // Another member striking the player (it never does) is no target.
+    Game::GameState::instance()->player->GetHit(consort, 0);
+    EXPECT_EQ(consort->Enemy(), static_cast<Game::IDamagable*>(&dummy));
 }
 
 TEST_F(ConsortFamilyTest, AMemberMoreThan120MetresAwayIsSetDownBehindThePlayerAtTheNextCheck) {

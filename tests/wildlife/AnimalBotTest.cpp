@@ -119,7 +119,7 @@ TEST_F(AnimalBotTest, ACarcassGoesBackWhenEatenOrAfterTwentySeconds) {
     }
 }
 
-TEST_F(AnimalBotTest, AHitCowardRunsAtThreeTimesItsSpeedAndIdlesAfterFiveSeconds) {
+TEST_F(AnimalBotTest, AHitCowardDashesAtThreeTimesItsSpeedThenTiresAndFleesAtItsWalk) {
     auto s = Species(AnimalKind::Coward);
     s.attackRange = 9;  // its flight range
     auto& go = Place(s, {4, 0, 0});
@@ -129,6 +129,11 @@ TEST_F(AnimalBotTest, AHitCowardRunsAtThreeTimesItsSpeedAndIdlesAfterFiveSeconds
     EXPECT_EQ(bot.currentState, AnimalBotCoward::State::Move);  // not hit yet: walks on
     EXPECT_FLOAT_EQ(agent.speed(), 2);
 
+    // The player keeps close behind it throughout.
+    const auto stepClose = [&] {
+        player->transform().SetPosition(go.transform().position() + Vector3{1, 0, 0});
+        world.Step(kFrame);
+    };
     player->transform().SetPosition(go.transform().position() + Vector3{1, 0, 0});
     bot.GetHit(player, 1);
     world.Step(kFrame);
@@ -137,24 +142,39 @@ TEST_F(AnimalBotTest, AHitCowardRunsAtThreeTimesItsSpeedAndIdlesAfterFiveSeconds
     const double hitAt = world.time().time();
     const Vector3 from = go.transform().position();
     float fastest = 0;
-    // The player keeps close behind: the dash holds its speed and target for 5 s.
     while (bot.currentState == AnimalBotCoward::State::RunningAway &&
            world.time().time() < hitAt + 6) {
-        player->transform().SetPosition(go.transform().position() + Vector3{1, 0, 0});
-        world.Step(kFrame);
+        stepClose();
+        const double t = world.time().time() - hitAt;
+        if (bot.currentState != AnimalBotCoward::State::RunningAway) break;
+        // The dash for dashSeconds, then out of breath: its walking speed.
+        if (t < bot.dashSeconds - kFrame) {
+            EXPECT_FLOAT_EQ(agent.speed(), 6) << t << " s after the hit";
+        } else if (t > bot.dashSeconds + kFrame) {
+            EXPECT_FLOAT_EQ(agent.speed(), 2) << t << " s after the hit";
+        }
         fastest = std::max(fastest, HorizontalSpeed(agent));
     }
     EXPECT_EQ(bot.currentState, AnimalBotCoward::State::Idle);
     EXPECT_NEAR(world.time().time() - hitAt, 5, kFrame + 1e-9);
     EXPECT_GT(fastest, 4.5f);
     EXPECT_LE(fastest, 6.01f);
-    // Farther than walking or pursuit speed could carry it in 5 s.
-    EXPECT_GT((go.transform().position() - from).magnitude(), 20);
+    // Farther than walking speed could carry it in 5 s.
+    EXPECT_GT((go.transform().position() - from).magnitude(), 12);
 
-    // The enemy close again: the next decision dashes once more.
-    player->transform().SetPosition(go.transform().position() + Vector3{1, 0, 0});
-    world.Step(kFrame);
+    // Close again while out of breath: the next decision flees once more, at its walk.
+    stepClose();
     EXPECT_EQ(bot.currentState, AnimalBotCoward::State::RunningAway);
+    EXPECT_TRUE(bot.OutOfBreath());
+    EXPECT_FLOAT_EQ(agent.speed(), 2);
+    // Rested by the end of that flight: the one after it is a dash again.
+    while (bot.currentState == AnimalBotCoward::State::RunningAway &&
+           world.time().time() < hitAt + 11)
+        stepClose();
+    EXPECT_FALSE(bot.OutOfBreath());
+    stepClose();
+    EXPECT_EQ(bot.currentState, AnimalBotCoward::State::RunningAway);
+    EXPECT_FLOAT_EQ(agent.speed(), 6);
 }
 
 TEST_F(AnimalBotTest, APeacefulAnimalWandersUntilHitThenFightsAndComesBackCalm) {
