@@ -23,6 +23,7 @@
 #include "progression/GameData.h"
 #include "progression/MoneyData.h"
 #include "progression/SkillData.h"
+#include "wildlife/AnimalBot.h"
 #include "wildlife/AnimalBotCommon.h"
 
 namespace Quillomb::Autoplay {
@@ -65,6 +66,8 @@ namespace {
 // The query names built from a kind and a measure: "harekills", "foxdistance", "treebearing".
 constexpr std::string_view kKinds[] = {"hare", "fox", "tree", "carcass"};
 constexpr std::string_view kMeasures[] = {"kills", "distance", "bearing"};
+// hostiledistance while no hostile animal is out.
+constexpr double kNoHostile = 1000000;
 
 Engine::ThirdPersonCamera* Rig(Engine::World& world) {
     Engine::Camera* camera = Engine::Camera::main(world);
@@ -91,6 +94,9 @@ std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind) {
             if (const auto& data = terrain->data())
                 for (const Engine::TerrainProp& tree : data->trees)
                     consider(tree.position);
+    } else if (kind == "hostile") {
+        for (Game::AnimalBot* bot : world.FindObjectsOfType<Game::AnimalBot>())
+            if (!bot->IsDead()) consider(bot->transform().position());
     } else {
         const bool carcass = kind == "carcass";
         for (Game::AnimalBotCommon* bot : world.FindObjectsOfType<Game::AnimalBotCommon>())
@@ -205,6 +211,11 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
                 if (!seen) return std::nullopt;
                 return measure == "distance" ? seen->distance : seen->bearing;
             }
+    if (name == "hostiledistance") {
+        if (!player) return std::nullopt;
+        const auto seen = Nearest(world, "hostile");
+        return seen ? seen->distance : kNoHostile;
+    }
     if (name == "distance") {
         if (!tally.start) return std::nullopt;
         const Engine::Vector3 d = player->transform().position() - *tally.start;

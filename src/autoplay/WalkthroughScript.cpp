@@ -603,7 +603,7 @@ const std::vector<std::string>& QueryNames() {
         "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
         "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
         "cameraorbit",    "swimming",       "knocked",         "propmoved",
-        "robotmoved",     "quality",        "volume"};
+        "robotmoved",     "quality",        "volume",          "hostiledistance"};
     return names;
 }
 

@@ -104,12 +104,13 @@
 //                       harekills and foxkills (kills of that kind since the walkthrough
 //                       began), haredistance, foxdistance, treedistance, carcassdistance
 //                       (metres on the ground to the nearest live hare, live fox, tree trunk or
-//                       carcass), harebearing, foxbearing, treebearing, carcassbearing (degrees
-//                       from where the animal faces to it, -180..180, positive to the right),
-//                       cameradistance (metres from the point the camera looks at to the
-//                       camera), camerapulled (1 while something between them holds the camera
-//                       nearer than its free distance, else 0), cameracrown (1 while that is a
-//                       tree's crown, else 0), cameraorbit (degrees the camera
+//                       carcass), hostiledistance (metres on the ground to the nearest live
+//                       hostile animal, 1000000 while none is out), harebearing, foxbearing,
+//                       treebearing, carcassbearing (degrees from where the animal faces to it,
+//                       -180..180, positive to the right), cameradistance (metres from the point
+//                       the camera looks at to the camera), camerapulled (1 while something between
+//                       them holds the camera nearer than its free distance, else 0), cameracrown
+//                       (1 while that is a tree's crown, else 0), cameraorbit (degrees the camera
 //                       is turned about the player from behind it, positive clockwise from
 //                       above),
 //                       swimming (1 while the player's animal swims, else 0),
