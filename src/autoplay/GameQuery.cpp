@@ -25,6 +25,7 @@
 #include "progression/SkillData.h"
 #include "wildlife/AnimalBot.h"
 #include "wildlife/AnimalBotCommon.h"
+#include "wildlife/AnimalBotPeasful.h"
 
 namespace Quillomb::Autoplay {
 
@@ -95,8 +96,10 @@ std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind) {
                 for (const Engine::TerrainProp& tree : data->trees)
                     consider(tree.position);
     } else if (kind == "hostile") {
+        // Peaceful animals are hostile bots that wait to be struck first.
         for (Game::AnimalBot* bot : world.FindObjectsOfType<Game::AnimalBot>())
-            if (!bot->IsDead()) consider(bot->transform().position());
+            if (!bot->IsDead() && !dynamic_cast<Game::AnimalBotPeasful*>(bot))
+                consider(bot->transform().position());
     } else {
         const bool carcass = kind == "carcass";
         for (Game::AnimalBotCommon* bot : world.FindObjectsOfType<Game::AnimalBotCommon>())
