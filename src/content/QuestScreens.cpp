@@ -67,7 +67,7 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
     auto winStars = Stars(b, w, -160);
     b.Label(w, "CoinsCaption", texts.Get("questRewardCoins"), kCenter, {-150, 60}, {300, 50}, 30);
     auto& money = b.Label(w, "MoneyText", "", kCenter, {150, 60}, {300, 50}, 36);
-    CoinIcon(b, w, kCenter, {70, 60}, 44);
+    CoinIcon(b, w, kCenter, {95, 60}, 44);
     b.Label(w, "XpCaption", texts.Get("questRewardXp"), kCenter, {-150, 0}, {300, 50}, 30);
     auto& xp = b.Label(w, "XpText", "", kCenter, {150, 0}, {300, 50}, 36);
     auto& doubleReward =
