@@ -160,7 +160,7 @@ TEST_F(SimTest, EveryPlayerTellsItsCoinsEarnedAndSpentAndItsFirstPurchases) {
 // launch, by play alone: the free prize was collected just before (the sim's clock starts at
 // noon on 2026-01-01), so no prize comes in these 15 minutes. On every seed: its first five
 // minutes give at least 3 kills and cost at most 1 death; its coins buy a first upgrade before
-// minute 5 and a first hat before minute 15. It plays 100 game minutes (about 35 s in the
+// minute 5 and a first hat before minute 15. It plays 100 game minutes (36 s in the
 // optimised build), so it does not run under the sanitizers.
 TEST_F(SimTest, APersonKillsSafelyAndEarnsAFirstUpgradeAndHatByPlayOnEverySeed) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
