@@ -383,7 +383,12 @@ void SceneLook::PlaceLabels() {
             rect->anchoredPosition = {p.x, p.y};
 
             Engine::GameObject& icon = label.transform().GetChild(0)->gameObject();
+            // The icon beside the text: on the text's own object, or (as in the XP and coin
+            // popups) on a sibling of it.
             auto* sprite = mesh->gameObject().GetComponent<Game::SpriteRenderer>();
+            if (!sprite)
+                if (Engine::Transform* parent = mesh->transform().parent())
+                    sprite = parent->gameObject().GetComponentInChildren<Game::SpriteRenderer>();
             const bool showIcon = sprite && sprite->isActiveAndEnabled() && !sprite->sprite.empty();
             icon.SetActive(showIcon);
             if (showIcon) {

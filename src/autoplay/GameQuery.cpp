@@ -26,6 +26,7 @@
 #include "progression/SkillData.h"
 #include "wildlife/AnimalBot.h"
 #include "wildlife/AnimalBotCommon.h"
+#include "wildlife/AnimalBotPeasful.h"
 
 namespace Quillomb::Autoplay {
 
@@ -68,6 +69,8 @@ namespace {
 // "goathealth".
 constexpr std::string_view kKinds[] = {"hare", "fox", "wolf", "boar", "goat", "tree", "carcass"};
 constexpr std::string_view kMeasures[] = {"kills", "distance", "bearing", "health"};
+// hostiledistance while no hostile animal is out.
+constexpr double kNoHostile = 1000000;
 
 Engine::ThirdPersonCamera* Rig(Engine::World& world) {
     Engine::Camera* camera = Engine::Camera::main(world);
@@ -95,6 +98,11 @@ std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind) {
             if (const auto& data = terrain->data())
                 for (const Engine::TerrainProp& tree : data->trees)
                     consider(tree.position);
+    } else if (kind == "hostile") {
+        // Peaceful animals are hostile bots that wait to be struck first.
+        for (Game::AnimalBot* bot : world.FindObjectsOfType<Game::AnimalBot>())
+            if (!bot->IsDead() && !dynamic_cast<Game::AnimalBotPeasful*>(bot))
+                consider(bot->transform().position());
     } else {
         const bool carcass = kind == "carcass";
         for (Game::AnimalBotCommon* bot : world.FindObjectsOfType<Game::AnimalBotCommon>())
@@ -240,6 +248,11 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
         for (Game::AnimalBot* bot : world.FindObjectsOfType<Game::AnimalBot>())
             if (bot->IsWindingUp()) return 1;
         return 0;
+    }
+    if (name == "hostiledistance") {
+        if (!player) return std::nullopt;
+        const auto seen = Nearest(world, "hostile");
+        return seen ? seen->distance : kNoHostile;
     }
     if (name == "distance") {
         if (!tally.start) return std::nullopt;

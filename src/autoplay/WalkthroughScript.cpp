@@ -610,7 +610,8 @@ const std::vector<std::string>& QueryNames() {
         "volume",         "harehealth",     "foxhealth",       "wolfkills",
         "wolfdistance",   "wolfbearing",    "wolfhealth",      "boarkills",
         "boardistance",   "boarbearing",    "boarhealth",      "goatkills",
-        "goatdistance",   "goatbearing",    "goathealth",      "windup"};
+        "goatdistance",   "goatbearing",    "goathealth",      "windup",
+        "hostiledistance"};
     return names;
 }
 

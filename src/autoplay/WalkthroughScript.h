@@ -105,17 +105,17 @@
 //                       harekills and foxkills (kills of that kind since the walkthrough
 //                       began), haredistance, foxdistance, treedistance, carcassdistance
 //                       (metres on the ground to the nearest live hare, live fox, tree trunk or
-//                       carcass), harebearing, foxbearing, treebearing, carcassbearing (degrees
-//                       from where the animal faces to it, -180..180, positive to the right),
-//                       harehealth and foxhealth (the nearest live one's health), the same
-//                       four for wolf, boar and goat (wolfkills, wolfdistance, wolfbearing,
-//                       wolfhealth, ...), windup (1 while a hostile animal winds up for a
-//                       bite, else 0),
-//                       cameradistance (metres from the point the camera looks at to the
-//                       camera), camerapulled (1 while the ground between them holds the
-//                       camera nearer than its free distance, else 0), cameracrown (1 while
-//                       the camera fades a tree's crown standing in its way, else 0),
-//                       camerafaded (how many renderers the camera draws faded now),
+//                       carcass), hostiledistance (metres on the ground to the nearest live
+//                       hostile animal, 1000000 while none is out), harebearing, foxbearing,
+//                       treebearing, carcassbearing (degrees from where the animal faces to it,
+//                       -180..180, positive to the right), harehealth and foxhealth (the nearest
+//                       live one's health), the same four for wolf, boar and goat (wolfkills,
+//                       wolfdistance, wolfbearing, wolfhealth, ...), windup (1 while a hostile
+//                       animal winds up for a bite, else 0), cameradistance (metres from the point
+//                       the camera looks at to the camera), camerapulled (1 while the ground
+//                       between them holds the camera nearer than its free distance, else 0),
+//                       cameracrown (1 while the camera fades a tree's crown standing in its way,
+//                       else 0), camerafaded (how many renderers the camera draws faded now),
 //                       cameraclear (1 while nothing solid that the camera does not fade lies
 //                       on the line from the camera to the point above the animal it looks
 //                       at, else 0),

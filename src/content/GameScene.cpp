@@ -189,6 +189,9 @@ void BuildGame(World& world, const SceneContent& content) {
     if (content.popupXpTemplate)
         pool.Register(Game::PopupController::kPopupXpTemplate, *content.popupXpTemplate,
                       values.popupXpPrepared);
+    if (content.popupCoinTemplate)
+        pool.Register(Game::PopupController::kPopupCoinTemplate, *content.popupCoinTemplate,
+                      values.popupXpPrepared);
 
     auto& map = BuildMapScreen(b, content, canvas, hudPanel.transform(), time);
 

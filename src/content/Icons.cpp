@@ -4,6 +4,17 @@
 
 namespace Quillomb::Content {
 
+Engine::Image& CoinIcon(SceneBuilder& b, Transform& parent, Anchors anchors, Vector2 position,
+                        float side) {
+    auto& icon =
+        b.Ui(parent, "CoinIcon", anchors, position, {side, side}).AddComponent<Engine::Image>();
+    icon.sprite = "coinIcon";
+    icon.color = Engine::Color(1, 0.85f, 0.1f, 1);
+    icon.preserveAspect = true;
+    icon.raycastTarget = false;
+    return icon;
+}
+
 Engine::Image& AddButtonIcon(SceneBuilder& b, Engine::Button& button, const std::string& sprite,
                              Engine::Color tint) {
     auto* rect = button.gameObject().GetComponent<Engine::RectTransform>();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/Icons.h"
 #include "play/GameStateFinish.h"
 #include "play/GameTimeController.h"
 #include "play/LevelUpMenu.h"
@@ -66,6 +67,7 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
     auto winStars = Stars(b, w, -160);
     b.Label(w, "CoinsCaption", texts.Get("questRewardCoins"), kCenter, {-150, 60}, {300, 50}, 30);
     auto& money = b.Label(w, "MoneyText", "", kCenter, {150, 60}, {300, 50}, 36);
+    CoinIcon(b, w, kCenter, {95, 60}, 44);
     b.Label(w, "XpCaption", texts.Get("questRewardXp"), kCenter, {-150, 0}, {300, 50}, 30);
     auto& xp = b.Label(w, "XpText", "", kCenter, {150, 0}, {300, 50}, 36);
     auto& doubleReward =

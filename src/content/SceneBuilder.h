@@ -170,6 +170,7 @@ struct SceneContent {
     Engine::SpritePtr worldMap;
     Engine::Ref<GameObject> popupTemplate;
     Engine::Ref<GameObject> popupXpTemplate;
+    Engine::Ref<GameObject> popupCoinTemplate;
     Engine::Ref<GameObject> upgradeRowTemplate;
     Engine::Ref<GameObject> upgradePipTemplate;
     std::shared_ptr<QuestContentConfig> quests;

@@ -88,18 +88,26 @@ void MakePopupTemplates(World& world, SceneContent& content) {
     p.textMesh = &text;
     content.popupTemplate = popup;
 
-    GameObject& xp = world.CreateTemplate(Game::PopupController::kPopupXpTemplate);
-    auto& xpText = world.CreateObject("Text", &xp.transform()).AddComponent<Game::TextMesh>();
-    GameObject& icon = world.CreateObject("Icon", &xp.transform());
-    icon.transform().SetLocalPosition({-0.4f, 0, 0});
-    auto& iconSprite = icon.AddComponent<Game::SpriteRenderer>();
-    iconSprite.sprite = "xpIcon";
-    auto& px = xp.AddComponent<Game::PopupXp>();
-    px.speed = values.popupXpSpeed;
-    px.textMesh = &xpText;
-    px.spriteRenderer = &iconSprite;
-    px.xpColor = values.xpColor;
-    content.popupXpTemplate = xp;
+    // The XP and the coins of a kill: a number with its icon to the left.
+    auto iconPopup = [&](const char* name, const char* sprite, Engine::Color color) -> GameObject& {
+        GameObject& root = world.CreateTemplate(name);
+        auto& label = world.CreateObject("Text", &root.transform()).AddComponent<Game::TextMesh>();
+        GameObject& icon = world.CreateObject("Icon", &root.transform());
+        icon.transform().SetLocalPosition({-0.4f, 0, 0});
+        auto& iconSprite = icon.AddComponent<Game::SpriteRenderer>();
+        iconSprite.sprite = sprite;
+        auto& px = root.AddComponent<Game::PopupXp>();
+        px.speed = values.popupXpSpeed;
+        px.textMesh = &label;
+        px.spriteRenderer = &iconSprite;
+        px.xpColor = color;
+        return root;
+    };
+    content.popupXpTemplate =
+        &iconPopup(Game::PopupController::kPopupXpTemplate, "xpIcon", values.xpColor);
+    // The coins' yellow, as a coin pickup's "+1".
+    content.popupCoinTemplate = &iconPopup(Game::PopupController::kPopupCoinTemplate, "coinIcon",
+                                           Engine::Color(1, 235.0f / 255, 4.0f / 255, 1));
 }
 
 }  // namespace

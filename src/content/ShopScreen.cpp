@@ -126,6 +126,7 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
     b.Label(box.transform(), "Title", b.Texts().Get("PrizeWon"), kTop, {0, -60}, {600, 70}, 40);
     auto& prizeText = b.Label(box.transform(), "PrizeText", "", kCenter, {0, 20}, {400, 90}, 64);
     prizeText.color = Engine::Color(1, 0.85f, 0.1f, 1);
+    CoinIcon(b, box.transform(), kCenter, {-100, 20}, 64);
     auto& prizeClose = b.Button(box.transform(), "CloseButton", "Close", kCenter, {0, -130});
 
     auto& prize = b.Waiting("FreePrizeManager").AddComponent<Menu::FreePrize::FreePrizeManager>();

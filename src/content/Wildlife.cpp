@@ -75,6 +75,7 @@ SpeciesConfig ReadSpecies(Reader r) {
     s.damage = r.Number("damage", 0, 1000);
     s.health = r.Number("health", 0.1f, 100000);
     s.xp = r.Int("xp", 0, 1000000);
+    s.coins = r.Int("coins", 0, 1000000);
     s.attackRange = r.Number("attackRange", 0.1f, 100);
     s.pursueRange = r.Number("pursueRange", 0, 500);
     if (s.kind == AnimalKind::Coward) {
@@ -130,6 +131,11 @@ SpawnerConfig ReadSpawner(Reader r, bool withNames) {
         r.Fail(r.Path("spawnDestroyRadius"), "must be greater than spawnMaxRadius");
     s.raycastLayers = r.Strings("raycastLayers", false);
     s.allowLayers = r.Strings("allowLayers", false);
+    if (withNames) {
+        s.safeStartSeconds = r.Number("safeStartSeconds", 0, 3600);
+        s.safeStartRadius = r.Number("safeStartRadius", 0, kMaxContentNumber);
+        s.safeStartDrift = r.Number("safeStartDrift", 0, 100);
+    }
     r.Done();
     return s;
 }
@@ -148,6 +154,7 @@ Behaviour& AddBehaviour(Engine::GameObject& go, Engine::World& world, const Spec
     b.soundOnGetHit = s.soundOnGetHit;
     b.soundOnDie = s.soundOnDie;
     b.xp = s.xp;
+    b.coins = s.coins;
     b.damage = s.damage;
     b.health = s.health;
     b.attackRangeDist = s.attackRange;
@@ -430,6 +437,11 @@ S& MakeSpawner(Engine::World& world, const std::string& name, const SpawnerConfi
     s.popup = popup;
     s.raycastMask = Engine::LayerMask::GetMask(world, c.raycastLayers, "Wildlife");
     s.allowToSpawnMask = Engine::LayerMask::GetMask(world, c.allowLayers, "Wildlife");
+    s.safeStartSeconds = c.safeStartSeconds;
+    s.safeStartRadius = c.safeStartRadius;
+    s.safeStartDrift = c.safeStartDrift;
+    // The animals' own layer: none is placed where the camera would show it appear.
+    s.drawnLayer = LayerOf(world, "animals");
     return s;
 }
 

@@ -56,6 +56,8 @@ struct SpeciesConfig {
     AnimalKind kind = AnimalKind::Hostile;
     float speed = 2, damage = 5, health = 50;
     int xp = 10;
+    /// Coins the kill pays.
+    int coins = 0;
     float attackRange = 2, pursueRange = 15;
     /// A coward's dash before it is out of breath, and its rest after it, game seconds (read
     /// for cowards only).
@@ -77,6 +79,8 @@ struct SpawnerConfig {
     std::vector<std::string> botNames;
     int maxObjectCount = 10;
     float spawnTime = 2, spawnMinRadius = 40, spawnMaxRadius = 90, spawnDestroyRadius = 120;
+    /// The safe start of an animal spawner (Spawner::safeStartSeconds and the rest).
+    float safeStartSeconds = 0, safeStartRadius = 0, safeStartDrift = 0;
     std::vector<std::string> raycastLayers{"ground", "water"}, allowLayers{"ground"};
 };
 

@@ -24,11 +24,21 @@ void PopupController::Show(Engine::Vector3 position, const std::string& text, En
 
 void PopupController::ShowXp(Engine::Vector3 position, const std::string& text, float time,
                              float freezeTime) {
-    Engine::GameObject* copy = world().Service<Engine::ObjectPool>().Acquire(kPopupXpTemplate);
+    ShowIconPopup(kPopupXpTemplate, position, text, time, freezeTime);
+}
+
+void PopupController::ShowCoins(Engine::Vector3 position, const std::string& text, float time,
+                                float freezeTime) {
+    ShowIconPopup(kPopupCoinTemplate, position, text, time, freezeTime);
+}
+
+void PopupController::ShowIconPopup(const char* name, Engine::Vector3 position,
+                                    const std::string& text, float time, float freezeTime) {
+    Engine::GameObject* copy = world().Service<Engine::ObjectPool>().Acquire(name);
     if (!copy) return;
     auto* popup = copy->GetComponent<PopupXp>();
     if (!popup) {
-        world().log().Error(std::string("PopupController: the \"") + kPopupXpTemplate +
+        world().log().Error(std::string("PopupController: the \"") + name +
                             "\" template has no PopupXp");
         world().Service<Engine::ObjectPool>().Release(*copy);
         return;

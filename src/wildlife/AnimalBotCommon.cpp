@@ -13,6 +13,7 @@
 #include "hud/PopupController.h"
 #include "play/GameState.h"
 #include "player/Player.h"
+#include "progression/GameData.h"
 #include "settings/SoundController.h"
 #include "utils/Timer.h"
 #include "wildlife/EatableBot.h"
@@ -197,10 +198,22 @@ void AnimalBotCommon::FinishHit() {
         if (PopupController* popup = s->popup.get())
             popup->ShowXp(transform().position() + Engine::Vector3{0, 2, 0}, std::to_string(xp), 2,
                           0);
+    PayCoins();
     if (game) {
         game->AddScores(15);
         game->AddBotKilled(gameObject().name);
     }
+}
+
+void AnimalBotCommon::PayCoins() {
+    if (coins <= 0) return;
+    Data::GameData* data = Data::GameData::Instance();
+    if (!data || !data->moneyData) return;
+    data->moneyData->SetMoney(data->moneyData->Money() + coins);
+    if (Spawner* s = spawner.get())
+        if (PopupController* popup = s->popup.get())
+            popup->ShowCoins(transform().position() + Engine::Vector3{0, 2.8f, 0},
+                             "+" + std::to_string(coins), 2, 0);
 }
 
 void AnimalBotCommon::PlayOneOf(const std::vector<std::string>& sounds) {

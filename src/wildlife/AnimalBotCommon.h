@@ -37,6 +37,8 @@ class AnimalBotCommon : public AnimalBotBase, public IDamagable {
     std::vector<std::string> soundOnDie;
     /// XP the player receives for the kill.
     std::int32_t xp = 10;
+    /// Coins the player receives for the kill.
+    std::int32_t coins = 0;
     /// Damage of one strike.
     float damage = 5;
     /// Maximum health (MaxHealth).
@@ -108,6 +110,8 @@ class AnimalBotCommon : public AnimalBotBase, public IDamagable {
     /// Steps after it: the hurt sound, or the death sound, the death state (EnterDeath) and the
     /// kill's reports.
     void FinishHit();
+    /// Pays the kill's coins and shows them over the carcass with the coin icon.
+    void PayCoins();
     virtual void EnterDeath() = 0;
 
     /// Plays one of `sounds` at a volume and pitch of 0.8..1.2.

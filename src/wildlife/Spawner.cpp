@@ -7,6 +7,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/Camera.h"
 #include "wildlife/Bot.h"
 
 namespace Quillomb::Game {
@@ -24,7 +25,8 @@ void Spawner::Prune() {
 void Spawner::StartSpawning(const std::vector<std::string>* names,
                             const float* destroyRadiusSquare) {
     pool = &world().Service<Engine::ObjectPool>();
-    Player();
+    startTime_ = world().time().time();
+    if (Engine::Transform* p = Player()) startPoint_ = p->position();
     StartRoutine(PlacingRoutine(names));
     StartRoutine(RemovalRoutine(destroyRadiusSquare));
 }
@@ -42,9 +44,29 @@ std::optional<Engine::Vector3> Spawner::FindPosition() {
         const Engine::Vector3 from{centre.x + d.x, centre.y + 500, centre.z + d.y};
         auto hit = physics.Raycast(from, {0, -1, 0}, 1500, raycastMask);
         if (!hit) continue;
-        if ((allowToSpawnMask & (1 << hit->layer)) != 0) return hit->point;
+        if ((allowToSpawnMask & (1 << hit->layer)) != 0 && MayPlaceAt(hit->point))
+            return hit->point;
     }
     return std::nullopt;
+}
+
+bool Spawner::MayPlaceAt(Engine::Vector3 point) {
+    Engine::World& w = world();
+    if (safeStartSeconds > 0) {
+        if (!startPoint_)
+            if (Engine::Transform* p = Player()) startPoint_ = p->position();
+        const float left = safeStartSeconds - (w.time().time() - startTime_);
+        if (left > 0 && startPoint_) {
+            const float keep = safeStartRadius + safeStartDrift * left;
+            const float dx = point.x - startPoint_->x, dz = point.z - startPoint_->z;
+            if (dx * dx + dz * dz < keep * keep) return false;
+        }
+    }
+    if (drawnLayer >= 0)
+        if (const Engine::Camera* camera = Engine::Camera::main(w))
+            // The body's middle, with room for its size: an animal half in view shows too.
+            if (camera->Sees(point + Engine::Vector3{0, 0.5f, 0}, 2, drawnLayer)) return false;
+    return true;
 }
 
 Engine::GameObject* Spawner::PlaceAt(Engine::Vector3 position, const std::string& name,

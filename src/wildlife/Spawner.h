@@ -40,6 +40,16 @@ class Spawner : public Engine::Behaviour {
     /// What the placement ray can hit, and the layers a bot may stand on.
     int raycastMask = 0;
     int allowToSpawnMask = 0;
+    /// A safe start: for the first `safeStartSeconds` game seconds after the spawner starts (the
+    /// start of a play), no bot is placed within `safeStartRadius` (horizontally) of where the
+    /// player's animal stood then, nor within `safeStartDrift` metres more for each of those
+    /// seconds still to come (how far a bot may wander toward it in them). 0 seconds: no rule.
+    float safeStartSeconds = 0;
+    float safeStartRadius = 0;
+    float safeStartDrift = 0;
+    /// The layer the placed bots are drawn on: no bot is placed where the main camera would show
+    /// it appear (inside its view and within the distance it draws that layer). -1: no check.
+    int drawnLayer = -1;
     /// Raised for each bot the placing routine places.
     Engine::Event<Bot&> Spawned;
     /// The World's object pool (a service: it outlives every component).
@@ -55,6 +65,8 @@ class Spawner : public Engine::Behaviour {
 
     /// A place on allowed ground around the player (at most 50 tries), or nothing.
     std::optional<Engine::Vector3> FindPosition();
+    /// Whether a bot may be placed at `point` now: outside the safe start and out of sight.
+    bool MayPlaceAt(Engine::Vector3 point);
 
   protected:
     /// Finds the pool and the player and starts the placing and removal routines over
@@ -72,6 +84,10 @@ class Spawner : public Engine::Behaviour {
     void Prune();
 
   private:
+    /// Where the player's animal stood when the spawner started, and the game time then.
+    std::optional<Engine::Vector3> startPoint_;
+    float startTime_ = 0;
+
     Engine::Routine PlacingRoutine(const std::vector<std::string>* names);
     Engine::Routine RemovalRoutine(const float* destroyRadiusSquare);
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -108,6 +109,17 @@ double Seconds(const std::string& when) {
     return std::stod(when.substr(0, colon)) * 60 + std::stod(when.substr(colon + 1));
 }
 
+// Game seconds of a first purchase on the summary's purchases line ("first 0:00.1, first
+// upgrade 0:00.1, first hat never (game time)"): `label` is "first ", "first upgrade " or
+// "first hat "; -1 for never.
+double Purchase(const std::string& summary, const std::string& label) {
+    const std::string purchases = Line(summary, "purchases");
+    const auto at = purchases.find(label);
+    if (at == std::string::npos) return -2;
+    const auto from = at + label.size();
+    return Seconds(purchases.substr(from, purchases.find_first_of(", ", from) - from));
+}
+
 // Every player's summary tells its kills, deaths, the coins earned and spent (which add up to
 // the change of the coins) and when it first bought something.
 TEST_F(SimTest, EveryPlayerTellsItsCoinsEarnedAndSpentAndItsFirstPurchases) {
@@ -115,7 +127,7 @@ TEST_F(SimTest, EveryPlayerTellsItsCoinsEarnedAndSpentAndItsFirstPurchases) {
         SCOPED_TRACE(player);
         fs::remove_all(dir);
         SimOptions options;
-        options.minutes = 0.5;
+        options.minutes = 1.5;
         options.seed = 2;
         options.player = player;
         const SimRun o = Sim(options, dir);
@@ -131,28 +143,21 @@ TEST_F(SimTest, EveryPlayerTellsItsCoinsEarnedAndSpentAndItsFirstPurchases) {
         const auto [coins, gained] = Amount(Line(o.out, "coins"));
         EXPECT_EQ(earned - spent, gained) << o.out;
 
-        // "first 0:00.1, first upgrade 0:00.1, first hat never (game time)"
-        const std::string purchases = Line(o.out, "purchases");
-        auto after = [&](const std::string& label) {
-            const auto at = purchases.find(label);
-            if (at == std::string::npos) return std::string("?");
-            const auto from = at + label.size();
-            return purchases.substr(from, purchases.find_first_of(", ", from) - from);
-        };
-        const double first = Seconds(after("first ")), upgrade = Seconds(after("first upgrade "));
-        const double hat = Seconds(after("first hat "));
+        const double first = Purchase(o.out, "first "), upgrade = Purchase(o.out, "first upgrade ");
+        const double hat = Purchase(o.out, "first hat ");
         const long bought = std::stol(Line(o.out, "upgrades"));
-        // A fresh folder's free prize is ready at once and buys a level of the cheapest upgrade.
+        // A fresh folder's free prize is ready at once; it does not reach the cheapest upgrade,
+        // the play of the next minute does.
         EXPECT_GT(bought, 0) << o.out;
         EXPECT_GT(spent, 0);
-        EXPECT_GE(upgrade, 0);
-        EXPECT_LE(upgrade, 30);
+        EXPECT_GT(upgrade, 1);
+        EXPECT_LE(upgrade, 90);
         EXPECT_GE(first, 0);
         EXPECT_LE(first, upgrade);
         if (std::string(player) == "person") {
             EXPECT_EQ(Line(o.out, "player").rfind("person", 0), 0u) << o.out;
             EXPECT_NE(Line(o.out, "hats"), "");
-            EXPECT_LE(hat, 30);
+            EXPECT_LE(hat, 90);
         } else {
             // Only the person shops for hats.
             EXPECT_EQ(hat, -1);
@@ -219,6 +224,45 @@ TEST(StallWatchTest, AGameThatStandsStillTooLongOrCrawlsHasStoppedAndPausesInBet
                 stopped = !watch.Frame(time);
             }
         EXPECT_EQ(stopped, c.stops) << c.what;
+    }
+}
+
+// What a new player gets from the game's balance, as the scripted person plays it from a first
+// launch, by play alone: the free prize was collected just before (the sim's clock starts at
+// noon on 2026-01-01), so no prize comes in these 15 minutes. On every seed: its first five
+// minutes give at least 3 kills and cost at most 1 death; its coins buy a first upgrade before
+// minute 5 and a first hat before minute 15. It plays 100 game minutes (36 s in the
+// optimised build), so it does not run under the sanitizers.
+TEST_F(SimTest, APersonKillsSafelyAndEarnsAFirstUpgradeAndHatByPlayOnEverySeed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "100 game minutes of play: the optimised build runs it";
+#endif
+    for (const int seed : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        for (const double minutes : {5.0, 15.0}) {
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            std::ofstream(dir / "settings.json")
+                << R"({ "freePrize": { "type": "string", "value": "2026-01-01 12:00:00" } })";
+            SimOptions options;
+            options.minutes = minutes;
+            options.seed = seed;
+            options.player = "person";
+            const SimRun o = Sim(options, dir);
+            ASSERT_EQ(o.status, 0) << o.err;
+            ASSERT_EQ(Line(o.out, "prizes").rfind("0 ", 0), 0u) << o.out;
+            if (minutes == 5) {
+                EXPECT_GE(std::stol(Line(o.out, "kills")), 3) << o.out;
+                EXPECT_LE(std::stol(Line(o.out, "deaths")), 1) << o.out;
+            } else {
+                const double upgrade = Purchase(o.out, "first upgrade ");
+                const double hat = Purchase(o.out, "first hat ");
+                EXPECT_GE(upgrade, 0) << o.out;
+                EXPECT_LT(upgrade, 5 * 60) << o.out;
+                EXPECT_GE(hat, 0) << o.out;
+                EXPECT_LT(hat, 15 * 60) << o.out;
+            }
+        }
     }
 }
 

@@ -79,9 +79,10 @@ class PersonPlay {
     Autoplay::PersonPlayer& person() { return *person_; }
     Game::Player& player() { return *Game::GameState::instance()->player; }
 
-    // A hostile animal (a wolf or a boar), once the spawners have placed one.
+    // A hostile animal (a wolf or a boar), once the spawners have placed one (none comes near
+    // in a play's first minute).
     Game::AnimalBot* Hostile() {
-        for (int i = 0; i < 20 * 30; ++i) {
+        for (int i = 0; i < 90 * 30; ++i) {
             for (Game::AnimalBot* bot : world_->FindObjectsOfType<Game::AnimalBot>())
                 if (!dynamic_cast<Game::AnimalBotPeasful*>(bot) && !bot->IsDead()) return bot;
             world_->Step(kPersonFrame);
@@ -174,9 +175,12 @@ TEST(PersonPlayerTest, ItSavesForAHatAndBuysItThroughTheMenu) {
     auto& hats = Data::GameData::Instance()->customiztionData->magic;
     const auto* shop = play.person().GetComponent<Autoplay::ShopPlayer>();
     const auto* hatPlayer = play.person().GetComponent<Autoplay::HatPlayer>();
-    // The first coins go to an upgrade (the free prize of a fresh folder may have paid for one).
+    // The first coins go to an upgrade.
     if (shop->upgradesBought == 0) {
-        money.SetMoney(money.Money() + 10);
+        int price = 0;
+        for (const auto& info : *Data::GameData::Instance()->upgradeData)
+            if (price == 0 || info.Price() < price) price = info.Price();
+        money.SetMoney(money.Money() + price);
         step(3);
     }
     ASSERT_GT(shop->upgradesBought, 0);

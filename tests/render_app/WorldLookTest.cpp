@@ -75,14 +75,15 @@ class WorldLook : public ::testing::Test {
         }
     }
 
-    // Pixels matching `is` in a square of `half` pixels around where the camera sees `at`.
-    int CountNear(Vector3 at, int half, const std::function<bool(Color)>& is) {
+    // Pixels matching `is` in a square of `half` pixels around where the camera sees `at`,
+    // `dx` pixels to its right.
+    int CountNear(Vector3 at, int half, const std::function<bool(Color)>& is, int dx = 0) {
         TexturePtr shot = world.Service<Rendering>().ReadScreen();
         EXPECT_NE(shot, nullptr);
         if (!shot) return 0;
         const Vector3 s = cam->WorldToScreenPoint(at);
         EXPECT_GT(s.z, 0);
-        const int cx = static_cast<int>(s.x), cy = kHeight - 1 - static_cast<int>(s.y);
+        const int cx = static_cast<int>(s.x) + dx, cy = kHeight - 1 - static_cast<int>(s.y);
         int n = 0;
         for (int y = cy - half; y <= cy + half; ++y)
             for (int x = cx - half; x <= cx + half; ++x)
@@ -124,6 +125,31 @@ TEST_F(WorldLook, APopupShowsItsTextInItsColourWhereTheCameraSeesItAndGoesWithIt
     Frames(90);
     EXPECT_FALSE(shown->isActiveAndEnabled());
     EXPECT_EQ(CountNear(where, 150, IsMagenta), 0) << "a pooled popup is still drawn";
+}
+
+bool IsNearWhite(Color c) {
+    return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+}
+
+// The coins of a kill float up with the coin icon to the left of their amount (the XP's with
+// theirs): the icon sits on a sibling of the popup's text.
+TEST_F(WorldLook, AKillsCoinPopupShowsTheCoinIconLeftOfItsAmount) {
+    auto* popups = world.FindObjectOfType<Quillomb::Game::PopupController>();
+    ASSERT_NE(popups, nullptr);
+    const Vector3 at = player->transform().position() + Vector3{0, 2.5f, 0};
+    popups->ShowCoins(at, "+7", 2, 1);
+    Frames(3);
+    Quillomb::Game::TextMesh* shown = nullptr;
+    for (auto* t : world.FindObjectsOfType<Quillomb::Game::TextMesh>())
+        if (t->text == "+7") shown = t;
+    ASSERT_NE(shown, nullptr);
+    const Vector3 where = shown->transform().position();
+    // The label's font is a eighteenth of the window's height, its icon as tall, just left of
+    // the label (two characters and a font's width of room).
+    const int font = kHeight / 18;
+    const int left = -static_cast<int>(font * (0.6f * 2 + 1) / 2 + font * 0.2f);
+    EXPECT_GT(CountNear(where, font / 2, IsNearWhite, left), 10) << "no coin icon";
+    EXPECT_GT(CountNear(where, font, IsCoinYellow), 8) << "no amount in the coins' yellow";
 }
 
 TEST_F(WorldLook, ACoinTakenFromThePoolShowsItsColourInFrontOfTheCamera) {

@@ -90,6 +90,30 @@ TEST_F(AnimalBotTest, TheKillingHitReportsInOrderAndAHitOnTheDeadReportsNothing)
     EXPECT_FLOAT_EQ(bot.CurrHealth(), 0);
 }
 
+// The kill pays the species' coins at once, shown over the carcass as "+N" by the coin popup
+// (the one with the coin icon); a species that pays none shows none.
+TEST_F(AnimalBotTest, AKillPaysItsSpeciesCoinsAndShowsThemWithTheCoinPopup) {
+    for (const int coins : {0, 7}) {
+        SCOPED_TRACE(coins);
+        auto s = Species(AnimalKind::Coward);
+        s.name = coins ? "paying" : "free";
+        s.coins = coins;
+        auto& bot = *Place(s, {40, 0, 40}).GetComponent<Quillomb::Game::AnimalBotCommon>();
+        world.Step(kFrame);
+        const int before = money->Money();
+        const std::size_t shown = popups->popups.size();
+        bot.GetHit(player, 1000);
+        ASSERT_TRUE(bot.IsDead());
+        EXPECT_EQ(money->Money(), before + coins);
+        std::vector<std::string> coinTexts;
+        for (std::size_t i = shown; i < popups->popups.size(); ++i)
+            if (popups->popups[i]->name == "PopupCoin")
+                coinTexts.push_back(
+                    popups->popups[i]->GetComponentInChildren<Quillomb::Game::TextMesh>()->text);
+        EXPECT_EQ(coinTexts, coins ? std::vector<std::string>{"+7"} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(AnimalBotTest, ACarcassGoesBackWhenEatenOrAfterTwentySeconds) {
     for (const bool eaten : {true, false}) {
         SCOPED_TRACE(eaten);

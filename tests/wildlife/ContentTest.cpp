@@ -94,7 +94,8 @@ TEST_F(WildlifeContentTest, TheBuiltSceneKeepsTheWorldPopulatedAndWiresTheFoodBu
     ASSERT_TRUE(built.foodController);
     EXPECT_EQ(game->foodController.get(), built.foodController.get());
     EXPECT_FALSE(built.pickUpButton->gameObject().activeSelf());
-    Run(40);
+    // Hostiles come once the play's safe first minute is over.
+    Run(70);
     std::size_t animals = 0;
     for (const auto& s : built.animalSpawners) {
         EXPECT_EQ(static_cast<int>(s->spawnedObjects.size()), s->maxObjectCount);

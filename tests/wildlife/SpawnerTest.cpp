@@ -1,6 +1,8 @@
+#include <cmath>
 #include <map>
 
 #include "WildWorld.h"
+#include "engine/render/Camera.h"
 #include "wildlife/LevelDependentSpawner.h"
 
 namespace WildTest {
@@ -27,14 +29,19 @@ class SpawnerTest : public WildWorld {
         go.SetActive(true);
         return s;
     }
-    // A bot that stands still where it is put.
-    Bot& Stone(BotController& s, Vector3 at) {
+    // The template of a bot that stands still where it is put, "stone".
+    void StoneTemplate() {
         auto& pool = world.Service<Engine::ObjectPool>();
         if (!pool.Has("stone")) {
             auto& t = world.CreateTemplate("stone");
             t.AddComponent<Bot>();
             pool.Register(t, 0);
         }
+    }
+    // A bot that stands still where it is put.
+    Bot& Stone(BotController& s, Vector3 at) {
+        StoneTemplate();
+        auto& pool = world.Service<Engine::ObjectPool>();
         Bot* bot = pool.Acquire("stone", at, {})->GetComponent<Bot>();
         s.spawnedObjects.emplace_back(bot);
         bot->spawner = &s;
@@ -132,6 +139,71 @@ TEST_F(SpawnerTest, OverALongRunAcrossARiverThePopulationKeepsWandering) {
     }
     EXPECT_EQ(s.spawnedObjects.size(), 10u);
     EXPECT_LT(longestStill, 30);
+}
+
+float Flat(Vector3 a, Vector3 b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+}
+
+// For its first seconds a spawner with a safe start places nothing within its radius of where
+// the player started, widened by its drift for each second still to come, even where the
+// player has gone since; after them it places anywhere in its ring again.
+TEST_F(SpawnerTest, ASafeStartKeepsBotsAwayFromWhereThePlayStartedForItsFirstSeconds) {
+    StoneTemplate();
+    const float begun = static_cast<float>(world.time().time());
+    auto& s = MakeSpawner({"stone"}, 100);
+    s.spawnTime = 0.1f;
+    s.safeStartSeconds = 10;
+    s.safeStartRadius = 12;
+    s.safeStartDrift = 0.5f;
+    const Vector3 start = player->transform().position();
+    // The ring of 5 to 20 m around the player reaches 25 m past the start.
+    player->transform().SetPosition({5, 0, 0});
+    std::map<const Bot*, float> placedAt;
+    while (world.time().time() < begun + 14) {
+        Run(0.1);
+        for (const auto& b : s.spawnedObjects)
+            placedAt.emplace(b.get(), static_cast<float>(world.time().time()));
+    }
+    int during = 0, after = 0, nearAfter = 0;
+    for (const auto& [bot, when] : placedAt) {
+        const float fromStart = Flat(bot->transform().position(), start);
+        // Placed at or before the time it was seen: at least this much was left then.
+        const float left = 10 - (when - begun);
+        if (left > 0) {
+            ++during;
+            EXPECT_GE(fromStart, 12 + 0.5f * left - 0.01f) << "placed at " << when << " s";
+        } else {
+            ++after;
+            if (fromStart < 12) ++nearAfter;
+        }
+    }
+    EXPECT_GT(during, 10);
+    EXPECT_GT(nearAfter, 0) << after << " placed after the safe start";
+}
+
+// A bot never appears where the main camera shows it: inside its view within the distance it
+// draws the bots' layer. Beyond that distance, and outside the view, it may.
+TEST_F(SpawnerTest, NoBotIsPlacedWhereTheCameraWouldShowItAppear) {
+    auto& cameraObject = world.CreateObject("Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.transform().SetPosition({0, 2, -4});
+    auto& camera = cameraObject.AddComponent<Engine::Camera>();
+    camera.farClipPlane = 14;
+    StoneTemplate();
+    auto& s = MakeSpawner({"stone"}, 200);
+    s.spawnTime = 0.1f;
+    s.drawnLayer = kAnimals;
+    Run(12);
+    ASSERT_GT(s.spawnedObjects.size(), 60u);
+    int beyond = 0;
+    for (const auto& b : s.spawnedObjects) {
+        const Vector3 p = b->transform().position();
+        EXPECT_FALSE(camera.Sees(p + Vector3{0, 0.5f, 0}, 0, kAnimals)) << p.x << " " << p.z;
+        // Ahead of the camera, inside the view's angle, only beyond the distance it draws.
+        if (p.z > 14 && std::fabs(p.x) < 3) ++beyond;
+    }
+    EXPECT_GT(beyond, 0);
 }
 
 TEST_F(SpawnerTest, TheRemovalDistanceKeepsTheBotOnItAndTakesFarOnesBackOnePerTickInOrder) {

@@ -112,8 +112,9 @@ class WildWorld : public ::testing::Test {
 
         // Popups.
         auto& pool = world.Service<Engine::ObjectPool>();
-        for (bool xp : {false, true}) {
-            auto& t = world.CreateTemplate(xp ? "PopupXp" : "Popup");
+        for (const char* name : {"Popup", "PopupXp", "PopupCoin"}) {
+            const bool xp = std::string(name) != "Popup";
+            auto& t = world.CreateTemplate(name);
             world.CreateObject("Text", &t.transform()).AddComponent<Quillomb::Game::TextMesh>();
             if (xp)
                 t.AddComponent<Quillomb::Game::PopupXp>();
