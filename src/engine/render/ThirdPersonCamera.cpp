@@ -218,10 +218,12 @@ void ThirdPersonCamera::Fade(Vector3 look, Vector3 eye, float dt) {
 
     // Ease every faded renderer towards what it should be; those back at 1 are let go.
     const float step = fadeSeconds > 0 ? dt / fadeSeconds : 1;
-    for (const auto& [r, opacity] : wanted)
+    for (const auto& w : wanted) {
+        Renderer* r = w.first;
         if (std::none_of(faded_.begin(), faded_.end(),
                          [r](const Faded& f) { return f.renderer.get() == r; }))
             faded_.push_back({Ref<Renderer>(r), std::clamp(r->opacity, 0.0f, 1.0f)});
+    }
     std::erase_if(faded_, [&](Faded& f) {
         Renderer* r = f.renderer.get();
         if (!r) return true;
