@@ -91,8 +91,9 @@ float Player::Damage() const {
     return animal ? animal->attackStrength : 0.0f;
 }
 
-void Player::GetHit(IDamagable* /*damager*/, float damage) {
+void Player::GetHit(IDamagable* damager, float damage) {
     if (invincible_) return;
+    if (damager) lastDamager_ = Engine::Ref<Engine::GameObject>(&damager->Position().gameObject());
     SetHealth(Health() - damage);
     PlaySound(world(), "getHit", 0.8f, 1.2f);
 }
