@@ -38,7 +38,11 @@ MessageWindowObjects BuildMessageWindow(SceneBuilder& b, Transform& canvas,
         b.Ui(messageObject.transform(), "Box", kTop, {0, -60}, MessageBoxPlacement::kSize);
     box.GetComponent<Engine::RectTransform>()->pivot = {0.5f, 1};
     box.AddComponent<MessageBoxPlacement>().box = box.GetComponent<Engine::RectTransform>();
-    box.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
+    auto& boxImage = box.AddComponent<Engine::Image>();
+    boxImage.color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
+    // Under a message the backdrop takes the touches; under a hint they reach the game (the
+    // joystick's area on an upright touch screen reaches up behind the box).
+    boxImage.raycastTarget = false;
     auto& messageText = b.Label(box.transform(), "MessageText", "", kTop, {0, -90}, {920, 150}, 30);
     auto& shortText =
         b.Label(box.transform(), "ShortDescriptionText", "", kCenter, {0, -35}, {920, 60}, 26);
