@@ -73,7 +73,8 @@ bool TutorialPlayer::ActOnTutorial() {
         ++tutorialActions;
         return true;
     }
-    if (ShowsMessage(message)) {
+    // A hint (steering, attack, jump) has no button: its step goes on by the action alone.
+    if (ShowsMessage(message) && !message.ShowsHint()) {
         if (!Click(tutorial->nextStepButton)) return false;
         ++tutorialActions;
         return true;

@@ -6,7 +6,7 @@
 //  - The dialog: presses the male (or, with `female`, the female) button, replaces the name
 //    with `name` unless that is empty, and presses the start button once it shows.
 //  - The tutorial: closes each step's message with its continue button; in the attack and jump
-//    steps it taps "Attack1" and "Jump" while the step waits (the steering step is the
+//    steps (a hint without a button) it taps "Attack1" and "Jump" (the steering step is the
 //    AutoPlayer's walking); in the family steps it presses the family button, then the family
 //    screen's close button.
 //  - A tip window: presses its button.

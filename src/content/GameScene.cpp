@@ -13,6 +13,7 @@
 #include "content/ContentError.h"
 #include "content/CustomizationScreen.h"
 #include "content/GameDataObject.h"
+#include "content/GameOverScreen.h"
 #include "content/HudScreen.h"
 #include "content/Icons.h"
 #include "content/MapScreen.h"
@@ -111,13 +112,7 @@ void BuildGame(World& world, const SceneContent& content) {
     AddButtonIcon(b, settingsButton, "settingsIcon");
     AddButtonIcon(b, pauseButton, "pauseIcon");
 
-    GameObject& gameOverScreen = b.Panel(canvas, "GameOverScreen", true);
-    b.Label(gameOverScreen.transform(), "Title", b.Texts().Get("GameOver"), kTop, {0, -160},
-            {800, 100}, 64);
-    auto& gameOverMenu =
-        b.Button(gameOverScreen.transform(), "MenuButton", "Menu", kCenter, {-160, -40});
-    auto& restart =
-        b.Button(gameOverScreen.transform(), "RestartButton", "Restart", kCenter, {160, -40});
+    const GameOverScreenObjects gameOverScreen = BuildGameOverScreen(b, canvas);
 
     GameObject& notice = b.Ui(canvas, "FadeNotice", kTop, {0, -160}, {900, 60});
     notice.SetActive(false);
@@ -170,10 +165,8 @@ void BuildGame(World& world, const SceneContent& content) {
 
     auto& gameOver = b.Waiting("GameOverState").AddComponent<Game::GameOverState>();
     gameOver.game = &game;
-    gameOver.menuButton = &gameOverMenu;
-    gameOver.restartButton = &restart;
+    gameOverScreen.Wire(gameOver);
     gameOver.sceneLoader = &loader;
-    gameOver.gameOverScreen = gameOverScreen;
     gameOver.gameTime = &time;
 
     auto& fade = b.Waiting("GUITextFadeOut").AddComponent<Game::GUITextFadeOut>();
@@ -228,6 +221,7 @@ void BuildGame(World& world, const SceneContent& content) {
     const WorldInfo info = BuildWorld(world, content.world);
     const PlayerObjects player = BuildPlayer(world, info, &time, &game);
     hud.player = player.player;
+    gameOver.player = player.player;
     if (player.object) {
         BuildCustomization(b, content, canvas, hudPanel.transform(), time, *player.object);
         // The customization menu is built after the other windows were fitted.

@@ -1,8 +1,9 @@
 #pragma once
 // The game message window: a transparent, click-through root that stays on while the tutorial
 // runs, and the message itself (a dimmed full-screen backdrop that blocks the game, with a box
-// of a main text, a short line, a continue and a close button and the tutorial's skip button).
-// Elements the tutorial lifts go into the root above the message.
+// in the upper part of the screen with a main text, a short line, a continue button and the
+// tutorial's skip button). A hint (GameMessage::ShowHint) shows the box alone over the running
+// game. Elements the tutorial lifts go into the root above the message.
 
 #include "content/SceneBuilder.h"
 

@@ -102,6 +102,9 @@ void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs,
     dialog.female = female;
     dialog.startGame = &start;
     dialog.textMessage = &fade;
+    if (refs.player)
+        dialog.playerLook =
+            refs.player->gameObject().GetComponent<Menu::Customization::PlayerCustomization>();
 }
 
 }  // namespace Quillomb::Content

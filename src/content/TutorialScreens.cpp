@@ -40,6 +40,15 @@ TutorialStep Message(const std::string& key, bool withShortLine = true) {
     return step;
 }
 
+// A step that asks for an action: its message is a hint over the running game, and only the
+// action goes on.
+TutorialStep Action(const std::string& key, Engine::RectTransform* control) {
+    TutorialStep step = Message(key);
+    step.waitsForAction = true;
+    step.pointAt = {control};
+    return step;
+}
+
 std::vector<TutorialStep> MainSteps(const TutorialSceneRefs& refs) {
     std::vector<Engine::Ref<GameObject>> nextButtons;
     if (refs.message.message)
@@ -47,21 +56,26 @@ std::vector<TutorialStep> MainSteps(const TutorialSceneRefs& refs) {
              {refs.message.message->closeButton.get(), refs.message.message->closeButton2.get()})
             if (b) nextButtons.emplace_back(&b->gameObject());
 
+    // The touch controls are framed on a touch screen; on a desktop they stay hidden, and so do
+    // their frames.
     std::vector<TutorialStep> steps;
-    steps.push_back(Message("tutorialMove"));
-    steps.push_back(Message("tutorialAttack"));
-    steps.push_back(Message("tutorialJump"));
+    steps.push_back(Action("tutorialMove", Rect(refs.canvas, "JoystickBackground")));
+    steps.push_back(Action("tutorialAttack", Rect(refs.canvas, "AttackButton")));
+    steps.push_back(Action("tutorialJump", Rect(refs.canvas, "JumpButton")));
 
     TutorialStep health = Message("tutorialVitals");
     health.objOnFirstPlane = Rect(refs.hud, "HealthBar");
     health.scaleObj = Rect(refs.hud, "EnergyBar");
+    health.pointAt = {Rect(refs.hud, "HealthBar"), Rect(refs.hud, "EnergyBar")};
     steps.push_back(health);
     TutorialStep food = Message("tutorialFood");
     food.objOnFirstPlane = Rect(refs.hud, "FoodText");
     food.scaleObj = Rect(refs.hud, "CoinsText");
+    food.pointAt = {Rect(refs.hud, "CoinsText"), Rect(refs.hud, "FoodText")};
     steps.push_back(food);
     TutorialStep quests = Message("tutorialQuests");
     quests.scaleObj = Rect(refs.hud, "TotalScores");
+    quests.pointAt = {Rect(refs.hud, "TotalScores")};
     steps.push_back(quests);
 
     // Only the family button goes on: the message's own buttons step aside.
@@ -70,21 +84,50 @@ std::vector<TutorialStep> MainSteps(const TutorialSceneRefs& refs) {
     open.clickable = true;
     open.scaleObj = Rect(refs.familyButton);
     open.setInActiveElements = nextButtons;
+    open.pointAt = {Rect(refs.familyButton)};
     steps.push_back(open);
     // The family screen is open: no message, its close button pulses.
     TutorialStep close;
     close.timeIndependent = true;
     close.scaleObj = Rect(refs.familyCloseButton);
     close.setActiveElements = nextButtons;
+    close.pointAt = {Rect(refs.familyCloseButton)};
     steps.push_back(close);
 
     steps.push_back(Message("tutorialMate"));
-    steps.push_back(Message("tutorialLevels"));
+    TutorialStep levels = Message("tutorialLevels");
+    levels.pointAt = {Rect(refs.familyButton)};
+    steps.push_back(levels);
     TutorialStep shop = Message("tutorialShop");
     shop.objOnFirstPlane = Rect(refs.hud, "ShopButton");
+    shop.pointAt = {Rect(refs.hud, "ShopButton"), Rect(refs.hud, "FreePrizeButton")};
     steps.push_back(shop);
     steps.push_back(Message("tutorialEnd", false));
     return steps;
+}
+
+// A highlight frame: four bright bars around whatever it is stretched over (the tutorial
+// parents it to the element it points at); it takes no touches.
+Engine::RectTransform& PointerFrame(SceneBuilder& b, Transform& parent, int index) {
+    GameObject& frame = b.Ui(parent, "TutorialPointer" + std::to_string(index + 1), kStretch);
+    const Engine::Color color(1, 0.85f, 0.1f, 1);
+    constexpr float kBar = 6;
+    const struct {
+        const char* name;
+        Anchors anchors;
+        Vector2 size;
+    } bars[] = {{"Top", {{0, 1}, {1, 1}}, {0, kBar}},
+                {"Bottom", {{0, 0}, {1, 0}}, {0, kBar}},
+                {"Left", {{0, 0}, {0, 1}}, {kBar, 0}},
+                {"Right", {{1, 0}, {1, 1}}, {kBar, 0}}};
+    for (const auto& bar : bars) {
+        auto& image = b.Ui(frame.transform(), bar.name, bar.anchors, {}, bar.size)
+                          .AddComponent<Engine::Image>();
+        image.color = color;
+        image.raycastTarget = false;
+    }
+    frame.SetActive(false);
+    return *frame.GetComponent<Engine::RectTransform>();
 }
 
 // The bubble of the button tip: a rounded note above the food buttons.
@@ -141,6 +184,10 @@ Game::Tutorial& BuildTutorialScreens(World& world, const TutorialSceneRefs& refs
                                  Message("tutorialWebHud", false),
                                  Message("tutorialWebEnd", false)};
     tutorial.tutorialMobileWebSteps = {Message("tutorialMobileWebControls", false)};
+    tutorial.tutorialMobileWebSteps[0].pointAt = {Rect(refs.canvas, "JoystickBackground")};
+    if (refs.canvas)
+        for (int i = 0; i < 2; ++i)
+            tutorial.pointers.emplace_back(&PointerFrame(b, *refs.canvas, i));
 
     // The button tip: above and left of the food buttons (clear of the touch screen's Attack and
     // Jump buttons), shared by both of them.

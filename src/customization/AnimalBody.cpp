@@ -10,7 +10,11 @@
 namespace Quillomb::Menu::Customization {
 
 AnimalBody::AnimalBody(const AnimalBody& other)
-    : Component(other), look(other.look), weights_(other.weights_), baseTail_(other.baseTail_) {}
+    : Component(other),
+      look(other.look),
+      weights_(other.weights_),
+      female_(other.female_),
+      baseTail_(other.baseTail_) {}
 
 void AnimalBody::OnCloned(const Engine::CloneMap& map) {
     map.Remap(look);
@@ -36,15 +40,24 @@ void AnimalBody::SetBlendShapeWeight(int index, float weight) {
         return;
     }
     weights_[static_cast<std::size_t>(index)] = std::clamp(weight, 0.0f, kMaxWeight);
+    Apply();
+}
+
+void AnimalBody::SetFemale(bool female) {
+    female_ = female;
+    Apply();
+}
+
+void AnimalBody::Apply() {
     Game::AnimalLook* l = Look();
     if (!l) return;
     if (baseTail_ < 0) baseTail_ = l->tail;
-    Reshape(weights_, baseTail_, *l);
+    Reshape(weights_, baseTail_, female_, *l);
     l->MarkChanged();
 }
 
 void AnimalBody::Reshape(const std::array<float, kBlendShapeCount>& weights, float baseTail,
-                         Game::AnimalLook& look) {
+                         bool female, Game::AnimalLook& look) {
     auto w = [&](int i) {
         return std::clamp(weights[static_cast<std::size_t>(i)], 0.0f, kMaxWeight) / kMaxWeight;
     };
@@ -60,6 +73,16 @@ void AnimalBody::Reshape(const std::array<float, kBlendShapeCount>& weights, flo
     look.tail = baseTail * (1 + w(8));
     look.frontLegWidth = 1 - 0.5f * w(9) + 0.9f * w(11);
     look.backLegWidth = 1 - 0.5f * w(10) + 0.9f * w(12);
+    if (!female) return;
+    look.eyeSize *= 1.2f;
+    look.snout *= 0.85f;
+    look.headWidth *= 0.85f;
+    look.earSize *= 1.25f;
+    look.torsoWidth *= 0.8f;
+    look.torsoHeight *= 0.9f;
+    look.neckWidth *= 0.75f;
+    look.frontLegWidth *= 0.8f;
+    look.backLegWidth *= 0.8f;
 }
 
 }  // namespace Quillomb::Menu::Customization

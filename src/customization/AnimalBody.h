@@ -35,12 +35,16 @@ class AnimalBody : public Engine::Component {
     void SetBlendShapeWeight(int index, float weight);
     /// The look, or nullptr when the object has none. Transient.
     Game::AnimalLook* Look();
+    bool IsFemale() const { return female_; }
+    /// Gives the body the build of a female (slimmer, a finer head, larger ears and eyes) or of
+    /// a male (the species' build) and reshapes the look.
+    void SetFemale(bool female);
 
     /// Writes the proportions that `weights` give onto `look`; `baseTail` is the tail length of
-    /// the species' build (metres). Every factor is 1 at weight 0, except the eyes, which the
-    /// wearer always shows (1).
+    /// the species' build (metres). For a male every factor is 1 at weight 0, except the eyes,
+    /// which the wearer always shows (1); a female's build scales them (see SetFemale).
     static void Reshape(const std::array<float, kBlendShapeCount>& weights, float baseTail,
-                        Game::AnimalLook& look);
+                        bool female, Game::AnimalLook& look);
 
     /// A copy reshapes its own look.
     void OnCloned(const Engine::CloneMap& map) override;
@@ -49,7 +53,10 @@ class AnimalBody : public Engine::Component {
     void Awake() override;
 
   private:
+    void Apply();
+
     std::array<float, kBlendShapeCount> weights_{};
+    bool female_ = false;
     // The tail as built, taken from the look before the first reshape (negative: not yet).
     float baseTail_ = -1;
 };

@@ -60,6 +60,8 @@ Engine::Routine CustomizationSexAndName::Dialog() {
     if (input) input->onValueChanged.AddListener(this, &CustomizationSexAndName::OnNameChanged);
     if (playerInfo) playerInfo->SetName(kDefaultName);
     if (input) input->SetText(kDefaultName);
+    // The name field has the keyboard at once: its caret shows where typing goes.
+    if (input) input->ActivateInputField();
 
     if (male) male->onClick.AddListener(this, &CustomizationSexAndName::ChooseMale);
     if (female) female->onClick.AddListener(this, &CustomizationSexAndName::ChooseFemale);
@@ -95,6 +97,7 @@ void CustomizationSexAndName::Choose(Skills::SkillData::Gender gender, Engine::B
                                      Engine::Button& other) {
     sexChosen = true;
     if (playerInfo) playerInfo->gender = gender;
+    if (playerLook) playerLook->SetCustomization();
     SetImageAlpha(chosen, 1);
     SetImageAlpha(other, 0.5f);
     if (startGame) startGame->gameObject().SetActive(true);

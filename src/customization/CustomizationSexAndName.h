@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "customization/CustomizationData.h"
+#include "customization/PlayerCustomization.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -41,6 +42,9 @@ class CustomizationSexAndName : public Engine::Behaviour {
     Engine::Ref<Engine::Button> male, female, startGame;
     /// Where a refusal is written.
     Engine::Ref<Game::GUITextFadeOut> textMessage;
+    /// The player's look, which the dialog films: a chosen sex is applied to it at once; may be
+    /// absent.
+    Engine::Ref<PlayerCustomization> playerLook;
 
     // Run-time state.
     std::shared_ptr<CustomizationData> dataCustomization;

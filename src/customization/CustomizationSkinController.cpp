@@ -86,6 +86,11 @@ void CustomizationSkinController::EnableMenu(bool v) {
     const Engine::AnimatorUpdateMode mode =
         v ? Engine::AnimatorUpdateMode::UnscaledTime : Engine::AnimatorUpdateMode::Normal;
     if (v) {
+        // The preview has the build of the player's sex, as the animal in play has.
+        AnimalBody* preview = playerSkinMaterial.get();
+        AnimalBody* body =
+            playerCustomization ? playerCustomization->playerSkinnedMeshRenderer.get() : nullptr;
+        if (preview && body) preview->SetFemale(body->IsFemale());
         if (imageCamera) imageCamera->SetEnabled(true);
         if (magicDress) magicDress->Refresh(true);
         RedrawItems();

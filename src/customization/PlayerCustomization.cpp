@@ -9,6 +9,7 @@
 #include "engine/render/Rendering.h"
 #include "engine/ui/Graphics.h"
 #include "progression/GameData.h"
+#include "progression/SkillData.h"
 
 namespace Quillomb::Menu::Customization {
 
@@ -50,6 +51,11 @@ void PlayerCustomization::SetCustomization() {
         }
     }
     SetAllBlendShapes(data->phenotype);
+    if (AnimalBody* body = playerSkinnedMeshRenderer.get()) {
+        const Data::GameData* hub = Data::GameData::Instance();
+        const auto record = hub && hub->skillData ? hub->skillData->GetPlayerStats() : nullptr;
+        body->SetFemale(record && record->gender == Skills::SkillData::Gender::Female);
+    }
     for (FamilyCustomization* member : world().FindObjectsOfType<FamilyCustomization>())
         member->Apply();
     if (cameraAvatar && gameObject().activeInHierarchy()) {

@@ -38,7 +38,8 @@ class PlayerCustomization : public Engine::Behaviour {
     /// The last portrait (owned here; each portrait replaces it).
     Engine::TexturePtr playerTexture;
 
-    /// Applies the whole look: the worn skin, hat and spot pattern and the body values; the
+    /// Applies the whole look: the worn skin, hat and spot pattern, the body values and the
+    /// build of the player's sex (its record's gender); the
     /// look of every family member (FamilyCustomization) follows. The portrait is taken on the
     /// next frame, once the renderer has drawn the new look.
     void SetCustomization();

@@ -12,15 +12,50 @@ void Show(const Engine::Ref<Engine::GameObject>& object, bool value) {
 }  // namespace
 
 void GameMessage::ShowWithPause(const std::string& v, const std::string& shortDescripton) {
+    SetModal(true);
+    SetTexts(v, shortDescripton);
+    if (timeController) timeController->Pause();
+}
+
+void GameMessage::ShowHint(const std::string& v, const std::string& shortDescripton) {
+    SetModal(false);
+    SetTexts(v, shortDescripton);
+}
+
+void GameMessage::SetTexts(const std::string& v, const std::string& shortDescripton) {
     Show(window, true);
     if (shortDescriptionText) shortDescriptionText->gameObject().SetActive(true);
-    SetupButtons();
+    if (hint_) {
+        // A hint is not closed by a button: it lasts until the next message or Hide.
+        for (auto* button : {closeButton.get(), closeButton2.get()})
+            if (button) button->onClick.RemoveAllListeners();
+    } else {
+        SetupButtons();
+    }
     auto& texts = world().Service<Engine::TextService>();
     if (messageText) messageText->text = texts.Get(v);
     if (shortDescriptionText)
         shortDescriptionText->text = shortDescripton.empty() ? "" : texts.Get(shortDescripton);
     Show(messageObject, true);
-    if (timeController) timeController->Pause();
+}
+
+void GameMessage::SetModal(bool modal) {
+    if (modal == !hint_) return;
+    hint_ = !modal;
+    for (auto* button : {closeButton.get(), closeButton2.get()})
+        if (button) button->gameObject().SetActive(modal);
+    Engine::Image* backdrop =
+        messageObject ? messageObject->GetComponent<Engine::Image>() : nullptr;
+    if (!backdrop) return;
+    if (!modal) {
+        backdropColor_ = backdrop->color;
+        backdropTouches_ = backdrop->raycastTarget;
+        backdrop->color.a = 0;
+        backdrop->raycastTarget = false;
+    } else {
+        backdrop->color = backdropColor_;
+        backdrop->raycastTarget = backdropTouches_;
+    }
 }
 
 void GameMessage::Hide() {

@@ -27,6 +27,12 @@ class GameMessage : public Engine::Behaviour {
     /// Shows the texts of the keys `v` and `shortDescripton` (an empty key shows an empty short
     /// text) and pauses the game.
     void ShowWithPause(const std::string& v, const std::string& shortDescripton);
+    /// Shows the texts of the keys as a hint while the game runs on: no pause, no close buttons,
+    /// and the backdrop neither dims nor takes touches, so that the player can do what the hint
+    /// asks. The next ShowWithPause brings the buttons and the backdrop back.
+    void ShowHint(const std::string& v, const std::string& shortDescripton);
+    /// True while the shown message is a hint (ShowHint).
+    bool ShowsHint() const { return hint_; }
     /// Shows an empty message (the game stays paused) and hides the window.
     void Hide();
     /// Replaces every run-time listener of both close buttons with the closing step.
@@ -39,6 +45,14 @@ class GameMessage : public Engine::Behaviour {
   private:
     void Close();
     Engine::Routine Closing();
+    void SetTexts(const std::string& v, const std::string& shortDescripton);
+    /// Hint or message: the close buttons and the backdrop.
+    void SetModal(bool modal);
+
+    bool hint_ = false;
+    // The backdrop's own colour and touch flag, kept while a hint shows.
+    Engine::Color backdropColor_;
+    bool backdropTouches_ = true;
 };
 
 }  // namespace Quillomb::Game

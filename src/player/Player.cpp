@@ -93,6 +93,8 @@ float Player::Damage() const {
 
 void Player::GetHit(IDamagable* damager, float damage) {
     if (!invincible_) {
+        if (damager)
+            lastDamager_ = Engine::Ref<Engine::GameObject>(&damager->Position().gameObject());
         SetHealth(Health() - damage);
         PlaySound(world(), "getHit", 0.8f, 1.2f);
     }

@@ -69,10 +69,13 @@ class Player : public Engine::Behaviour, public IDamagable {
     bool InfiniteEnergy() const { return infiniteEnergy_; }
     void SetInfiniteEnergy(bool value) { infiniteEnergy_ = value; }
 
-    /// Ignored while invincible; otherwise health drops by `damage` and "getHit" plays. Then
-    /// Attacked is raised with the damager, when there is one. Death is decided by whoever
-    /// watches HealthChanged.
+    /// Ignored while invincible; otherwise health drops by `damage`, "getHit" plays and the
+    /// damager (when given) is kept as the last one. Then Attacked is raised with the damager,
+    /// when there is one. Death is decided by whoever watches HealthChanged.
     void GetHit(IDamagable* damager, float damage) override;
+    /// The object of what hit the player last (absent before the first hit or once destroyed);
+    /// the game-over screen names it.
+    const Engine::Ref<Engine::GameObject>& LastDamager() const { return lastDamager_; }
     Engine::Transform& Position() override;
     /// Health 0 or less.
     bool IsDead() const override;
@@ -95,6 +98,7 @@ class Player : public Engine::Behaviour, public IDamagable {
 
     bool invincible_ = false;
     bool infiniteEnergy_ = false;
+    Engine::Ref<Engine::GameObject> lastDamager_;
     // The controller whose events play the jump and attack sounds.
     Engine::Ref<Engine::Animal> hooked_;
 };

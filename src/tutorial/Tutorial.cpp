@@ -64,8 +64,7 @@ void Tutorial::StartMobileWEBTutorial(float /*v*/) {
 void Tutorial::Begin(Engine::Routine routine, std::vector<TutorialStep*> steps) {
     if (running_.IsRunning()) {
         StopRoutine(running_);
-        if (stepNum >= 0 && static_cast<std::size_t>(stepNum) < current_.size())
-            current_[stepNum]->EndStep();
+        EndCurrent();
         DropFamilyListeners();
     }
     if (!message) {
@@ -93,9 +92,41 @@ void Tutorial::RemoveListenersFromButtons() {
 }
 
 void Tutorial::Advance() {
-    current_[stepNum]->EndStep();
+    EndCurrent();
     ++stepNum;
-    if (message) current_[stepNum]->StartStep(*message);
+    StartCurrent();
+}
+
+void Tutorial::StartCurrent() {
+    TutorialStep& step = *current_[stepNum];
+    if (message) step.StartStep(*message);
+    HidePointers();
+    std::size_t used = 0;
+    for (const auto& target : step.pointAt) {
+        if (!target || used >= pointers.size()) continue;
+        Engine::RectTransform* frame = pointers[used++].get();
+        if (!frame) continue;
+        frame->transform().SetParent(&target->transform(), false);
+        frame->anchorMin = {0, 0};
+        frame->anchorMax = {1, 1};
+        frame->pivot = {0.5f, 0.5f};
+        frame->anchoredPosition = {0, 0};
+        frame->sizeDelta = {2 * pointerMargin, 2 * pointerMargin};
+        frame->transform().SetLocalScale({1, 1, 1});
+        frame->transform().SetAsLastSibling();
+        frame->gameObject().SetActive(true);
+    }
+}
+
+void Tutorial::EndCurrent() {
+    if (stepNum >= 0 && static_cast<std::size_t>(stepNum) < current_.size())
+        current_[stepNum]->EndStep();
+    HidePointers();
+}
+
+void Tutorial::HidePointers() {
+    for (auto& frame : pointers)
+        if (frame) frame->gameObject().SetActive(false);
 }
 
 Engine::Routine Tutorial::Clicked() {
@@ -127,7 +158,7 @@ Engine::Routine Tutorial::MainSequence() {
     stepNum = 0;
     clicked = false;
     ShowSkip(true);
-    if (message) current_[0]->StartStep(*message);
+    StartCurrent();
     if (joystickDragGesture) {
         float covered = 0;
         Engine::Vector3 last = joystickDragGesture->position();
@@ -189,7 +220,7 @@ Engine::Routine Tutorial::MainSequence() {
         co_await Clicked();
         co_await Engine::WaitForSeconds{0.3f};
     }
-    current_[stepNum]->EndStep();
+    EndCurrent();
     Finish();
 }
 
@@ -199,7 +230,7 @@ Engine::Routine Tutorial::WebSequence() {
     for (int i = 0; i < 3; ++i) {
         if (i == 0) {
             stepNum = 0;
-            if (message) current_[0]->StartStep(*message);
+            StartCurrent();
         } else {
             Advance();
         }
@@ -208,7 +239,7 @@ Engine::Routine Tutorial::WebSequence() {
         co_await Clicked();
         co_await Engine::WaitForSeconds{0.1f};
     }
-    current_[stepNum]->EndStep();
+    EndCurrent();
     Finish();
 }
 
@@ -224,8 +255,7 @@ void Tutorial::Finish() {
 void Tutorial::SkipTutorial() {
     if (!running_.IsRunning()) return;
     StopRoutine(running_);
-    if (stepNum >= 0 && static_cast<std::size_t>(stepNum) < current_.size())
-        current_[stepNum]->EndStep();
+    EndCurrent();
     RemoveListenersFromButtons();
     for (Engine::Button* button : {nextStepButton.get(), nextStepButton2.get()})
         if (button) button->gameObject().SetActive(true);

@@ -42,6 +42,10 @@ class Tutorial : public Engine::Behaviour {
     std::vector<TutorialStep> tutorialMobileWebSteps;
     std::int32_t stepNum = 0;
     bool clicked = false;
+    /// Highlight frames, kept hidden; a step's pointAt elements each get one while it runs
+    /// (parented to the element, stretched `pointerMargin` beyond its edges, drawn above it).
+    std::vector<Engine::Ref<Engine::RectTransform>> pointers;
+    float pointerMargin = 10;
 
     /// Runs the main sequence.
     void StartTutorial();
@@ -81,6 +85,10 @@ class Tutorial : public Engine::Behaviour {
     void Begin(Engine::Routine routine, std::vector<TutorialStep*> steps);
     void ShowSkip(bool shown);
     void DropFamilyListeners();
+    /// Starts step `stepNum` and frames what it names.
+    void StartCurrent();
+    void EndCurrent();
+    void HidePointers();
 
     Engine::RoutineHandle running_;
     std::vector<TutorialStep*> current_;

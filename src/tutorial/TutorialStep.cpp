@@ -30,9 +30,12 @@ void TutorialStep::StartStep(GameMessage& m) {
     for (auto& go : setInActiveElements)
         if (go) go->SetActive(false);
     if (objOnFirstPlane) TeleportOnFirstPlane(*objOnFirstPlane, m, clickable);
-    if (!localizationMessage.empty() || !shortLocalizationMessage.empty())
-        m.ShowWithPause(localizationMessage, shortLocalizationMessage);
-    else
+    if (!localizationMessage.empty() || !shortLocalizationMessage.empty()) {
+        if (waitsForAction)
+            m.ShowHint(localizationMessage, shortLocalizationMessage);
+        else
+            m.ShowWithPause(localizationMessage, shortLocalizationMessage);
+    } else
         m.Hide();
     if (changeShortMessagePos) m.ChangeShortMessagePosition(shortMessageHeight);
 }

@@ -59,6 +59,11 @@ class TutorialStep {
     ChangeParent changedObj;
     /// Set at run time.
     Engine::Ref<GameMessage> message;
+    /// The step asks for an action (steering, attack, jump): its message is a hint that leaves
+    /// the game running and has no button to go on, so only the action ends the step.
+    bool waitsForAction = false;
+    /// The screen elements the step names: the tutorial frames each of them while the step runs.
+    std::vector<Engine::Ref<Engine::RectTransform>> pointAt;
     bool changeShortMessagePos = false;
     /// The short line's new anchored y, canvas units.
     float shortMessageHeight = 0;

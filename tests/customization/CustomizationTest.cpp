@@ -215,6 +215,16 @@ TEST_F(Menu, OpeningPausesAndShowsThePreviewClosingSavesResumesAndPopsTheEntryIn
     EXPECT_FLOAT_EQ(scene.Ui("HUD/CustomizationEntry").transform().localScale().x, 1);
 }
 
+TEST_F(Menu, ThePreviewHasTheBuildOfThePlayersSex) {
+    EXPECT_FALSE(scene.previewBody().IsFemale());
+    const float maleTorso = scene.previewLook().torsoWidth;
+    scene.Close();
+    scene.objects.player->playerSkinnedMeshRenderer->SetFemale(true);
+    scene.Open();
+    EXPECT_TRUE(scene.previewBody().IsFemale());
+    EXPECT_LT(scene.previewLook().torsoWidth, maleTorso);
+}
+
 TEST_F(Menu, TheVideoPaysFortyCoinsAndTwentyMorePerEconomyLevelAsItStoodWhenTheMenuOpened) {
     scene.Close();
     auto* economy = scene.hub->upgradeData->GetUpgradeByName("economyUpgrName");

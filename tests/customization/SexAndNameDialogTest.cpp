@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "customization/AnimalBody.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "hud/GUITextFadeOut.h"
 #include "tutorial/FirstLaunchScene.h"
+#include "wildlife/AnimalLook.h"
 
 namespace FirstLaunchTest {
 namespace {
@@ -127,6 +129,36 @@ TEST_F(SexAndNameDialogTest, ChoosingMaleThenFemaleLeavesFemaleAndTheEntrancePla
     Run(1);
     EXPECT_NEAR(d.female->transform().localScale().x, 1.0f, 1e-4f);
     EXPECT_NEAR(d.female->GetComponent<Engine::RectTransform>()->rotationZ(), 0.0f, 1e-3f);
+}
+
+TEST_F(SexAndNameDialogTest, TheChosenSexShapesTheFilmedAnimalAtOnce) {
+    CustomizationSexAndName& d = Dialog();
+    ASSERT_TRUE(d.playerLook);
+    EXPECT_TRUE(d.input->isFocused());  // its caret shows where typing goes
+    auto* body = d.playerLook->playerSkinnedMeshRenderer.get();
+    ASSERT_TRUE(body && body->Look());
+    const Game::AnimalLook& look = *body->Look();
+    d.male->Click();
+    const float maleTorso = look.torsoWidth, maleHead = look.headWidth;
+    const auto drawn = look.revision;
+    d.female->Click();
+    EXPECT_TRUE(body->IsFemale());
+    EXPECT_LT(look.torsoWidth, maleTorso);
+    EXPECT_LT(look.headWidth, maleHead);
+    EXPECT_NE(look.revision, drawn);  // drawn anew
+    d.male->Click();
+    EXPECT_FALSE(body->IsFemale());
+    EXPECT_FLOAT_EQ(look.torsoWidth, maleTorso);
+    // The choice is kept: the next play's animal has the female build from its first frame.
+    d.female->Click();
+    d.startGame->Click();
+    world->Step(kFrame);
+    ASSERT_FALSE(d.IsOpen());
+    Start();
+    Run(0.5);
+    auto* next = world->FindObjectOfType<Menu::Customization::PlayerCustomization>();
+    ASSERT_TRUE(next && next->playerSkinnedMeshRenderer);
+    EXPECT_TRUE(next->playerSkinnedMeshRenderer->IsFemale());
 }
 
 }  // namespace

@@ -212,4 +212,44 @@ TEST_F(UiFixture, ALabelLaysOutABoundedNumberOfCharacters) {
     EXPECT_EQ(list.vertices.size(), kMaxLaidOutCharacters / 2 * 4);
 }
 
+// A focused input field shows a caret after its text, blinking at its rate from the last edit on
+// (shown first); without the focus there is none.
+TEST_F(UiFixture, AFocusedInputFieldShowsABlinkingCaretAfterItsText) {
+    GameObject& go = Element(canvas->transform(), {0, 0}, {300, 60}, {1, 1, 1, 1});
+    auto& field = go.AddComponent<InputField>();
+    field.caretBlinkRate = 0.5f;  // shown for a second, hidden for a second
+    GameObject& label = world.CreateObject("Text", &go.transform());
+    auto& rt = label.AddComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    auto& text = label.AddComponent<Text>();
+    text.fontSize = 20;
+    text.alignment = TextAnchor::MiddleCenter;
+    field.onValueChanged.AddListener([&](const std::string& v) { text.text = v; });
+    field.SetText("Mi");
+    const std::size_t unfocused = Paint().vertices.size();
+    if (unfocused == 4) GTEST_SKIP() << "DejaVuSans.ttf (fonts-dejavu-core) is not installed";
+    EXPECT_EQ(unfocused, 3u * 4);  // the box and two glyphs
+    field.ActivateInputField();
+    const UiDrawList shown = Paint();
+    ASSERT_EQ(shown.vertices.size(), 4u * 4);
+    // The caret stands right of the last glyph, inside the box.
+    const float glyphRight = std::max(shown.vertices[9].position.x, shown.vertices[10].position.x);
+    EXPECT_GE(shown.vertices[12].position.x, glyphRight);
+    EXPECT_LT(shown.vertices[12].position.x, 550);
+    for (int i = 0; i < 66; ++i)
+        world.Step(1.0 / 60);
+    EXPECT_EQ(Paint().vertices.size(), 3u * 4) << "the hidden half of the blink";
+    field.Type("r");  // an edit shows it again at once
+    EXPECT_EQ(Paint().vertices.size(), 5u * 4);
+    field.caretBlinkRate = 0;  // steady
+    for (int i = 0; i < 66; ++i)
+        world.Step(1.0 / 60);
+    EXPECT_EQ(Paint().vertices.size(), 5u * 4);
+    field.SetText("");
+    EXPECT_EQ(Paint().vertices.size(), 2u * 4) << "an empty field shows the caret alone";
+    field.DeactivateInputField();
+    EXPECT_EQ(Paint().vertices.size(), 4u);
+}
+
 }  // namespace

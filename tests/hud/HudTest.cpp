@@ -269,6 +269,33 @@ TEST(GameMessageTest, PausesUntilClosedAndResumesOneFrameAfterThePress) {
     world.Step(kHudFrame);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(world.time().timeScale(), 1.0f);
+
+    // A hint: the game runs on, no button shows or closes it, and the backdrop lets touches
+    // through unseen; the next message has its buttons and its backdrop back.
+    auto& backdrop = panel.AddComponent<Engine::Image>();
+    backdrop.color = Engine::Color(0, 0, 0, 0.6f);
+    message.ShowHint("walk", "");
+    EXPECT_TRUE(message.ShowsHint());
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_EQ(main.text, "walk");
+    EXPECT_EQ(world.time().timeScale(), 1.0f);
+    EXPECT_FALSE(close.IsActive());
+    EXPECT_FALSE(close2.IsActive());
+    EXPECT_FALSE(backdrop.raycastTarget);
+    EXPECT_EQ(backdrop.color.a, 0.0f);
+    close.onClick.Invoke();  // were its hidden button pressed somehow
+    world.Run(1, kHudFrame);
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_EQ(shown, 2);
+    message.ShowWithPause("a", "");
+    EXPECT_FALSE(message.ShowsHint());
+    EXPECT_TRUE(close.IsActive());
+    EXPECT_TRUE(backdrop.raycastTarget);
+    EXPECT_FLOAT_EQ(backdrop.color.a, 0.6f);
+    EXPECT_EQ(world.time().timeScale(), 0.0f);
+    close.Click();
+    world.Step(kHudFrame);
+    EXPECT_EQ(shown, 3);
 }
 
 // ---- countdown ----------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
+#include "engine/locomotion/Animal.h"
+#include "engine/storage/Settings.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
 #include "play/GameOverState.h"
@@ -12,6 +14,7 @@
 #include "play/GameTimeController.h"
 #include "play/PauseState.h"
 #include "play/SceneLoader.h"
+#include "player/Player.h"
 
 namespace {
 
@@ -118,6 +121,95 @@ TEST_F(PlayFlowTest, DisabledGameOverScreenNoLongerListens) {
     game->CharDied();
     EXPECT_FALSE(screen.activeSelf());
     EXPECT_EQ(pauses, 0);
+}
+
+// Something that bites: stands for a wild animal of the species its object is named after.
+class Biter : public Engine::Behaviour, public IDamagable {
+  public:
+    void GetHit(IDamagable*, float) override {}
+    Engine::Transform& Position() override { return transform(); }
+    bool IsDead() const override { return false; }
+};
+
+// One play: the screen's summary lines after the hub reported a death. Texts are the keys
+// themselves (no language loaded), so a line reads "gameOverKills 2".
+class GameOverSummaryTest : public PlayFlowTest {
+  protected:
+    Player* player = nullptr;
+    GameOverState* over = nullptr;
+    Engine::Text *cause = nullptr, *played = nullptr, *kills = nullptr, *score = nullptr,
+                 *best = nullptr;
+
+    void StartPlay() {
+        auto& animal = world.CreateObject("PlayerAnimal");
+        animal.AddComponent<Engine::Animal>().life = 10;
+        player = &animal.AddComponent<Player>();
+        player->SetMaxHealth(10);
+        auto label = [&](const char* name) {
+            return &world.CreateObject(name).AddComponent<Engine::Text>();
+        };
+        cause = label("Cause");
+        played = label("Time");
+        kills = label("Kills");
+        score = label("Score");
+        best = label("Best");
+        auto& screen = world.CreateObject("GameOver");
+        over = &Make<GameOverState>(world, "GameOverState", [&](GameOverState& g) {
+            g.game = game;
+            g.gameOverScreen = screen;
+            g.gameTime = time;
+            g.player = player;
+            g.causeText = cause;
+            g.timeText = played;
+            g.killsText = kills;
+            g.scoreText = score;
+            g.bestScoreText = best;
+        });
+    }
+    void Play(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 10); ++i)
+            world.Step(0.1);
+    }
+};
+
+TEST_F(GameOverSummaryTest, TellsTheKillerTheTimeTheKillsAndTheScore) {
+    StartPlay();
+    Play(65.5f);
+    game->AddBotKilled("hare");
+    game->AddBotKilled("goat");
+    game->SetScores(120);
+    auto& wolf = world.CreateObject("wolf").AddComponent<Biter>();
+    player->GetHit(&wolf, 4);
+    player->GetHit(nullptr, 3);  // a hit without a source leaves the wolf as the cause
+    player->GetHit(&wolf, 4);
+    game->CharDied();
+    EXPECT_EQ(cause->text, "gameOverKilledBy wolf");
+    EXPECT_EQ(played->text, "gameOverTime 1:05");
+    EXPECT_EQ(kills->text, "gameOverKills 2");
+    EXPECT_EQ(score->text, "gameOverScore 120");
+    EXPECT_EQ(best->text, "gameOverNewBest 120");
+    EXPECT_EQ(world.Service<Engine::Settings>().GetInt(GameOverState::kBestScoreKey), 120);
+}
+
+TEST_F(GameOverSummaryTest, TheBestScoreStaysWhenAPlayScoresLess) {
+    world.Service<Engine::Settings>().SetInt(GameOverState::kBestScoreKey, 300);
+    StartPlay();
+    game->SetScores(80);
+    player->SetHealth(0);
+    game->CharDied();
+    EXPECT_EQ(cause->text, "gameOverDied");  // nothing hit it
+    EXPECT_EQ(score->text, "gameOverScore 80");
+    EXPECT_EQ(best->text, "gameOverBest 300");
+    EXPECT_EQ(world.Service<Engine::Settings>().GetInt(GameOverState::kBestScoreKey), 300);
+}
+
+TEST_F(GameOverSummaryTest, ACountdownThatRanOutIsTheCauseWhileTheAnimalLives) {
+    StartPlay();
+    auto& wolf = world.CreateObject("wolf").AddComponent<Biter>();
+    player->GetHit(&wolf, 4);  // bitten, but alive when the quest's time runs out
+    game->TimeIsUp();
+    EXPECT_EQ(cause->text, "gameOverTimeUp");
+    EXPECT_EQ(best->text, "gameOverBest 0");
 }
 
 TEST_F(PlayFlowTest, PauseScreenPausesContinuesAndLeavesForTheMenuWithTimeStopped) {

@@ -23,6 +23,14 @@ class TutorialTest : public FirstLaunchScene {
         Next().Click();
         Run(0.2);
     }
+    // Waits (up to 5 s) for the hint of an action step: the game runs on and nothing but the
+    // action goes on.
+    void AwaitHint(const char* key) {
+        StepUntil([&] { return Shown() == Text(key); }, 5);
+        EXPECT_TRUE(Message().ShowsHint()) << key;
+        EXPECT_FALSE(Paused()) << key;
+        EXPECT_FALSE(Next().IsActive()) << key;
+    }
     // Moves the player's animal `metres` to the east over a few frames.
     void Walk(float metres) {
         Engine::Transform& body = Game::GameState::instance()->player->transform();
@@ -36,11 +44,11 @@ class TutorialTest : public FirstLaunchScene {
     }
     // Plays the first steps up to the messages of step 3.
     void PlayToStep3() {
-        CloseMessage("tutorialMove");
+        AwaitHint("tutorialMove");
         Walk(30);
-        CloseMessage("tutorialAttack");
+        AwaitHint("tutorialAttack");
         Input().TapButton("Attack1");
-        CloseMessage("tutorialJump");
+        AwaitHint("tutorialJump");
         Input().TapButton("Jump");
         StepUntil([&] { return Tutorial().stepNum == 3; }, 5);
     }
@@ -55,7 +63,7 @@ TEST_F(TutorialTest, StartsOnlyOnceTheFirstLaunchDialogIsConfirmed) {
     Run(0.5);
     EXPECT_EQ(Shown(), "");  // one game second before the first step
     StepUntil([&] { return Shown() == Text("tutorialMove"); }, 1);
-    EXPECT_TRUE(Paused());
+    EXPECT_FALSE(Paused());  // the steering hint leaves the game running
     EXPECT_TRUE(Tutorial().skipButton->IsActive());
 }
 
@@ -85,8 +93,12 @@ TEST_F(TutorialTest, CustomizeFromTheMainMenuWaitsForTheFirstLaunchDialog) {
 TEST_F(TutorialTest, EachStepWaitsForWhatItTeaches) {
     ConfirmDialog();
     Game::Tutorial& t = Tutorial();
-    CloseMessage("tutorialMove");
-    EXPECT_FALSE(Paused());
+    AwaitHint("tutorialMove");
+    // The message's button, were it pressed, does not go on: only the walk does.
+    Next().onClick.Invoke();
+    Run(2);
+    EXPECT_EQ(t.stepNum, 0);
+    EXPECT_EQ(Shown(), Text("tutorialMove"));
     // Attack and jump do not steer; 20 metres are not yet enough.
     Input().TapButton("Attack1");
     Input().TapButton("Jump");
@@ -100,7 +112,7 @@ TEST_F(TutorialTest, EachStepWaitsForWhatItTeaches) {
     EXPECT_EQ(t.stepNum, 1);
 
     // A jump is no attack.
-    CloseMessage("tutorialAttack");
+    AwaitHint("tutorialAttack");
     Input().TapButton("Jump");
     Run(2);
     EXPECT_EQ(t.stepNum, 1);
@@ -108,7 +120,7 @@ TEST_F(TutorialTest, EachStepWaitsForWhatItTeaches) {
     Run(1.3);
     EXPECT_EQ(t.stepNum, 2);
 
-    CloseMessage("tutorialJump");
+    AwaitHint("tutorialJump");
     Input().TapButton("Attack1");
     Run(2);
     EXPECT_EQ(t.stepNum, 2);
@@ -128,7 +140,6 @@ TEST_F(TutorialTest, EachStepWaitsForWhatItTeaches) {
     StepUntil([&] { return t.stepNum == 6; }, 2);
     EXPECT_EQ(Shown(), Text("tutorialFamilyOpen"));
     Next().onClick.Invoke();
-    t.nextStepButton2->onClick.Invoke();
     Run(1);
     EXPECT_EQ(t.stepNum, 6);
     EXPECT_EQ(Shown(), Text("tutorialFamilyOpen"));
@@ -161,6 +172,66 @@ TEST_F(TutorialTest, EachStepWaitsForWhatItTeaches) {
     Run(3);
     EXPECT_FALSE(Tutorial().IsRunning());
     EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(TutorialTest, EachStepFramesWhatItNames) {
+    ConfirmDialog();
+    Game::Tutorial& t = Tutorial();
+    ASSERT_EQ(t.pointers.size(), 2u);
+    // The names of the elements framed now (a frame shows when it and its element do).
+    const auto framed = [&] {
+        std::vector<std::string> names;
+        for (const auto& frame : t.pointers)
+            if (frame && frame->gameObject().activeSelf())
+                names.push_back(frame->transform().parent()->gameObject().name);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    AwaitHint("tutorialMove");
+    // The touch controls are framed; on a desktop they and their frame stay hidden.
+    EXPECT_EQ(framed(), Names{"JoystickBackground"});
+    EXPECT_FALSE(t.pointers[0]->gameObject().activeInHierarchy());
+    Walk(30);
+    AwaitHint("tutorialAttack");
+    EXPECT_EQ(framed(), Names{"AttackButton"});
+    Input().TapButton("Attack1");
+    AwaitHint("tutorialJump");
+    EXPECT_EQ(framed(), Names{"JumpButton"});
+    Input().TapButton("Jump");
+
+    const struct {
+        const char* key;
+        Names names;
+    } messages[] = {{"tutorialVitals", {"HealthBar", "EnergyBar"}},
+                    {"tutorialFood", {"CoinsText", "FoodText"}},
+                    {"tutorialQuests", {"TotalScores"}}};
+    for (const auto& m : messages) {
+        StepUntil([&] { return Shown() == Text(m.key); }, 5);
+        EXPECT_EQ(framed(), m.names) << m.key;
+        for (std::size_t i = 0; i < m.names.size(); ++i)
+            EXPECT_TRUE(t.pointers[i]->gameObject().activeInHierarchy()) << m.key;
+        CloseMessage(m.key);
+    }
+    StepUntil([&] { return t.stepNum == 6; }, 2);
+    EXPECT_EQ(framed(), Names{"FamilyButton"});
+    t.familyButton->Click();
+    Run(0.2);
+    EXPECT_EQ(framed(), Names{"CloseButton"});
+    EXPECT_EQ(t.pointers[0]->transform().parent(), &t.familyCloseButton->transform());
+    t.familyCloseButton->Click();
+    StepUntil([&] { return Shown() == Text("tutorialMate"); }, 2);
+    EXPECT_EQ(framed(), Names{});
+    CloseMessage("tutorialMate");
+    StepUntil([&] { return Shown() == Text("tutorialLevels"); }, 2);
+    EXPECT_EQ(framed(), Names{"FamilyButton"});
+    CloseMessage("tutorialLevels");
+    StepUntil([&] { return Shown() == Text("tutorialShop"); }, 2);
+    EXPECT_EQ(framed(), (Names{"ShopButton", "FreePrizeButton"}));
+    CloseMessage("tutorialShop");
+    CloseMessage("tutorialEnd");
+    Run(0.5);
+    EXPECT_FALSE(t.IsRunning());
+    EXPECT_EQ(framed(), Names{});
 }
 
 TEST_F(TutorialTest, ALiftedElementIgnoresTouchesDuringItsStepAndGetsItsOwnFlagsBack) {

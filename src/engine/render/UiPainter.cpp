@@ -185,8 +185,24 @@ struct Painter {
         return out;
     }
 
+    // The focused input field whose text `text` shows (on its object or its parent's), if the
+    // caret is in the visible half of its blink now (each blink starts shown, from the last edit
+    // on); nullptr otherwise.
+    const InputField* CaretOf(const Text& text) const {
+        const InputField* field = text.gameObject().GetComponent<InputField>();
+        if (!field)
+            if (Transform* parent = text.transform().parent())
+                field = parent->gameObject().GetComponent<InputField>();
+        if (!field || !field->isFocused() || !field->isActiveAndEnabled()) return nullptr;
+        if (field->caretBlinkRate <= 0) return field;
+        const double since = static_cast<double>(world.time().unscaledTime()) - field->caretSince();
+        const double phase = std::fmod(std::max(0.0, since) * field->caretBlinkRate, 1.0);
+        return phase < 0.5 ? field : nullptr;
+    }
+
     void DrawText(const Text& text, Rect r, Color color) {
-        if (text.text.empty()) return;
+        const bool caret = CaretOf(text) != nullptr;
+        if (text.text.empty() && !caret) return;
         std::string fontName = text.font;
         if ((fontName.empty() || fontName == "default") && world.HasService<TextService>())
             fontName = world.Service<TextService>().FontName();
@@ -207,6 +223,9 @@ struct Painter {
         if (row == 1) top = r.y + (r.height + total) * 0.5f;
         if (row == 2) top = r.y + total;
         out.UseTexture(font->atlas(), 0);
+        // Where the text ends: the caret's place (an empty text: where its first line starts).
+        float endX = column == 1 ? r.x + r.width * 0.5f : column == 2 ? r.x + r.width : r.x;
+        float endTop = top;
         for (std::size_t li = 0; li < lines.size(); ++li) {
             const WrappedLine& line = lines[li];
             float x = r.x;
@@ -225,6 +244,13 @@ struct Painter {
                 }
                 x += g.advance * scale;
             }
+            endX = x;
+            endTop = top - lineH * static_cast<float>(li);
+        }
+        if (caret) {
+            const float width = std::max(2.0f, lineH * 0.08f);
+            Rectangle({endX + width * 0.5f, endTop - lineH * 0.9f, width, lineH * 0.8f},
+                      {0, 0, 1, 1}, color, nullptr);
         }
     }
 

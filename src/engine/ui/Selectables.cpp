@@ -72,7 +72,12 @@ void InputField::SetText(std::string value) {
         value.resize(PrefixBytes(value, static_cast<std::size_t>(limit_)));
     if (value == text_) return;
     text_ = std::move(value);
+    MarkCaret();
     onValueChanged.Invoke(text_);
+}
+
+void InputField::MarkCaret() {
+    if (IsAlive()) caretSince_ = static_cast<double>(world().time().unscaledTime());
 }
 
 void InputField::SetCharacterLimit(int limit) {
@@ -106,7 +111,9 @@ void InputField::Submit() {
 }
 
 void InputField::ActivateInputField() {
-    if (IsActive() && IsInteractable()) focused_ = true;
+    if (!IsActive() || !IsInteractable()) return;
+    focused_ = true;
+    MarkCaret();
 }
 
 void InputField::DeactivateInputField() {

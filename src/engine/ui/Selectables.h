@@ -84,6 +84,8 @@ class InputField : public Selectable, public IPointerClickHandler {
     void Submit();
 
     bool isFocused() const { return focused_; }
+    /// Unscaled time of the last edit or focus: the caret's blink starts there, shown.
+    double caretSince() const { return caretSince_; }
     /// Takes the keyboard focus (when interactable and active).
     void ActivateInputField();
     /// Drops the focus; raises onEndEdit if it had it.
@@ -96,9 +98,12 @@ class InputField : public Selectable, public IPointerClickHandler {
     void OnDisable() override;
 
   private:
+    void MarkCaret();
+
     std::string text_;
     int limit_ = 0;
     bool focused_ = false;
+    double caretSince_ = 0;
 };
 
 /// A slider between minValue and maxValue.
