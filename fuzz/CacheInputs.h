@@ -20,6 +20,7 @@
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/storage/CacheChecksum.h"
 #include "engine/terrain/TerrainGenerator.h"
 
 namespace FuzzInputs {
@@ -71,27 +72,13 @@ inline Bytes SpriteBundle() {
     return out;
 }
 
-/// FNV-1a over 64-bit words, the tail byte by byte: the checksum every cache ends with.
-inline std::uint64_t Checksum(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t h = 1469598103934665603ull;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < n; ++i)
-        h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
 /// The cache file an input stands for (see above), given the head of this ground's cache.
 inline Bytes Framed(const std::uint8_t* data, std::size_t size, const Bytes& head) {
     if (size == 0) return {};
     if (data[0] & 1) return Bytes(data + 1, data + size);
     Bytes file = head;
     file.insert(file.end(), data + 1, data + size);
-    const std::uint64_t sum = Checksum(file.data(), file.size());
+    const std::uint64_t sum = Engine::CacheChecksum(file.data(), file.size());
     const auto* p = reinterpret_cast<const std::uint8_t*>(&sum);
     file.insert(file.end(), p, p + 8);
     return file;

@@ -21,6 +21,7 @@
 #include <DetourNavMesh.h>
 
 #include "CacheInputs.h"
+#include "ContentEdits.h"
 #include "content/Sprites.h"
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/Texture2D.h"
@@ -379,26 +380,7 @@ void SpriteCaches(const fs::path& dir) {
     Write(dir / "count-too-large.bin", body2(0x7fffffff, {}));
 }
 
-// `text` with its first number value (the first number after a ':') replaced by `by`; with
-// `integer`, the first whole number.
-std::string WithFirstNumber(const std::string& text, const std::string& by, bool integer) {
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    for (std::size_t i = text.find(':'); i != std::string::npos; i = text.find(':', i + 1)) {
-        std::size_t begin = i + 1;
-        while (begin < text.size() && text[begin] == ' ')
-            ++begin;
-        std::size_t end = begin;
-        if (end < text.size() && text[end] == '-') ++end;
-        if (end >= text.size() || !digit(text[end])) continue;
-        while (end < text.size() && (digit(text[end]) || text[end] == '.' || text[end] == 'e' ||
-                                     text[end] == 'E' || text[end] == '+' || text[end] == '-'))
-            ++end;
-        const std::string number = text.substr(begin, end - begin);
-        if (integer && number.find_first_not_of("0123456789") != std::string::npos) continue;
-        return text.substr(0, begin) + by + text.substr(end);
-    }
-    return text;
-}
+using TestSupport::WithFirstNumber;
 
 // The shipped content files, each as the input of its reader (content_fuzz.cpp's kReaders),
 // as shipped and with its first number beyond a double's range.

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Rendering.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/CacheChecksum.h"
 #include "engine/storage/DamagedCache.h"
 #include "engine/storage/DataFolder.h"
 
@@ -26,20 +27,6 @@ namespace {
 constexpr char kCacheMagic[8] = {'Q', 'S', 'P', 'R', 'I', 'T', 'E', 'S'};
 constexpr std::uint32_t kCacheVersion = 1;
 constexpr std::size_t kMaxCacheBytes = std::size_t{256} << 20;
-
-// FNV-1a over 64-bit words (the tail byte by byte): a few milliseconds for megabytes.
-std::uint64_t Hash(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t h = 1469598103934665603ull;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < n; ++i)
-        h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
 
 struct Cached {
     std::string name;
@@ -69,7 +56,8 @@ CacheRead ReadCache(const std::string& path, std::uint64_t key, std::vector<Cach
     const std::size_t end = bytes.size() - 8;
     std::uint64_t checksum = 0;
     std::memcpy(&checksum, bytes.data() + end, 8);
-    if (checksum != Hash(bytes.data(), end)) return damaged("its checksum does not match");
+    if (checksum != Engine::CacheChecksum(bytes.data(), end))
+        return damaged("its checksum does not match");
     std::size_t at = sizeof kCacheMagic;
     auto take = [&](void* to, std::size_t n) {
         if (n > end - at) return false;
@@ -159,7 +147,7 @@ void WriteCache(const std::string& path, std::uint64_t key,
         put(&h, 4);
         put(t.pixels().data(), t.pixels().size());
     }
-    const std::uint64_t checksum = Hash(bytes.data(), bytes.size());
+    const std::uint64_t checksum = Engine::CacheChecksum(bytes.data(), bytes.size());
     put(&checksum, 8);
     // A cache that cannot be written is decoded again next time.
     Engine::WriteFileAtomically(path, std::span<const std::uint8_t>(bytes), nullptr);
@@ -181,7 +169,7 @@ std::vector<std::string> LoadSprites(Engine::World& world,
         !world.Service<Engine::DataFolder>().Path().empty()) {
         if (Engine::ReadWholeFile(path, bundleBytes, kMaxCacheBytes, nullptr) ==
             Engine::ReadStatus::Read) {
-            key = Hash(bundleBytes.data(), bundleBytes.size());
+            key = Engine::CacheChecksum(bundleBytes.data(), bundleBytes.size());
             cachePath = world.Service<Engine::DataFolder>().FilePath("sprites.cache");
         }
     }

@@ -25,6 +25,7 @@
 #include "engine/i18n/TextService.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Rendering.h"
+#include "engine/storage/CacheChecksum.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
 #include "engine/ui/Graphics.h"
@@ -242,15 +243,7 @@ TEST_F(SettingsAndArtTest, PicturesThatAreNotTheBundlesAreKeptAsideAndDecodedAne
             put(&p.height, 4);
             put(p.rgba.data(), p.rgba.size());
         }
-        std::uint64_t h = 1469598103934665603ull;
-        std::size_t i = 0;
-        for (; i + 8 <= b.size(); i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, b.data() + i, 8);
-            h = (h ^ w) * 1099511628211ull;
-        }
-        for (; i < b.size(); ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
+        const std::uint64_t h = Engine::CacheChecksum(b.data(), b.size());
         put(&h, 8);
         return b;
     };

@@ -20,6 +20,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/CacheChecksum.h"
 
 namespace {
 
@@ -479,16 +480,7 @@ struct CacheFile {
     std::vector<std::vector<std::uint8_t>> tiles;
 
     static std::uint64_t Checksum(const std::vector<std::uint8_t>& b) {
-        std::uint64_t h = 1469598103934665603ull;
-        std::size_t i = 0;
-        for (; i + 8 <= b.size(); i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, b.data() + i, 8);
-            h = (h ^ w) * 1099511628211ull;
-        }
-        for (; i < b.size(); ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-        return h;
+        return Engine::CacheChecksum(b.data(), b.size());
     }
     static CacheFile Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 
 #include "engine/nav/NavMesh.h"
+#include "engine/storage/CacheChecksum.h"
 #include "engine/terrain/TerrainGenerator.h"
 
 namespace {
@@ -107,16 +108,8 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
 std::vector<std::uint8_t> WithHeight(std::vector<std::uint8_t> bytes, std::size_t index,
                                      float height) {
     std::memcpy(bytes.data() + 28 + index * 4, &height, 4);
-    std::uint64_t h = 1469598103934665603ull;
     const std::size_t end = bytes.size() - 8;
-    std::size_t i = 0;
-    for (; i + 8 <= end; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, bytes.data() + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < end; ++i)
-        h = (h ^ bytes[i]) * 1099511628211ull;
+    const std::uint64_t h = Engine::CacheChecksum(bytes.data(), end);
     std::memcpy(bytes.data() + end, &h, 8);
     return bytes;
 }

@@ -23,6 +23,7 @@
 #include "engine/nav/NavFarAgent.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/CacheChecksum.h"
 #include "engine/storage/DamagedCache.h"
 
 namespace Engine {
@@ -61,28 +62,8 @@ constexpr char kCacheMagic[8] = {'Q', 'N', 'A', 'V', 'C', 'A', 'C', 'H'};
 constexpr std::uint32_t kCacheVersion = 2;
 constexpr std::size_t kMaxCacheBytes = 512u << 20;
 
-// FNV-1a over 64-bit words (the tail byte by byte): the ground and the tiles are megabytes.
-struct Fnv {
-    std::uint64_t h = 1469598103934665603ull;
-    void Add(const void* data, std::size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        std::size_t i = 0;
-        for (; i + 8 <= size; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            h = (h ^ w) * 1099511628211ull;
-        }
-        for (; i < size; ++i)
-            h = (h ^ p[i]) * 1099511628211ull;
-    }
-    template <class T>
-    void Add(const T& v) {
-        Add(&v, sizeof v);
-    }
-};
-
 std::uint64_t CacheKey(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
-    Fnv f;
+    CacheHash f;
     f.Add(kCacheVersion);
     f.Add(DT_NAVMESH_VERSION);
     f.Add(g.vertices.size());
@@ -420,7 +401,7 @@ CacheRead ReadCache(const std::string& path, std::uint64_t key, std::vector<Tile
         std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0)
         return damaged("not a navigation cache");
     const std::size_t body = bytes.size() - sizeof(std::uint64_t);
-    Fnv f;
+    CacheHash f;
     f.Add(bytes.data(), body);
     std::uint64_t checksum = 0;
     std::memcpy(&checksum, bytes.data() + body, sizeof checksum);
@@ -489,7 +470,7 @@ void WriteCache(const std::string& path, std::uint64_t key, const std::vector<Ti
         put(size);
         if (size) bytes.insert(bytes.end(), j.data, j.data + size);
     }
-    Fnv f;
+    CacheHash f;
     f.Add(bytes.data(), bytes.size());
     put(f.h);
     std::string error;

@@ -10,6 +10,7 @@
 #include "engine/core/ParallelFor.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/CacheChecksum.h"
 #include "engine/storage/DamagedCache.h"
 
 namespace Engine {
@@ -105,19 +106,6 @@ constexpr char kTerrainCacheMagic[8] = {'Q', 'T', 'E', 'R', 'R', 'A', 'I', 'N'};
 constexpr std::uint32_t kTerrainCacheVersion = 1;
 constexpr std::size_t kMaxTerrainCacheBytes = std::size_t{256} << 20;
 
-// FNV-1a over 64-bit words (the tail byte by byte): a few milliseconds for megabytes.
-std::uint64_t Hash(const std::uint8_t* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < n; ++i)
-        h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
 std::uint64_t CacheKey(const TerrainSettings& s) {
     std::vector<std::uint8_t> bytes;
     auto add = [&bytes](const auto& v) {
@@ -132,7 +120,7 @@ std::uint64_t CacheKey(const TerrainSettings& s) {
         add(v);
     for (int v : {s.octaves, s.lakeCount, s.river ? 1 : 0})
         add(v);
-    return Hash(bytes.data(), bytes.size());
+    return CacheChecksum(bytes.data(), bytes.size());
 }
 
 std::string CachePath(const std::string& folder) {
@@ -164,7 +152,7 @@ TerrainCacheRead ReadHeights(const std::string& path, std::uint64_t key, int col
         return damaged("not a terrain cache");
     std::uint64_t checksum = 0;
     std::memcpy(&checksum, bytes.data() + bytes.size() - 8, 8);
-    if (checksum != Hash(bytes.data(), bytes.size() - 8))
+    if (checksum != CacheChecksum(bytes.data(), bytes.size() - 8))
         return damaged("its checksum does not match");
     std::size_t at = sizeof kTerrainCacheMagic;
     std::uint32_t version = 0;
@@ -197,7 +185,7 @@ void WriteHeights(const std::string& path, std::uint64_t key, int columns, int r
     put(&c, 4);
     put(&r, 4);
     put(heights.data(), heights.size() * sizeof(float));
-    const std::uint64_t checksum = Hash(bytes.data(), bytes.size());
+    const std::uint64_t checksum = CacheChecksum(bytes.data(), bytes.size());
     put(&checksum, 8);
     // A cache that cannot be written is computed again next time.
     WriteFileAtomically(path, std::span<const std::uint8_t>(bytes), nullptr);
