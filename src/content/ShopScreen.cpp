@@ -50,16 +50,18 @@ void MakeShopTemplates(World& world, SceneContent& content) {
         &b.Ui(r, "Avatar", kLeftMiddle, {75, 0}, {100, 100}).AddComponent<Engine::Image>();
     element.avatar->raycastTarget = false;
     element.avatar->color = Engine::Color(0.85f, 0.7f, 0.35f, 1);
-    element.nameText = &b.Label(r, "NameText", "", kLeftMiddle, {340, 25}, {320, 50}, 32);
+    element.nameText =
+        &b.Label(r, "NameText", "", kLeftMiddle, {340, 25}, {320, 50}, TextRole::Body);
     element.descriptionText =
-        &b.Label(r, "DescriptionText", "", kLeftMiddle, {340, -30}, {320, 40}, 20);
+        &b.Label(r, "DescriptionText", "", kLeftMiddle, {340, -30}, {320, 40}, TextRole::Small);
     GameObject& pips = b.Ui(r, "Indicators", kLeftMiddle, {760, 0}, {300, 30});
     auto& pipLayout = pips.AddComponent<Engine::StackLayout>();
     pipLayout.axis = Engine::StackLayout::Axis::Horizontal;
     pipLayout.spacing = 6;
     element.indicatorContainer = &pips.transform();
     element.indicatorPrefab = pip;
-    element.priceText = &b.Label(r, "PriceText", "", kRightMiddle, {-330, 0}, {160, 50}, 32);
+    element.priceText =
+        &b.Label(r, "PriceText", "", kRightMiddle, {-330, 0}, {160, 50}, TextRole::Body);
     element.buyButton = &b.Button(r, "BuyButton", "Buy", kRightMiddle, {-130, 0}, {200, 80});
     for (Engine::Text* label :
          {element.nameText.get(), element.descriptionText.get(), element.priceText.get()})
@@ -77,8 +79,8 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
     GameObject& window = b.Ui(screen.transform(), "ShopWindow", kCenter, {}, {1400, 980});
     window.AddComponent<Engine::Image>().color = Engine::Color(0.08f, 0.1f, 0.08f, 0.97f);
     Transform& w = window.transform();
-    b.Label(w, "Title", b.Texts().Get("Shop"), kTop, {0, -50}, {600, 70}, 48);
-    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {160, -50}, {200, 60}, 36);
+    b.Label(w, "Title", b.Texts().Get("Shop"), kTop, {0, -50}, {600, 70}, TextRole::Heading);
+    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {160, -50}, {200, 60}, TextRole::Body);
     coins.color = Engine::Color(1, 0.85f, 0.1f, 1);
     auto& close = b.Button(w, "CloseButton", "Close", kTopRight, {-110, -50}, {180, 60});
     GameObject& rows = b.Ui(w, "Rows", kTop, {0, -100}, {1300, 700});
@@ -116,15 +118,17 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
         rect->anchorMin = {0, 0.5f};
         rect->sizeDelta = {0, 0};
     }
-    auto& timeLeft = b.Label(p, "TimeRewardText", "", {{0, 0}, {1, 0.5f}}, {}, {}, 24);
+    auto& timeLeft = b.Label(p, "TimeRewardText", "", {{0, 0}, {1, 0.5f}}, {}, {}, TextRole::Small);
     timeLeft.raycastTarget = false;
     prizeButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
 
     GameObject& prizeWindow = b.Panel(canvas, "PrizeWindow", false);
     GameObject& box = b.Ui(prizeWindow.transform(), "PrizeBox", kCenter, {}, {700, 420});
     box.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
-    b.Label(box.transform(), "Title", b.Texts().Get("PrizeWon"), kTop, {0, -60}, {600, 70}, 40);
-    auto& prizeText = b.Label(box.transform(), "PrizeText", "", kCenter, {0, 20}, {400, 90}, 64);
+    b.Label(box.transform(), "Title", b.Texts().Get("PrizeWon"), kTop, {0, -60}, {600, 70},
+            TextRole::Heading);
+    auto& prizeText =
+        b.Label(box.transform(), "PrizeText", "", kCenter, {0, 20}, {400, 90}, TextRole::Title);
     prizeText.color = Engine::Color(1, 0.85f, 0.1f, 1);
     CoinIcon(b, box.transform(), kCenter, {-100, 20}, 64);
     auto& prizeClose = b.Button(box.transform(), "CloseButton", "Close", kCenter, {0, -130});
