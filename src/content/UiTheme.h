@@ -87,6 +87,7 @@ struct ThemeColours {
     Engine::Color progress{0.40f, 0.78f, 0.35f, 1};
     /// Plain icons on panels (white pictures take it as their tint).
     Engine::Color icon{0.96f, 0.95f, 0.90f, 1};
+    bool operator==(const ThemeColours&) const = default;
 };
 
 struct TypeScale {
@@ -95,6 +96,7 @@ struct TypeScale {
     int body = 36;
     int small = 30;
     int Size(TextRole role) const;
+    bool operator==(const TypeScale&) const = default;
 };
 
 struct PanelStyle {
@@ -103,6 +105,7 @@ struct PanelStyle {
     Engine::Color color = Engine::Color::white();
     /// Canvas units between the panel's edge and what it holds.
     float padding = 0;
+    bool operator==(const PanelStyle&) const = default;
 };
 
 struct ButtonStyle {
@@ -121,12 +124,14 @@ struct ButtonStyle {
     /// Canvas units the label and icon sink while the button is held down.
     float pressedOffset = 4;
     TextRole textRole = TextRole::Body;
+    bool operator==(const ButtonStyle&) const = default;
 };
 
 /// A sprite of the bundle that is drawn sliced, and its border (sprite pixels from each side).
 struct SliceSprite {
     std::string sprite;
     float border = 0;
+    bool operator==(const SliceSprite&) const = default;
 };
 
 struct UiTheme {
@@ -181,6 +186,7 @@ struct UiTheme {
     const ButtonStyle& Button(ButtonKind kind) const;
     const PanelStyle& Panel(PanelKind kind) const;
     Engine::Color Tone(TextTone tone) const;
+    bool operator==(const UiTheme&) const = default;
 };
 
 /// The theme in `text` (the JSON of `file`); throws ContentError naming the file and field for
