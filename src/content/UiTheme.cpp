@@ -135,6 +135,19 @@ UiTheme ReadUiTheme(const std::string& text, const std::string& file) {
         k.energy = c.Colour("energy");
         k.progress = c.Colour("progress");
         k.icon = c.Colour("icon");
+        k.input = c.Colour("input");
+        k.inputText = c.Colour("inputText");
+        k.male = c.Colour("male");
+        k.female = c.Colour("female");
+        k.bubble = c.Colour("bubble");
+        k.bubbleText = c.Colour("bubbleText");
+        k.touch = c.Colour("touch");
+        k.mapBackground = c.Colour("mapBackground");
+        k.mapPlayer = c.Colour("mapPlayer");
+        k.mapAnimal = c.Colour("mapAnimal");
+        k.mapFamily = c.Colour("mapFamily");
+        k.preview = c.Colour("preview");
+        k.food = c.Colour("food");
         c.Done();
     }
     {

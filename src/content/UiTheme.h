@@ -87,6 +87,26 @@ struct ThemeColours {
     Engine::Color progress{0.40f, 0.78f, 0.35f, 1};
     /// Plain icons on panels (white pictures take it as their tint).
     Engine::Color icon{0.96f, 0.95f, 0.90f, 1};
+    /// A text input's field and its text.
+    Engine::Color input{0.92f, 0.92f, 0.87f, 1};
+    Engine::Color inputText{0.10f, 0.10f, 0.10f, 1};
+    /// The sexes' marks and choices.
+    Engine::Color male{0.55f, 0.75f, 1.00f, 1};
+    Engine::Color female{1.00f, 0.60f, 0.75f, 1};
+    /// The tutorial's speech bubble and its text.
+    Engine::Color bubble{1.00f, 0.96f, 0.80f, 0.95f};
+    Engine::Color bubbleText{0.15f, 0.12f, 0.05f, 1};
+    /// The on-screen touch controls (white, see-through).
+    Engine::Color touch{1, 1, 1, 0.25f};
+    /// The map: its ground around the picture and its marks.
+    Engine::Color mapBackground{0.05f, 0.08f, 0.12f, 1};
+    Engine::Color mapPlayer{0.20f, 0.60f, 1.00f, 1};
+    Engine::Color mapAnimal{0.90f, 0.25f, 0.20f, 1};
+    Engine::Color mapFamily{0.30f, 0.85f, 0.40f, 1};
+    /// Behind a rendered animal (the customization preview, portraits).
+    Engine::Color preview{0.20f, 0.27f, 0.22f, 1};
+    /// The food counter's icon.
+    Engine::Color food{0.85f, 0.55f, 0.35f, 1};
     bool operator==(const ThemeColours&) const = default;
 };
 
