@@ -23,7 +23,7 @@ Engine::Text& CardLabel(SceneBuilder& b, Transform& card, const std::string& nam
 // that they keep their places in both of the fitter's card sizes.
 GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
     GameObject& card = b.Ui(parent, "FamilyElementTemplate", kCenter, {}, {460, 860});
-    card.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.95f);
+    StylePanel(b.Theme(), card.AddComponent<Engine::Image>(), PanelKind::Card);
     Transform& t = card.transform();
     auto& e = card.AddComponent<Family::FamilyElement>();
 
@@ -33,7 +33,7 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
     e.avatar->raycastTarget = false;
     // The player's portrait, taken by PlayerCustomization.
     e.playerAvatarSprite = "playerPortrait";
-    e.playerAvatarColor = Engine::Color(1, 1, 1, 1);
+    e.playerAvatarColor = Engine::Color::white();  // the portrait as rendered
     auto portrait = [&](const char* name, const char* sprite, Engine::Color color) {
         GameObject& go = b.Ui(t, name, kTopLeft, {90, -140}, {120, 120});
         auto& image = go.AddComponent<Engine::Image>();
@@ -42,27 +42,27 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
         go.SetActive(false);  // only lends its picture to the avatar
         return &image;
     };
-    e.cosortAvatar =
-        portrait("ConsortAvatar", "consortAvatar", Engine::Color(0.9f, 0.55f, 0.3f, 1));
-    e.babyAvatar = portrait("BabyAvatar", "babyAvatar", Engine::Color(0.95f, 0.7f, 0.45f, 1));
+    e.cosortAvatar = portrait("ConsortAvatar", "consortAvatar", b.Theme().colours.female);
+    e.babyAvatar = portrait("BabyAvatar", "babyAvatar", b.Theme().colours.heading);
     auto& male = CardLabel(b, t, "Male", b.Texts().Get("FamilyMale"), {300, -100}, {200, 40},
                            TextRole::Small);
-    male.color = Engine::Color(0.55f, 0.75f, 1, 1);
+    male.color = b.Theme().colours.male;
     e.maleGameObject = &male.gameObject();
     auto& female = CardLabel(b, t, "Female", b.Texts().Get("FamilyFemale"), {300, -100}, {200, 40},
                              TextRole::Small);
-    female.color = Engine::Color(1, 0.6f, 0.75f, 1);
+    female.color = b.Theme().colours.female;
     e.femaleGameObject = &female.gameObject();
 
     GameObject& input = b.Ui(t, "NameInput", kTopLeft, {300, -160}, {300, 56});
     auto& inputBack = input.AddComponent<Engine::Image>();
-    inputBack.color = Engine::Color(0.9f, 0.9f, 0.85f, 1);
+    StylePanel(b.Theme(), inputBack, PanelKind::Card);
+    inputBack.color = b.Theme().colours.input;
     auto& field = input.AddComponent<Engine::InputField>();
     field.targetGraphic = &inputBack;
     field.SetCharacterLimit(16);
     auto& inputText =
         b.Label(input.transform(), "Text", "", kStretch, {}, {-16, 0}, TextRole::Body);
-    inputText.color = Engine::Color(0.1f, 0.1f, 0.1f, 1);
+    inputText.color = b.Theme().colours.inputText;
     inputText.raycastTarget = false;
     e.nameInput = &field;
     e.nameInputText = &inputText;
@@ -84,7 +84,7 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
     auto& icon = b.Ui(points.transform(), "SkillPointsIcon", kCenter, {100, -95}, {141.7f, 46.9f})
                      .AddComponent<Engine::Image>();
     icon.sprite = "skillPointsIcon";
-    icon.color = Engine::Color(1, 0.8f, 0.2f, 1);
+    icon.color = b.Theme().colours.coins;
     icon.preserveAspect = true;
     icon.raycastTarget = false;
 
@@ -115,16 +115,16 @@ Family::FamilyInfoController& BuildFamilyScreen(SceneBuilder& b, Transform& canv
     GameObject& root = b.Panel(canvas, "FamilyScreen", false);
     GameObject& panel = b.Ui(root.transform(), "FamilyPanel", kStretch);
     b.Label(panel.transform(), "Title", b.Texts().Get("Family"), kTop, {0, -60}, {600, 80},
-            TextRole::Heading);
-    auto& close =
-        b.Button(panel.transform(), "CloseButton", "Close", kTopRight, {-90, -50}, {140, 60});
+            TextRole::Heading, TextTone::Heading);
+    auto& close = b.Button(panel.transform(), "CloseButton", "Close", kTopRight, {-120, -50},
+                           {210, 72}, ButtonKind::Close);
     GameObject& container = b.Ui(panel.transform(), "Container", kCenter, {0, -50}, {0, 0});
     GameObject& entry = BuildEntryTemplate(b, panel.transform());
 
     GameObject& line = b.Ui(panel.transform(), "MessageLine", kTop, {0, -120}, {1400, 50});
     line.SetActive(false);
     auto& lineText = b.Label(line.transform(), "Text", "", kStretch, {}, {}, TextRole::Body);
-    lineText.color = Engine::Color(1, 0.85f, 0.4f, 1);
+    lineText.color = b.Theme().colours.heading;
     lineText.raycastTarget = false;
     auto& fade = root.AddComponent<Game::GUITextFadeOut>();
     fade.textUI = &lineText;

@@ -90,24 +90,27 @@ void BuildGame(World& world, const SceneContent& content) {
     auto& timerText = b.Label(hudPanel.transform(), "LevelTimerText", "", kTop, {0, -50}, {200, 60},
                               TextRole::Heading);
     auto& pauseButton =
-        b.Button(hudPanel.transform(), "PauseButton", "Pause", kTopRight, {-90, -50}, {140, 60});
+        b.Button(hudPanel.transform(), "PauseButton", "Pause", kTopRight, {-120, -50}, {210, 72});
     HudWidgets widgets = BuildHudWidgets(b, hudPanel.transform());
 
     GameObject& pauseScreen = b.Panel(canvas, "PauseScreen", true);
-    b.Label(pauseScreen.transform(), "Title", b.Texts().Get("Paused"), kTop, {0, -120}, {600, 80},
-            TextRole::Heading);
-    auto& continueButton =
-        b.Button(pauseScreen.transform(), "ContinueButton", "Continue", kCenter, {0, 80});
+    b.Frame(pauseScreen.transform(), "PauseWindow", PanelKind::Window, kCenter, {0, 30},
+            {620, 520});
+    b.Label(pauseScreen.transform(), "Title", b.Texts().Get("Paused"), kCenter, {0, 210}, {560, 80},
+            TextRole::Heading, TextTone::Heading);
+    auto& continueButton = b.Button(pauseScreen.transform(), "ContinueButton", "Continue", kCenter,
+                                    {0, 90}, {360, 84}, ButtonKind::Primary);
     auto& continueButton2 = b.Button(pauseScreen.transform(), "ContinueButton2", "Close", kTopRight,
-                                     {-90, -50}, {140, 60});
-    auto& settingsButton =
-        b.Button(pauseScreen.transform(), "SettingsButton", "Settings", kCenter, {0, -20});
+                                     {-120, -50}, {210, 72}, ButtonKind::Close);
+    auto& settingsButton = b.Button(pauseScreen.transform(), "SettingsButton", "Settings", kCenter,
+                                    {0, -20}, {360, 84});
     auto& pauseMenuButton =
-        b.Button(pauseScreen.transform(), "MenuButton", "Menu", kCenter, {0, -120});
+        b.Button(pauseScreen.transform(), "MenuButton", "Menu", kCenter, {0, -130}, {360, 84});
     GameObject& settingsPanel = b.Panel(pauseScreen.transform(), "SettingsPanel", false);
     auto& settingsClose =
         b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
-    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
+    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kCenter, {0, 370},
+            {800, 80}, TextRole::Heading, TextTone::Heading);
     BuildSettingsScreen(b, settingsPanel.transform());
     AddButtonIcon(b, settingsButton, "settingsIcon");
     AddButtonIcon(b, pauseButton, "pauseIcon");

@@ -24,7 +24,8 @@ void BuildMenu(World& world, const SceneContent& content) {
     auto& quit = b.Button(mainMenu.transform(), "QuitButton", "Quit", kCenter, {0, -160});
     BuildLinkButtons(b, content, mainMenu.transform());
     GameObject& settingsPanel = b.Panel(canvas, "SettingsPanel", false);
-    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
+    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kCenter, {0, 370},
+            {800, 80}, TextRole::Heading, TextTone::Heading);
     auto& closeSettings =
         b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
     BuildSettingsScreen(b, settingsPanel.transform());

@@ -16,9 +16,7 @@ namespace {
 // A centred window of `size` on a dimmed full-screen panel; returns the window.
 GameObject& Window(SceneBuilder& b, Transform& canvas, const std::string& name, Vector2 size) {
     GameObject& panel = b.Panel(canvas, name, false);
-    GameObject& window = b.Ui(panel.transform(), "Window", kCenter, {}, size);
-    window.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
-    return window;
+    return b.Frame(panel.transform(), "Window", PanelKind::Window, kCenter, {}, size);
 }
 
 std::array<Engine::Ref<Engine::Image>, 3> Stars(SceneBuilder& b, Transform& parent, float y) {
@@ -27,7 +25,7 @@ std::array<Engine::Ref<Engine::Image>, 3> Stars(SceneBuilder& b, Transform& pare
         auto& star = b.Ui(parent, "Star" + std::to_string(i + 1), kTop,
                           {static_cast<float>(i - 1) * 110, y}, {80, 80})
                          .AddComponent<Engine::Image>();
-        star.color = Engine::Color(1, 0.85f, 0.2f, 1);
+        star.color = b.Theme().colours.coins;
         star.raycastTarget = false;
         stars[static_cast<std::size_t>(i)] = &star;
     }
@@ -53,38 +51,44 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
     auto& avatar =
         b.Ui(o, "GiverAvatar", kCenter, {-330, 40}, {320, 320}).AddComponent<Engine::RawImage>();
     auto& questText = b.Label(o, "QuestText", "", kCenter, {180, 60}, {600, 260}, TextRole::Body);
-    auto& accept = b.Button(o, "AcceptButton", "questAccept", kCenter, {120, -200});
+    auto& accept = b.Button(o, "AcceptButton", "questAccept", kCenter, {120, -200}, {240, 72},
+                            ButtonKind::Primary);
     auto& cancel = b.Button(o, "CancelButton", "questCancel", kCenter, {400, -200});
 
     GameObject& lose = Window(b, canvas, "QuestLoseWindow", {900, 420});
     Transform& l = lose.transform();
-    b.Label(l, "Title", texts.Get("questFailed"), kTop, {0, -70}, {800, 70}, TextRole::Heading);
+    b.Label(l, "Title", texts.Get("questFailed"), kTop, {0, -70}, {800, 70}, TextRole::Heading,
+            TextTone::Bad);
     auto& loseText = b.Label(l, "LoseText", "", kCenter, {0, 20}, {800, 120}, TextRole::Body);
     auto& loseContinue = b.Button(l, "ContinueButton", "Continue", kCenter, {0, -140});
 
     GameObject& win = Window(b, canvas, "QuestWinWindow", {900, 640});
     Transform& w = win.transform();
-    b.Label(w, "Title", texts.Get("questComplete"), kTop, {0, -60}, {800, 70}, TextRole::Heading);
+    b.Label(w, "Title", texts.Get("questComplete"), kTop, {0, -60}, {800, 70}, TextRole::Heading,
+            TextTone::Heading);
     auto winStars = Stars(b, w, -160);
     b.Label(w, "CoinsCaption", texts.Get("questRewardCoins"), kCenter, {-150, 60}, {300, 50},
             TextRole::Body);
-    auto& money = b.Label(w, "MoneyText", "", kCenter, {150, 60}, {300, 50}, TextRole::Body);
+    auto& money =
+        b.Label(w, "MoneyText", "", kCenter, {150, 60}, {300, 50}, TextRole::Body, TextTone::Coins);
     CoinIcon(b, w, kCenter, {95, 60}, 44);
     b.Label(w, "XpCaption", texts.Get("questRewardXp"), kCenter, {-150, 0}, {300, 50},
             TextRole::Body);
-    auto& xp = b.Label(w, "XpText", "", kCenter, {150, 0}, {300, 50}, TextRole::Body);
+    auto& xp = b.Label(w, "XpText", "", kCenter, {150, 0}, {300, 50}, TextRole::Body, TextTone::Xp);
     auto& doubleReward =
         b.Button(w, "DoubleRewardButton", "questDoubleReward", kCenter, {0, -120}, {420, 60});
-    auto& resume = b.Button(w, "ResumeButton", "Continue", kCenter, {0, -220});
+    auto& resume =
+        b.Button(w, "ResumeButton", "Continue", kCenter, {0, -220}, {240, 72}, ButtonKind::Primary);
 
     GameObject& levelUp = Window(b, canvas, "LevelUpWindow", {900, 560});
     Transform& u = levelUp.transform();
     auto upStars = Stars(b, u, -80);
-    auto& message =
-        b.Label(u, "LevelUpMessage", "", kCenter, {0, 40}, {800, 70}, TextRole::Heading);
+    auto& message = b.Label(u, "LevelUpMessage", "", kCenter, {0, 40}, {800, 70}, TextRole::Heading,
+                            TextTone::Heading);
     b.Label(u, "NextLevelCaption", texts.Get("nextLevelXp"), kCenter, {-120, -50}, {460, 50},
             TextRole::Body);
-    auto& next = b.Label(u, "NextLevelValue", "", kCenter, {220, -50}, {200, 50}, TextRole::Body);
+    auto& next = b.Label(u, "NextLevelValue", "", kCenter, {220, -50}, {200, 50}, TextRole::Body,
+                         TextTone::Xp);
     auto& close = b.Button(u, "CloseButton", "Close", kCenter, {0, -190});
 
     auto& gui = b.Waiting("QuestGUIController").AddComponent<Data::Levels::QuestGUIController>();
