@@ -7,6 +7,8 @@
 #include "ads/RateApp.h"
 #include "ads/ShareRefs.h"
 
+#include "menu/OrientationLayout.h"
+
 namespace Quillomb::Content {
 
 void BuildLinkButtons(SceneBuilder& b, const SceneContent& content, Transform& menu) {
@@ -15,7 +17,7 @@ void BuildLinkButtons(SceneBuilder& b, const SceneContent& content, Transform& m
     GameObject& row = b.Ui(menu, "Links", kBottom, {0, 70}, {1800, 80});
     Transform& r = row.transform();
     auto button = [&](const std::string& name, const std::string& key, float x) -> Engine::Button& {
-        auto& made = b.Button(r, name, key, kCenter, {x, 0}, {240, 64});
+        auto& made = b.Button(r, name, key, kCenter, {x, 0}, {240, 72});
         made.gameObject().AddComponent<ButtonTransparency>();
         return made;
     };
@@ -51,6 +53,18 @@ void BuildLinkButtons(SceneBuilder& b, const SceneContent& content, Transform& m
     share.vkButton = &vk;
     share.twitterButton = &twitter;
     share.links = values.links;
+
+    // Upright: two rows of three, as wide as the phone.
+    auto& upright = row.AddComponent<Menu::OrientationLayout>();
+    upright.Add(*row.GetComponent<Engine::RectTransform>(),
+                Menu::RectPlacement::At({0.5f, 0}, {0, 120}, {1040, 180}));
+    const Engine::Button* order[] = {&rate, &promo, &site, &facebook, &vk, &twitter};
+    for (int i = 0; i < 6; ++i)
+        upright.Add(*order[i]->GetComponent<Engine::RectTransform>(),
+                    Menu::RectPlacement::At({0.5f, 0.5f},
+                                            {static_cast<float>(i % 3 - 1) * 340,
+                                             i < 3 ? 46.0f : -46.0f},
+                                            {320, 76}));
 }
 
 }  // namespace Quillomb::Content

@@ -161,7 +161,8 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
     auto& prizeButton =
         b.Button(hud, "FreePrizeButton", "FreePrize", kTopRight, {-120, -352}, {210, 96});
     Transform& p = prizeButton.transform();
-    auto& background = Filled(b, p, "Progress", b.Theme().colours.progress);
+    // The hour filling up in the button's lighter shade.
+    auto& background = Filled(b, p, "Progress", b.Theme().secondary.hover);
     background.transform().SetSiblingIndex(0);
     auto& icon = Filled(b, p, "Icon", b.Theme().colours.coins);
     icon.color.a = 0.35f;
