@@ -1,5 +1,7 @@
 #include "content/CustomizationScreen.h"
 
+#include "content/Icons.h"
+
 #include <array>
 #include <string>
 #include <tuple>
@@ -229,8 +231,10 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     Transform& w = window.transform();
     b.Label(w, "Title", b.Texts().Get("customizationTitle"), kTop, {0, -60}, {560, 70},
             TextRole::Heading, TextTone::Heading);
-    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {150, -60}, {220, 60}, TextRole::Body);
-    coins.color = b.Theme().colours.coins;
+    CoinIcon(b, w, kTopLeft, {70, -60}, 52);
+    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {220, -60}, {220, 60}, TextRole::Body,
+                          TextTone::Coins);
+    coins.alignment = Engine::TextAnchor::MiddleLeft;
     coins.raycastTarget = false;
     b.Waiting("CustomizationCoins").AddComponent<Data::MoneyTextRefresh>().moneyText = &coins;
     auto& close =

@@ -61,10 +61,9 @@ void BuildLinkButtons(SceneBuilder& b, const SceneContent& content, Transform& m
     const Engine::Button* order[] = {&rate, &promo, &site, &facebook, &vk, &twitter};
     for (int i = 0; i < 6; ++i)
         upright.Add(*order[i]->GetComponent<Engine::RectTransform>(),
-                    Menu::RectPlacement::At({0.5f, 0.5f},
-                                            {static_cast<float>(i % 3 - 1) * 340,
-                                             i < 3 ? 46.0f : -46.0f},
-                                            {320, 76}));
+                    Menu::RectPlacement::At(
+                        {0.5f, 0.5f}, {static_cast<float>(i % 3 - 1) * 340, i < 3 ? 46.0f : -46.0f},
+                        {320, 76}));
 }
 
 }  // namespace Quillomb::Content

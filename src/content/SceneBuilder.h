@@ -141,7 +141,7 @@ class SceneBuilder {
     /// The loading screen and its progress bar.
     Data::Levels::SceneLoader& Loader(Transform& canvas) {
         GameObject& screen = Panel(canvas, "LoadingScreen", false);
-        screen.GetComponent<Engine::Image>()->color = Engine::Color(0, 0, 0, 1);
+        screen.GetComponent<Engine::Image>()->color.a = 1;
         Label(screen.transform(), "LoadingText", Texts().Get("Loading"), kCenter, {0, 60});
         auto& bar = Ui(screen.transform(), "LoadingProgress", kCenter, {0, -20}, {600, 24})
                         .AddComponent<Engine::Image>();
