@@ -24,7 +24,7 @@ class CustomizationMenuLayout : public Menu::Customization::CustomizationMenuFit
   public:
     /// Canvas units: the smallest text size in portrait (the theme's small size, set by the
     /// builder).
-    int portraitMinFontSize = 30;
+    int portraitMinFontSize = 31;
 
     /// One body slider's row: the row, its label and the slider's track.
     struct SliderRow {
