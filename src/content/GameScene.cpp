@@ -107,8 +107,8 @@ void BuildGame(World& world, const SceneContent& content) {
     auto& pauseMenuButton =
         b.Button(pauseScreen.transform(), "MenuButton", "Menu", kCenter, {0, -130}, {360, 84});
     GameObject& settingsPanel = b.Panel(pauseScreen.transform(), "SettingsPanel", false);
-    auto& settingsClose =
-        b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    auto& settingsClose = b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close",
+                                   kCenter, {0, -200}, {240, 72}, ButtonKind::Close);
     b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kCenter, {0, 370},
             {800, 80}, TextRole::Heading, TextTone::Heading);
     BuildSettingsScreen(b, settingsPanel.transform());
