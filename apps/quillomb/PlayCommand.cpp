@@ -9,6 +9,7 @@
 #include <sstream>
 #include <variant>
 
+#include "Crowd.h"
 #include "autoplay/WalkthroughDriver.h"
 #include "autoplay/WalkthroughScript.h"
 
@@ -167,8 +168,17 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
             if (window.videoDriver() == "offscreen")
                 world->Service<Engine::Application>().SetHeadless(true);
             world->Service<Engine::Rendering>().SetDrawEvery(options.drawEvery);
+            if (options.crowd > 0)
+                world->scenes().sceneLoaded.Add(
+                    [w = world.get(), n = options.crowd, &out](const std::string& name) {
+                        if (name == "game")
+                            out << "crowd: " << PlaceCrowd(*w, n) << " animals placed\n";
+                    });
+            std::optional<FrameStatsRecorder> stats;
+            if (options.stats) stats.emplace(*world);
             world->scenes().LoadScene(options.scene.value_or("menu"));
             status = window.Run();
+            if (stats) stats->Print(out);
             if (options.frames > 0 && !steps)
                 if (const auto done = window.firstFrameDone())
                     out << "first frame: "

@@ -11,8 +11,36 @@ const std::shared_ptr<detail::Life>& Transform::LifeBlock() const {
     return owner_.LifeBlock();
 }
 
+void Transform::UpdateWorld() const {
+    const Vector3 sx = localRotation_ * Vector3{localScale_.x, 0, 0};
+    const Vector3 sy = localRotation_ * Vector3{0, localScale_.y, 0};
+    const Vector3 sz = localRotation_ * Vector3{0, 0, localScale_.z};
+    if (parent_) {
+        const WorldMatrix& p = parent_->worldMatrix();
+        auto linear = [&p](Vector3 v) { return p.axisX * v.x + p.axisY * v.y + p.axisZ * v.z; };
+        world_ = {linear(sx), linear(sy), linear(sz), p.translation + linear(localPosition_)};
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        world_ = {sx, sy, sz, localPosition_};
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
+}
+
+void Transform::MarkWorldDirty() {
+    // Below a marked transform everything is marked already (a transform is made clean only
+    // after its parents are).
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    if (listener_) listener_->TransformMoved(*this);
+    for (Transform* c : children_)
+        c->MarkWorldDirty();
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return worldMatrix().translation;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -20,7 +48,8 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (worldDirty_) UpdateWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -28,6 +57,7 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::Touch() {
+    MarkWorldDirty();
     revision_ = owner_.world().NextTransformRevision();
     if (watchers_ > 0 && !listedMoved_) {
         listedMoved_ = true;
@@ -48,12 +78,13 @@ std::uint64_t Transform::hierarchyRevision() const {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    if (worldDirty_) UpdateWorld();
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformPoint(p) : p;
+    const WorldMatrix& m = worldMatrix();
+    return m.translation + m.axisX * local.x + m.axisY * local.y + m.axisZ * local.z;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

@@ -14,6 +14,18 @@
 namespace Engine {
 
 class GameObject;
+class Transform;
+
+/// Told when a transform's world placement becomes stale (it or a parent changed), once until
+/// the placement is read again. A spatial index sets itself on the transforms it files, so that
+/// it refiles only what moved.
+class TransformListener {
+  public:
+    virtual void TransformMoved(Transform& transform) = 0;
+
+  protected:
+    ~TransformListener() = default;
+};
 
 class Transform {
   public:
@@ -82,6 +94,27 @@ class Transform {
     /// the world placement. Lets services skip recomputing placements of what did not move.
     std::uint64_t hierarchyRevision() const;
 
+    /// The world placement as an affine map: world = translation + axisX * x + axisY * y +
+    /// axisZ * z for a local point (x, y, z). Cached: it is computed on the first read after this
+    /// transform or one of its parents changed, and then read as is (each change marks the
+    /// transforms below it, down to the first already marked). The reference is transient.
+    struct WorldMatrix {
+        Vector3 axisX{1, 0, 0}, axisY{0, 1, 0}, axisZ{0, 0, 1}, translation;
+    };
+    const WorldMatrix& worldMatrix() const {
+        if (worldDirty_) UpdateWorld();
+        return world_;
+    }
+
+    /// The listener told of this transform's moves (nullptr: none), and an index it keeps here
+    /// for its own use (-1 by default). Not owned.
+    TransformListener* listener() const { return listener_; }
+    void SetListener(TransformListener* listener, int slot = -1) {
+        listener_ = listener;
+        listenerSlot_ = slot;
+    }
+    int listenerSlot() const { return listenerSlot_; }
+
     /// Adds `delta` to the watchers of this transform and of each of its parents. While a
     /// transform or one below it is watched, its changes are listed for
     /// World::TakeMovedTransforms (the physics world watches the objects of its colliders).
@@ -116,6 +149,8 @@ class Transform {
     friend class World;
     void DetachFromParent();
     void Touch();
+    void MarkWorldDirty();
+    void UpdateWorld() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -127,6 +162,13 @@ class Transform {
     int watchers_ = 0;
     void* watchData_ = nullptr;
     bool listedMoved_ = false;  // in the World's list of moved transforms
+    // The cached world placement (see worldMatrix); a clean transform has clean parents.
+    mutable bool worldDirty_ = true;
+    mutable WorldMatrix world_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+    TransformListener* listener_ = nullptr;
+    int listenerSlot_ = -1;
 };
 
 }  // namespace Engine

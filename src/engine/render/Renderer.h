@@ -58,7 +58,16 @@ class Renderer : public Component {
     // Used by the Rendering service.
     void SetVisibleFlag(bool visible) { visible_ = visible; }
 
+  protected:
+    // A live renderer is filed in the Rendering service's grid (see RenderGrid.h).
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
+    friend class RenderGrid;
+    friend class Rendering;
+    int gridSlot_ = -1;
+    long long seenFrame_ = -1;  // the Rendering frame that last saw it
     MaterialPtr sharedMaterial_;
     bool ownsMaterial_ = false;
     bool visible_ = false;

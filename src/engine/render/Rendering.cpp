@@ -1,10 +1,13 @@
 #include "engine/render/Rendering.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/DrawBatches.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/UiPainter.h"
 
@@ -35,32 +38,28 @@ bool Live(const Camera& c) {
 }  // namespace
 
 void Rendering::UpdateVisibility() {
-    std::vector<Camera*> cameras;
-    for (Camera* c : world_.FindObjectsOfType<Camera>())
-        if (Live(*c)) cameras.push_back(c);
-
+    grid_.Refresh();
+    const long long frame = ++visibilityFrame_;
     std::vector<Ref<Renderer>> nowVisible;
     std::vector<Ref<Renderer>> became, left;
-    for (Renderer* r : world_.FindObjectsOfType<Renderer>()) {
-        if (!r->isActiveAndEnabled()) continue;
-        Vector3 center;
-        float radius = 0;
-        bool seen = false;
-        if (r->WorldSphere(center, radius))
-            for (Camera* c : cameras)
-                if (c->Sees(center, radius, r->layer())) {
-                    seen = true;
-                    break;
-                }
-        if (!seen) continue;
-        nowVisible.emplace_back(r);
-        if (!r->isVisible()) became.emplace_back(r);
+    for (Camera* c : world_.FindObjectsOfType<Camera>()) {
+        if (!Live(*c)) continue;
+        const CameraView view(*c);
+        candidates_.clear();
+        grid_.Query(view, candidates_);
+        for (Renderer* r : candidates_) {
+            if (r->seenFrame_ == frame || !r->isActiveAndEnabled()) continue;
+            Vector3 center;
+            float radius = 0;
+            if (!r->WorldSphere(center, radius) || !view.Sees(center, radius, r->layer())) continue;
+            r->seenFrame_ = frame;
+            nowVisible.emplace_back(r);
+            if (!r->isVisible()) became.emplace_back(r);
+        }
     }
     for (const Ref<Renderer>& was : visible_) {
         Renderer* r = was.get();
-        if (!r) continue;
-        if (std::find(nowVisible.begin(), nowVisible.end(), was) == nowVisible.end())
-            left.push_back(was);
+        if (r && r->seenFrame_ != frame) left.push_back(was);
     }
     for (auto& r : became)
         r->SetVisibleFlag(true);
@@ -126,18 +125,29 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         float distance;
     };
     std::vector<Transparent> transparent;
-    for (Renderer* r : world_.FindObjectsOfType<Renderer>()) {
+    grid_.Refresh();
+    const CameraView view(camera);
+    candidates_.clear();
+    grid_.Query(view, candidates_);
+    for (Renderer* r : candidates_) {
         if (!r->isActiveAndEnabled()) continue;
         Vector3 center;
         float radius = 0;
         // A renderer faded out entirely is not drawn at all.
         if (!(r->opacity > 0.004f)) continue;
-        if (!r->WorldSphere(center, radius) || !camera.Sees(center, radius, r->layer())) continue;
+        if (!r->WorldSphere(center, radius) || !view.Sees(center, radius, r->layer())) continue;
         DrawItem item;
         item.opacity = std::min(r->opacity, 1.0f);
         item.mesh = r->DrawMesh();
-        const Transform& t = r->transform();
-        item.model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
+        const Transform::WorldMatrix& w = r->transform().worldMatrix();
+        item.model.m = {w.axisX.x,       w.axisX.y,       w.axisX.z,       0,
+                        w.axisY.x,       w.axisY.y,       w.axisY.z,       0,
+                        w.axisZ.x,       w.axisZ.y,       w.axisZ.z,       0,
+                        w.translation.x, w.translation.y, w.translation.z, 1};
+        // A mirrored placement turns the faces inside out: those are drawn from both sides.
+        item.cullBack = item.mesh && item.mesh->closed &&
+                        Vector3::Dot(Vector3::Cross(w.axisX, w.axisY), w.axisZ) > 0;
+        item.order = r->gridSlot_;
         if (const MaterialPtr& m = r->sharedMaterial()) {
             item.color = m->color;
             item.transparent = m->transparent || m->color.a < 1;
@@ -148,6 +158,7 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         else
             pass.items.push_back(item);
     }
+    SortSolidItems(pass.items);
     std::stable_sort(
         transparent.begin(), transparent.end(),
         [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
@@ -168,9 +179,12 @@ void Rendering::SetDrawEvery(int n) {
 }
 
 void Rendering::RenderFrame() {
+    const auto start = std::chrono::steady_clock::now();
     UpdateVisibility();
     drewLast_ = frame_++ % drawEvery_ == 0;
     if (drewLast_) Draw();
+    lastFrameSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Rendering::Draw() {

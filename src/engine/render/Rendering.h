@@ -26,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderGrid.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 
@@ -70,7 +71,11 @@ class Rendering {
     void SetDrawEvery(int n);
     /// Whether the last RenderFrame drew (true before the first).
     bool drewLastFrame() const { return drewLast_; }
-    /// Updates visibility flags and delivers the callbacks (step 1 above) without drawing.
+    /// How long the last RenderFrame took on this thread, in seconds (the backend's calls
+    /// included).
+    double lastFrameSeconds() const { return lastFrameSeconds_; }
+    /// Updates visibility flags and delivers the callbacks (step 1 above) without drawing. Only
+    /// the renderers in the grid columns a camera's view reaches are looked at.
     void UpdateVisibility();
     /// Draws `camera` once into its target (or the screen), whatever its enabled state.
     void RenderCamera(Camera& camera);
@@ -103,6 +108,8 @@ class Rendering {
     TexturePtr TextureById(int id) const;
 
     FontLibrary& fonts() { return fonts_; }
+    /// The live renderers by place (see RenderGrid.h).
+    RenderGrid& grid() { return grid_; }
 
     /// Screen size the UI and screen cameras use, pixels (from the Application service).
     Vector2 screenSize() const;
@@ -118,9 +125,13 @@ class Rendering {
     int drawEvery_ = 1;
     long long frame_ = 0;
     bool drewLast_ = true;
+    double lastFrameSeconds_ = 0;
     std::unique_ptr<RenderBackend> backend_;
     RenderTexturePtr active_;
     std::vector<Ref<Renderer>> visible_;
+    RenderGrid grid_;
+    long long visibilityFrame_ = 0;
+    std::vector<Renderer*> candidates_;
     std::unordered_map<const Texture2D*, std::uint64_t> revisions_;
     std::uint64_t nextRevision_ = 1;
     std::unordered_map<std::string, SpritePtr> sprites_;
