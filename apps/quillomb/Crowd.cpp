@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
+#include <map>
+#include <set>
 #include <string>
+#include "engine/render/Camera.h"
 
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/pool/ObjectPool.h"

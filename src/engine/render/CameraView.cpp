@@ -9,6 +9,7 @@ namespace Engine {
 
 CameraView::CameraView(const Camera& camera)
     : view_(camera.worldToCameraMatrix()),
+      position_(camera.transform().position()),
       near_(camera.nearClipPlane),
       mask_(camera.cullingMask),
       defaultDistance_(camera.CullDistance(-1)) {

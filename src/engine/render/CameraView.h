@@ -20,11 +20,14 @@ class CameraView {
     /// The same test with the largest cull distance of any layer in the culling mask (for a
     /// volume that may hold any layer).
     bool SeesAnyLayer(Vector3 center, float radius) const;
+    /// The camera's world position.
+    Vector3 position() const { return position_; }
 
   private:
     bool Inside(Vector3 center, float radius, float distance) const;
 
     Matrix4 view_;
+    Vector3 position_;
     float near_ = 0, tanX_ = 0, tanY_ = 0, lenX_ = 1, lenY_ = 1, maxDistance_ = 0;
     int mask_ = -1;
     std::array<float, 32> distances_{};

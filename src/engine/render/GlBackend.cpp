@@ -27,7 +27,8 @@ using GLubyte = unsigned char;
 constexpr GLenum GL_DEPTH_BUFFER_BIT = 0x100, GL_COLOR_BUFFER_BIT = 0x4000;
 constexpr GLenum GL_TRIANGLES = 0x0004, GL_UNSIGNED_INT = 0x1405, GL_UNSIGNED_BYTE = 0x1401,
                  GL_FLOAT = 0x1406;
-constexpr GLenum GL_DEPTH_TEST = 0x0B71, GL_BLEND = 0x0BE2, GL_CULL_FACE = 0x0B44, GL_BACK = 0x0405;
+constexpr GLenum GL_DEPTH_TEST = 0x0B71, GL_BLEND = 0x0BE2, GL_CULL_FACE = 0x0B44, GL_BACK = 0x0405,
+                 GL_CW = 0x0900;
 constexpr GLenum GL_SRC_ALPHA = 0x0302, GL_ONE_MINUS_SRC_ALPHA = 0x0303;
 constexpr GLenum GL_LEQUAL = 0x0203;
 constexpr GLenum GL_ARRAY_BUFFER = 0x8892, GL_ELEMENT_ARRAY_BUFFER = 0x8893,
@@ -88,6 +89,7 @@ constexpr GLenum GL_VERSION = 0x1F02, GL_RENDERER = 0x1F01;
     X(void, DrawElementsInstanced, GLenum, GLsizei, GLenum, const void*, GLsizei)        \
     X(void, VertexAttribDivisor, GLuint, GLuint)                                         \
     X(void, CullFace, GLenum)                                                            \
+    X(void, FrontFace, GLenum)                                                           \
     X(void, GenTextures, GLsizei, GLuint*)                                               \
     X(void, BindTexture, GLenum, GLuint)                                                 \
     X(void, DeleteTextures, GLsizei, const GLuint*)                                      \
@@ -600,7 +602,11 @@ void GlBackend::DrawPass(const CameraPass& pass) {
         }
         if (first.cullBack != culling) {
             if (first.cullBack) {
+                // Space is left-handed (x right, y up, z forward) while OpenGL's window space
+                // is right-handed: a triangle counter-clockwise seen from outside in the world
+                // reaches the screen clockwise.
                 gl.Enable(GL_CULL_FACE);
+                gl.FrontFace(GL_CW);
                 gl.CullFace(GL_BACK);
             } else {
                 gl.Disable(GL_CULL_FACE);

@@ -35,6 +35,12 @@ namespace {
 bool Live(const Camera& c) {
     return c.IsAlive() && c.isActiveAndEnabled();
 }
+
+bool BeyondOwnDistance(const Renderer& r, const CameraView& view, Vector3 center, float radius) {
+    if (!(r.cullDistance > 0)) return false;
+    const float reach = r.cullDistance + radius;
+    return (center - view.position()).sqrMagnitude() > reach * reach;
+}
 }  // namespace
 
 void Rendering::UpdateVisibility() {
@@ -135,10 +141,19 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         float radius = 0;
         // A renderer faded out entirely is not drawn at all.
         if (!(r->opacity > 0.004f)) continue;
-        if (!r->WorldSphere(center, radius) || !view.Sees(center, radius, r->layer())) continue;
+        if (!r->WorldSphere(center, radius) || !view.Sees(center, radius, r->layer()) ||
+            BeyondOwnDistance(*r, view, center, radius))
+            continue;
         DrawItem item;
         item.opacity = std::min(r->opacity, 1.0f);
         item.mesh = r->DrawMesh();
+        if (auto* m = dynamic_cast<MeshRenderer*>(r); m && m->farDistance > 0) {
+            const float reach = m->farDistance + radius;
+            if ((center - pass.position).sqrMagnitude() > reach * reach) {
+                item.mesh = m->farMesh.get();
+                if (!item.mesh) continue;
+            }
+        }
         const Transform::WorldMatrix& w = r->transform().worldMatrix();
         item.model.m = {w.axisX.x,       w.axisX.y,       w.axisX.z,       0,
                         w.axisY.x,       w.axisY.y,       w.axisY.z,       0,
