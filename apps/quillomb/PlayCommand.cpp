@@ -97,6 +97,21 @@ std::unique_ptr<Engine::World> StartGame(
     return world;
 }
 
+// The stored frame cap: "maxFps", whole frames a second, 0 for none; 60 when unset. A value
+// out of range is logged and the default used.
+double FrameCap(Engine::World& world) {
+    constexpr int kDefault = 60, kMost = 1000;
+    auto& settings = world.Service<Engine::Settings>();
+    if (!settings.HasKey(kFrameCapKey)) return kDefault;
+    const int cap = settings.GetInt(kFrameCapKey, kDefault);
+    if (cap < 0 || cap > kMost) {
+        world.log().Warning("The stored frame cap " + std::to_string(cap) +
+                            " is not from 0 to 1000; using 60");
+        return kDefault;
+    }
+    return cap;
+}
+
 }  // namespace
 
 int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostream& out,
@@ -133,6 +148,7 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
         SceneLook look(*world);
         Engine::WindowOptions wo;
         wo.frames = options.frames;
+        wo.maxFramesPerSecond = FrameCap(*world);
         wo.screenshot = options.screenshot.value_or("");
         // A counted run is for tests and pictures: it may go without a display.
         wo.allowOffscreen = options.frames > 0;

@@ -10,6 +10,10 @@
 
 namespace Quillomb::App {
 
+/// The stored setting that caps the frames a second of a window a person plays (whole frames,
+/// 0 for no cap; 60 when it is not set).
+inline constexpr const char* kFrameCapKey = "maxFps";
+
 /// Starts the game with the player's data folder; returns the exit status.
 int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostream& out,
             std::ostream& err);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,54 @@ TEST(DrawBatchesTest, ClosedShapesWindCounterClockwiseSeenFromOutside) {
         }
     }
     EXPECT_FALSE(Shapes::Plane(1, 1, Color::white())->closed);
+}
+
+TEST(SkipUnchangedFrames, AStillFrameIsDrawnOnceAndAnyChangeDrawsAgain) {
+    World world;
+    world.Service<Application>().SetScreenSize(320, 240);
+    auto& rendering = world.Service<Rendering>();
+    HeadlessRenderBackend* h = rendering.headless();
+    ASSERT_NE(h, nullptr);
+    world.CreateObject("Camera").AddComponent<Camera>();
+    auto& animal = world.CreateObject("Animal");
+    animal.transform().SetPosition({0, 0, 10});
+    auto& r = animal.AddComponent<MeshRenderer>();
+    r.mesh = Shapes::Box({1, 1, 1}, Color::white());
+    rendering.SetSkipUnchangedFrames(true);
+    world.time().SetTimeScale(0);  // paused: nothing moves by itself
+    auto frames = [&](int n) {
+        const int before = h->frames;
+        for (int i = 0; i < n; ++i)
+            world.Step(1.0 / 60);
+        return h->frames - before;
+    };
+    EXPECT_EQ(frames(5), 1);
+    EXPECT_FALSE(rendering.drewLastFrame());
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"it moves",
+         [&] {
+             animal.transform().Translate({0.01f, 0, 0});
+         }},
+        {"its colour",
+         [&] {
+             r.material().color = Color{1, 0, 0, 1};
+         }},
+        {"its mesh", [&] { r.mesh = Shapes::Sphere(0.5f, Color::white()); }},
+        {"the screen's size", [&] { world.Service<Application>().SetScreenSize(330, 240); }},
+        {"the sky", [&] { rendering.settings.fog.color.r += 0.1f; }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_EQ(frames(4), 1) << c.name;
+    }
+    // Draw draws whatever RenderFrame left out; switching skipping off draws every frame.
+    rendering.Draw();
+    EXPECT_EQ(h->frames, 7);
+    rendering.SetSkipUnchangedFrames(false);
+    EXPECT_EQ(frames(3), 3);
 }
 
 }  // namespace

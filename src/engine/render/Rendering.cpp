@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
@@ -197,31 +198,114 @@ void Rendering::RenderFrame() {
     const auto start = std::chrono::steady_clock::now();
     UpdateVisibility();
     drewLast_ = frame_++ % drawEvery_ == 0;
-    if (drewLast_) Draw();
+    if (drewLast_) drewLast_ = DrawFrame(skipUnchanged_);
     lastFrameSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Rendering::Draw() {
+    DrawFrame(false);
+}
+
+void Rendering::SetSkipUnchangedFrames(bool skip) {
+    skipUnchanged_ = skip;
+    haveDrawn_ = false;
+}
+
+namespace {
+
+// FNV-1a over the bytes of what a frame draws.
+struct FrameHash {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Value(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+    }
+};
+
+void HashPass(FrameHash& f, const CameraPass& p) {
+    f.Value(p.view);
+    f.Value(p.projection);
+    f.Value(p.position);
+    f.Value(p.width);
+    f.Value(p.height);
+    f.Value(p.target);
+    f.Value(p.clearColor);
+    f.Value(p.clearDepth);
+    f.Value(p.clear);
+    f.Value(p.lightDirection);
+    f.Value(p.lightColor);
+    f.Value(p.ambient);
+    f.Value(p.fog.enabled);
+    f.Value(p.fog.color);
+    f.Value(p.fog.start);
+    f.Value(p.fog.end);
+    f.Value(p.items.size());
+    for (const DrawItem& i : p.items) {
+        f.Value(i.mesh ? i.mesh->id() : 0);
+        f.Value(i.model);
+        f.Value(i.color);
+        f.Value(i.transparent);
+        f.Value(i.unlit);
+        f.Value(i.opacity);
+        f.Value(i.cullBack);
+    }
+}
+
+}  // namespace
+
+bool Rendering::DrawFrame(bool onlyIfChanged) {
     const Vector2 size = screenSize();
-    backend_->BeginFrame(static_cast<int>(size.x), static_cast<int>(size.y));
-    std::vector<Camera*> screen;
+    std::vector<Camera*> targets, screen;
     for (Camera* c : world_.FindObjectsOfType<Camera>()) {
         if (!Live(*c)) continue;
-        if (c->targetTexture)
-            RenderCamera(*c);
-        else
-            screen.push_back(c);
+        (c->targetTexture ? targets : screen).push_back(c);
     }
     std::stable_sort(screen.begin(), screen.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    if (screen.empty()) backend_->ClearScreen(settings.fog.color);
+    std::vector<CameraPass> passes;
+    for (Camera* c : targets)
+        passes.push_back(BuildPass(*c));
     for (Camera* c : screen)
-        RenderCamera(*c);
+        passes.push_back(BuildPass(*c));
     ui_.Clear();
     PaintUi(world_, *this, size, ui_);
+    if (onlyIfChanged) {
+        // A frame that would draw what the screen shows already is left out (a paused game
+        // behind a still window).
+        FrameHash f;
+        f.Value(size);
+        f.Value(screen.empty());
+        if (screen.empty()) f.Value(settings.fog.color);
+        for (const CameraPass& p : passes)
+            HashPass(f, p);
+        f.Bytes(ui_.vertices.data(), ui_.vertices.size() * sizeof(UiVertex));
+        f.Bytes(ui_.indices.data(), ui_.indices.size() * sizeof(std::uint32_t));
+        for (const UiBatch& b : ui_.batches) {
+            f.Value(b.texture.get());
+            f.Value(b.revision);
+            f.Value(b.firstIndex);
+            f.Value(b.indexCount);
+        }
+        if (haveDrawn_ && f.h == drawnHash_) return false;
+        drawnHash_ = f.h;
+        haveDrawn_ = true;
+    } else {
+        haveDrawn_ = false;
+    }
+    backend_->BeginFrame(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (screen.empty()) backend_->ClearScreen(settings.fog.color);
+    for (const CameraPass& p : passes)
+        backend_->DrawPass(p);
     backend_->DrawUi(ui_);
     backend_->EndFrame();
+    return true;
 }
 
 bool Rendering::ReadPixels(Texture2D& dest, Rect source, int destX, int destY) {

@@ -69,6 +69,11 @@ class Rendering {
     /// frames between two pictures: a picture is taken with Draw first when its frame was
     /// skipped.
     void SetDrawEvery(int n);
+    /// From now on RenderFrame leaves out the drawing of a frame that would show exactly what
+    /// the last drawn one showed (same passes, items, matrices and UI): nothing is handed to
+    /// the backend and drewLastFrame() is false, so the window keeps the picture it shows.
+    /// Off by default.
+    void SetSkipUnchangedFrames(bool skip);
     /// Whether the last RenderFrame drew (true before the first).
     bool drewLastFrame() const { return drewLast_; }
     /// How long the last RenderFrame took on this thread, in seconds (the backend's calls
@@ -115,6 +120,10 @@ class Rendering {
     Vector2 screenSize() const;
 
   private:
+    // Builds the frame and hands it to the backend; with `onlyIfChanged`, not when it is the
+    // frame drawn last. Whether it was handed over.
+    bool DrawFrame(bool onlyIfChanged);
+
     struct Seen {
         Ref<Renderer> renderer;
         bool visible;
@@ -126,6 +135,9 @@ class Rendering {
     long long frame_ = 0;
     bool drewLast_ = true;
     double lastFrameSeconds_ = 0;
+    bool skipUnchanged_ = false;
+    bool haveDrawn_ = false;
+    std::uint64_t drawnHash_ = 0;
     std::unique_ptr<RenderBackend> backend_;
     RenderTexturePtr active_;
     std::vector<Ref<Renderer>> visible_;
