@@ -60,6 +60,8 @@ TEST(RenderGridTest, VisibilityThroughTheGridIsWhatTestingEveryRendererGives) {
             renderers.push_back(&r);
         }
     }
+    // Made after the renderers were enabled: it files those there are.
+    world.Service<Rendering>();
     for (int frame = 0; frame < 40; ++frame) {
         // Herds walk (their animals cross columns with them), one animal walks alone, the
         // camera turns, things come and go.
@@ -178,6 +180,7 @@ TEST(DrawBatchesTest, NeighboursShareADrawOnlyWhenNothingSetsThemApart) {
 TEST(DrawBatchesTest, AHerdOfOneMeshIsOneDrawAndItsBarsAnother) {
     World world;
     world.Service<Application>().SetScreenSize(640, 480);
+    world.Service<Rendering>();
     world.CreateObject("Camera").AddComponent<Camera>();
     const MeshPtr body = Shapes::Box({1, 1, 1}, Color::white());
     const MeshPtr bar = Shapes::Box({1, 0.1f, 0.1f}, Color::white());

@@ -11,7 +11,7 @@ const std::shared_ptr<detail::Life>& Transform::LifeBlock() const {
     return owner_.LifeBlock();
 }
 
-void Transform::UpdateWorld() const {
+void Transform::UpdateWorld(std::uint64_t revision) const {
     const Vector3 sx = localRotation_ * Vector3{localScale_.x, 0, 0};
     const Vector3 sy = localRotation_ * Vector3{0, localScale_.y, 0};
     const Vector3 sz = localRotation_ * Vector3{0, 0, localScale_.z};
@@ -26,17 +26,7 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
-    worldDirty_ = false;
-}
-
-void Transform::MarkWorldDirty() {
-    // Below a marked transform everything is marked already (a transform is made clean only
-    // after its parents are).
-    if (worldDirty_) return;
-    worldDirty_ = true;
-    if (listener_) listener_->TransformMoved(*this);
-    for (Transform* c : children_)
-        c->MarkWorldDirty();
+    worldRevision_ = revision;
 }
 
 Vector3 Transform::position() const {
@@ -48,7 +38,7 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    if (worldDirty_) UpdateWorld();
+    (void)worldMatrix();
     return worldRotation_;
 }
 
@@ -57,12 +47,20 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::Touch() {
-    MarkWorldDirty();
     revision_ = owner_.world().NextTransformRevision();
     if (watchers_ > 0 && !listedMoved_) {
         listedMoved_ = true;
         owner_.world().ListMoved(*this);
     }
+    if (spatialWatchers_ > 0 && !listedSpatial_) {
+        listedSpatial_ = true;
+        owner_.world().ListSpatiallyMoved(*this);
+    }
+}
+
+void Transform::AddSpatialWatch(int delta) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->spatialWatchers_ += delta;
 }
 
 void Transform::AddWatch(int delta) {
@@ -78,7 +76,7 @@ std::uint64_t Transform::hierarchyRevision() const {
 }
 
 Vector3 Transform::lossyScale() const {
-    if (worldDirty_) UpdateWorld();
+    (void)worldMatrix();
     return worldScale_;
 }
 
@@ -158,10 +156,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion rot = rotation();
     Vector3 scale = lossyScale();
     if (watchers_ && parent_) parent_->AddWatch(-watchers_);
+    if (spatialWatchers_ && parent_) parent_->AddSpatialWatch(-spatialWatchers_);
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
     if (watchers_ && newParent) newParent->AddWatch(watchers_);
+    if (spatialWatchers_ && newParent) newParent->AddSpatialWatch(spatialWatchers_);
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);

@@ -14,19 +14,6 @@
 namespace Engine {
 
 class GameObject;
-class Transform;
-
-/// Told when a transform's world placement becomes stale (it or a parent changed), once until
-/// the placement is read again. A spatial index sets itself on the transforms it files, so that
-/// it refiles only what moved.
-class TransformListener {
-  public:
-    virtual void TransformMoved(Transform& transform) = 0;
-
-  protected:
-    ~TransformListener() = default;
-};
-
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -95,25 +82,31 @@ class Transform {
     std::uint64_t hierarchyRevision() const;
 
     /// The world placement as an affine map: world = translation + axisX * x + axisY * y +
-    /// axisZ * z for a local point (x, y, z). Cached: it is computed on the first read after this
-    /// transform or one of its parents changed, and then read as is (each change marks the
-    /// transforms below it, down to the first already marked). The reference is transient.
+    /// axisZ * z for a local point (x, y, z). Cached with the hierarchy revision it was computed
+    /// at: a read computes it again only when this transform or a parent changed since (position,
+    /// rotation, lossyScale and TransformPoint read it too). The reference is transient.
     struct WorldMatrix {
         Vector3 axisX{1, 0, 0}, axisY{0, 1, 0}, axisZ{0, 0, 1}, translation;
     };
     const WorldMatrix& worldMatrix() const {
-        if (worldDirty_) UpdateWorld();
+        const std::uint64_t r = hierarchyRevision();
+        if (r != worldRevision_) UpdateWorld(r);
         return world_;
     }
 
-    /// The listener told of this transform's moves (nullptr: none), and an index it keeps here
+    /// A second kind of watch, for a spatial index (the render grid): like AddWatch, but a
+    /// changed transform with spatial watchers at or below it is listed for
+    /// World::TakeSpatiallyMoved.
+    void AddSpatialWatch(int delta);
+    int spatialWatchCount() const { return spatialWatchers_; }
+    /// The spatial index that filed this transform (nullptr: none) and an index it keeps here
     /// for its own use (-1 by default). Not owned.
-    TransformListener* listener() const { return listener_; }
-    void SetListener(TransformListener* listener, int slot = -1) {
-        listener_ = listener;
-        listenerSlot_ = slot;
+    const void* spatialOwner() const { return spatialOwner_; }
+    int spatialSlot() const { return spatialSlot_; }
+    void SetSpatialOwner(const void* owner, int slot = -1) {
+        spatialOwner_ = owner;
+        spatialSlot_ = slot;
     }
-    int listenerSlot() const { return listenerSlot_; }
 
     /// Adds `delta` to the watchers of this transform and of each of its parents. While a
     /// transform or one below it is watched, its changes are listed for
@@ -149,8 +142,7 @@ class Transform {
     friend class World;
     void DetachFromParent();
     void Touch();
-    void MarkWorldDirty();
-    void UpdateWorld() const;
+    void UpdateWorld(std::uint64_t revision) const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -162,13 +154,15 @@ class Transform {
     int watchers_ = 0;
     void* watchData_ = nullptr;
     bool listedMoved_ = false;  // in the World's list of moved transforms
-    // The cached world placement (see worldMatrix); a clean transform has clean parents.
-    mutable bool worldDirty_ = true;
+    // The cached world placement (see worldMatrix) and the hierarchy revision it is of.
+    mutable std::uint64_t worldRevision_ = ~std::uint64_t{0};
     mutable WorldMatrix world_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
-    TransformListener* listener_ = nullptr;
-    int listenerSlot_ = -1;
+    int spatialWatchers_ = 0;
+    bool listedSpatial_ = false;  // in the World's list of spatially moved transforms
+    const void* spatialOwner_ = nullptr;
+    int spatialSlot_ = -1;
 };
 
 }  // namespace Engine

@@ -8,7 +8,8 @@
 
 namespace Engine {
 
-RenderGrid::RenderGrid(float cellSize) : cellSize_(std::max(cellSize, 1.0f)) {}
+RenderGrid::RenderGrid(World& world, float cellSize)
+    : world_(world), cellSize_(std::max(cellSize, 1.0f)) {}
 
 std::int64_t RenderGrid::KeyOf(Vector3 p) const {
     const auto cx = static_cast<std::int64_t>(std::floor(p.x / cellSize_));
@@ -35,9 +36,12 @@ void RenderGrid::Add(Renderer& renderer) {
     Transform& t = renderer.transform();
     Entry& e = entries_[static_cast<std::size_t>(slot)];
     e = Entry{&renderer, &t, -1, 0, false, true};
-    // The transform's entries are chained from the one its listener slot names.
-    if (t.listener() == this) e.next = t.listenerSlot();
-    t.SetListener(this, slot);
+    // The transform's entries are chained from the one its slot names.
+    if (t.spatialOwner() == this)
+        e.next = t.spatialSlot();
+    else
+        t.AddSpatialWatch(1);
+    t.SetSpatialOwner(this, slot);
     renderer.gridSlot_ = slot;
     ++live_;
     File(slot);
@@ -49,16 +53,16 @@ void RenderGrid::Remove(Renderer& renderer) {
     Entry& e = entries_[static_cast<std::size_t>(slot)];
     Unfile(slot);
     Transform& t = *e.transform;
-    if (t.listener() == this) {
-        if (t.listenerSlot() == slot) {
-            if (e.next >= 0)
-                t.SetListener(this, e.next);
-            else {
-                t.SetListener(nullptr);
-                std::erase(moved_, &t);
+    if (t.spatialOwner() == this) {
+        if (t.spatialSlot() == slot) {
+            if (e.next >= 0) {
+                t.SetSpatialOwner(this, e.next);
+            } else {
+                t.SetSpatialOwner(nullptr);
+                t.AddSpatialWatch(-1);
             }
         } else {
-            for (int s = t.listenerSlot(); s >= 0; s = entries_[static_cast<std::size_t>(s)].next)
+            for (int s = t.spatialSlot(); s >= 0; s = entries_[static_cast<std::size_t>(s)].next)
                 if (entries_[static_cast<std::size_t>(s)].next == slot) {
                     entries_[static_cast<std::size_t>(s)].next = e.next;
                     break;
@@ -115,20 +119,37 @@ void RenderGrid::Unfile(int slot) {
     e.filed = false;
 }
 
-void RenderGrid::TransformMoved(Transform& transform) {
-    moved_.push_back(&transform);
+void RenderGrid::Refile(int slot) {
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    Vector3 center;
+    float radius = 0;
+    // Most moves stay in their column: its bounds grow to take the new sphere.
+    if (e.filed && e.renderer->WorldSphere(center, radius) && KeyOf(center) == e.cell) {
+        Cell& c = cells_[e.cell];
+        c.minY = std::min(c.minY, center.y);
+        c.maxY = std::max(c.maxY, center.y);
+        c.maxRadius = std::max(c.maxRadius, radius);
+        return;
+    }
+    Unfile(slot);
+    File(slot);
 }
 
 void RenderGrid::Refresh() {
-    // A renderer may be refiled below while its transform is listed again by the read that
-    // refiling makes; take the list first.
-    std::vector<Transform*> moved;
-    moved.swap(moved_);
-    for (Transform* t : moved) {
-        if (t->listener() != this) continue;
-        for (int s = t->listenerSlot(); s >= 0; s = entries_[static_cast<std::size_t>(s)].next) {
-            Unfile(s);
-            File(s);
+    world_.TakeSpatiallyMoved(moved_);
+    // The changed transforms, and below them those with renderers filed here.
+    std::vector<Transform*>& stack = stack_;
+    for (Transform* moved : moved_) {
+        stack.assign(1, moved);
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            if (t->spatialOwner() == this)
+                for (int s = t->spatialSlot(); s >= 0;
+                     s = entries_[static_cast<std::size_t>(s)].next)
+                    Refile(s);
+            for (Transform* c : t->children())
+                if (c->spatialWatchCount() > 0) stack.push_back(c);
         }
     }
     // Renderers without a sphere when filed: one may have got its mesh since.
@@ -137,10 +158,6 @@ void RenderGrid::Refresh() {
         waiting.swap(unfiled_);
         for (int s : waiting)
             File(s);
-    }
-    if (moved_.capacity() < moved.capacity()) {
-        moved.clear();
-        moved_.swap(moved);
     }
 }
 

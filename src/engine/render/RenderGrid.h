@@ -4,11 +4,12 @@
 // renderer of the scene.
 //
 // A renderer is filed while it is enabled on an active object (Renderer's OnEnable / OnDisable)
-// by the centre of its bounding sphere. The grid listens to the renderers' transforms
-// (TransformListener): a renderer whose placement went stale is refiled at the next Refresh, and
-// nothing else is looked at. A renderer without a mesh yet (no sphere) is kept on a short list
-// that Refresh looks at every time. Queries give every renderer whose column's bounds meet the
-// view; the caller tests each renderer's own sphere (which may have changed with its mesh).
+// by the centre of its bounding sphere. The grid watches the renderers' transforms
+// (Transform::AddSpatialWatch): at the next Refresh it refiles the renderers at and below each
+// transform that changed, and looks at nothing else. A renderer without a mesh yet (no sphere) is
+// kept on a short list that Refresh looks at every time. Queries give every renderer whose column's
+// bounds meet the view; the caller tests each renderer's own sphere (which may have changed with
+// its mesh).
 
 #include <cstdint>
 #include <unordered_map>
@@ -20,11 +21,12 @@
 namespace Engine {
 
 class CameraView;
+class World;
 class Renderer;
 
-class RenderGrid final : public TransformListener {
+class RenderGrid {
   public:
-    explicit RenderGrid(float cellSize = 32);
+    explicit RenderGrid(World& world, float cellSize = 32);
     RenderGrid(const RenderGrid&) = delete;
     RenderGrid& operator=(const RenderGrid&) = delete;
     // The grid outlives the objects (the World ends them before its services), so no
@@ -44,8 +46,6 @@ class RenderGrid final : public TransformListener {
     /// Columns that hold at least one renderer.
     std::size_t cellCount() const { return cells_.size(); }
 
-    void TransformMoved(Transform& transform) override;
-
   private:
     struct Entry {
         Renderer* renderer = nullptr;
@@ -64,13 +64,16 @@ class RenderGrid final : public TransformListener {
     void File(int slot);
     void Unfile(int slot);
 
+    void Refile(int slot);
+
+    World& world_;
     float cellSize_;
     std::vector<Entry> entries_;
     std::vector<int> free_;
     std::size_t live_ = 0;
     std::unordered_map<std::int64_t, Cell> cells_;
     std::vector<int> unfiled_;
-    std::vector<Transform*> moved_;
+    std::vector<Transform*> moved_, stack_;
 };
 
 }  // namespace Engine

@@ -30,7 +30,9 @@ void Renderer::SetMaterial(MaterialPtr material) {
 }
 
 void Renderer::OnEnable() {
-    world().Service<Rendering>().grid().Add(*this);
+    // A World that draws nothing has no render service; the service files the live renderers
+    // when it is made.
+    if (world().HasService<Rendering>()) world().Service<Rendering>().grid().Add(*this);
 }
 
 void Renderer::OnDisable() {

@@ -15,8 +15,13 @@
 namespace Engine {
 
 Rendering::Rendering(World& world)
-    : world_(world), backend_(std::make_unique<HeadlessRenderBackend>()), fonts_(world.log()) {
+    : world_(world),
+      backend_(std::make_unique<HeadlessRenderBackend>()),
+      grid_(world),
+      fonts_(world.log()) {
     hook_ = world_.AddFrameHook(FramePhase::Render, [this] { RenderFrame(); });
+    for (Renderer* r : world_.FindObjectsOfType<Renderer>())
+        if (r->isActiveAndEnabled()) grid_.Add(*r);
 }
 
 Rendering::~Rendering() {
