@@ -271,9 +271,22 @@ TEST(SkipUnchangedFrames, AStillFrameIsDrawnOnceAndAnyChangeDrawsAgain) {
         c.change();
         EXPECT_EQ(frames(4), 1) << c.name;
     }
+    // A camera into a render texture draws once while its view stays, and its pass comes back
+    // when what it looks at changes.
+    auto& portrait = world.CreateObject("Portrait");
+    auto& portraitCam = portrait.AddComponent<Camera>();
+    portraitCam.targetTexture = std::make_shared<RenderTexture>(32, 32);
+    EXPECT_EQ(frames(3), 1);
+    const std::uint64_t drawn = portraitCam.targetTexture->revision();
+    EXPECT_EQ(frames(3), 0);
+    EXPECT_EQ(portraitCam.targetTexture->revision(), drawn);
+    animal.transform().Translate({0, 0.01f, 0});
+    EXPECT_EQ(frames(1), 1);
+    ASSERT_EQ(h->passes.size(), 2u);
+    EXPECT_TRUE(h->passes[0].toTexture);
     // Draw draws whatever RenderFrame left out; switching skipping off draws every frame.
     rendering.Draw();
-    EXPECT_EQ(h->frames, 7);
+    EXPECT_EQ(h->frames, 9);
     rendering.SetSkipUnchangedFrames(false);
     EXPECT_EQ(frames(3), 3);
 }

@@ -215,6 +215,7 @@ void Rendering::Draw() {
 void Rendering::SetSkipUnchangedFrames(bool skip) {
     skipUnchanged_ = skip;
     haveDrawn_ = false;
+    targetHashes_.clear();
 }
 
 namespace {
@@ -275,8 +276,20 @@ bool Rendering::DrawFrame(bool onlyIfChanged) {
     std::stable_sort(screen.begin(), screen.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     std::vector<CameraPass> passes;
-    for (Camera* c : targets)
-        passes.push_back(BuildPass(*c));
+    for (Camera* c : targets) {
+        CameraPass pass = BuildPass(*c);
+        if (onlyIfChanged) {
+            // A render texture keeps its picture: a pass that would draw it again the same is
+            // left out (and so is the copy of it that a UI image may take once it changed).
+            FrameHash f;
+            HashPass(f, pass);
+            auto [it, fresh] = targetHashes_.try_emplace(pass.target, f.h);
+            if (!fresh && it->second == f.h) continue;
+            it->second = f.h;
+        }
+        passes.push_back(std::move(pass));
+    }
+    const std::size_t firstScreen = passes.size();
     for (Camera* c : screen)
         passes.push_back(BuildPass(*c));
     ui_.Clear();
@@ -288,8 +301,8 @@ bool Rendering::DrawFrame(bool onlyIfChanged) {
         f.Value(size);
         f.Value(screen.empty());
         if (screen.empty()) f.Value(settings.fog.color);
-        for (const CameraPass& p : passes)
-            HashPass(f, p);
+        for (std::size_t i = firstScreen; i < passes.size(); ++i)
+            HashPass(f, passes[i]);
         f.Bytes(ui_.vertices.data(), ui_.vertices.size() * sizeof(UiVertex));
         f.Bytes(ui_.indices.data(), ui_.indices.size() * sizeof(std::uint32_t));
         for (const UiBatch& b : ui_.batches) {
@@ -298,11 +311,12 @@ bool Rendering::DrawFrame(bool onlyIfChanged) {
             f.Value(b.firstIndex);
             f.Value(b.indexCount);
         }
-        if (haveDrawn_ && f.h == drawnHash_) return false;
+        if (haveDrawn_ && f.h == drawnHash_ && firstScreen == 0) return false;
         drawnHash_ = f.h;
         haveDrawn_ = true;
     } else {
         haveDrawn_ = false;
+        targetHashes_.clear();
     }
     backend_->BeginFrame(static_cast<int>(size.x), static_cast<int>(size.y));
     if (screen.empty()) backend_->ClearScreen(settings.fog.color);

@@ -71,8 +71,9 @@ class Rendering {
     void SetDrawEvery(int n);
     /// From now on RenderFrame leaves out the drawing of a frame that would show exactly what
     /// the last drawn one showed (same passes, items, matrices and UI): nothing is handed to
-    /// the backend and drewLastFrame() is false, so the window keeps the picture it shows.
-    /// Off by default.
+    /// the backend and drewLastFrame() is false, so the window keeps the picture it shows. A
+    /// camera pass into a render texture that would draw what it drew there last is left out
+    /// too (the texture keeps its picture). Off by default.
     void SetSkipUnchangedFrames(bool skip);
     /// Whether the last RenderFrame drew (true before the first).
     bool drewLastFrame() const { return drewLast_; }
@@ -138,6 +139,8 @@ class Rendering {
     bool skipUnchanged_ = false;
     bool haveDrawn_ = false;
     std::uint64_t drawnHash_ = 0;
+    // What was last drawn into each render texture (while skipping unchanged frames).
+    std::unordered_map<const RenderTexture*, std::uint64_t> targetHashes_;
     std::unique_ptr<RenderBackend> backend_;
     RenderTexturePtr active_;
     std::vector<Ref<Renderer>> visible_;
