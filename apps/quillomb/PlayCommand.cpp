@@ -97,9 +97,9 @@ std::unique_ptr<Engine::World> StartGame(
     return world;
 }
 
-// The stored frame cap: "maxFps", whole frames a second, 0 for none; 60 when unset. A value
-// out of range is logged and the default used.
-double FrameCap(Engine::World& world) {
+}  // namespace
+
+double FrameCapSetting(Engine::World& world) {
     constexpr int kDefault = 60, kMost = 1000;
     auto& settings = world.Service<Engine::Settings>();
     if (!settings.HasKey(kFrameCapKey)) return kDefault;
@@ -111,8 +111,6 @@ double FrameCap(Engine::World& world) {
     }
     return cap;
 }
-
-}  // namespace
 
 int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostream& out,
             std::ostream& err) {
@@ -148,7 +146,7 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
         SceneLook look(*world);
         Engine::WindowOptions wo;
         wo.frames = options.frames;
-        wo.maxFramesPerSecond = FrameCap(*world);
+        wo.maxFramesPerSecond = FrameCapSetting(*world);
         wo.screenshot = options.screenshot.value_or("");
         // A counted run is for tests and pictures: it may go without a display.
         wo.allowOffscreen = options.frames > 0;
