@@ -101,6 +101,44 @@ TEST(RenderGridTest, VisibilityThroughTheGridIsWhatTestingEveryRendererGives) {
     }
 }
 
+TEST(RenderGridTest, ARenderersOwnDistancesDecideWhetherItIsSeenAndWhatItDraws) {
+    World world;
+    world.Service<Application>().SetScreenSize(640, 480);
+    world.Service<Rendering>();
+    world.CreateObject("Camera").AddComponent<Camera>();
+    const MeshPtr near = Shapes::Box({1, 1, 1}, Color::white());
+    const MeshPtr far = Shapes::Box({1, 2, 1}, Color::white());
+    auto& bar = world.CreateObject("Bar");
+    auto& barRenderer = bar.AddComponent<MeshRenderer>();
+    barRenderer.mesh = near;
+    barRenderer.cullDistance = 40;
+    auto& body = world.CreateObject("Body");
+    auto& bodyRenderer = body.AddComponent<MeshRenderer>();
+    bodyRenderer.mesh = near;
+    bodyRenderer.farDistance = 70;
+    bodyRenderer.farMesh = far;
+    auto& leg = world.CreateObject("Leg");
+    auto& legRenderer = leg.AddComponent<MeshRenderer>();
+    legRenderer.mesh = near;
+    legRenderer.farDistance = 70;  // no far mesh: not drawn beyond
+    HeadlessRenderBackend* h = world.Service<Rendering>().headless();
+    const struct {
+        float z;
+        bool barSeen;
+        std::size_t items;
+    } cases[] = {{20, true, 3}, {60, false, 2}, {100, false, 1}};
+    for (const auto& tc : cases) {
+        for (GameObject* go : {&bar, &body, &leg})
+            go->transform().SetPosition({0, 0, tc.z});
+        world.Step(1.0 / 60);
+        EXPECT_EQ(barRenderer.isVisible(), tc.barSeen) << tc.z;
+        EXPECT_TRUE(bodyRenderer.isVisible()) << tc.z;
+        EXPECT_TRUE(legRenderer.isVisible()) << tc.z;  // seen by its mesh, drawn by distance
+        ASSERT_EQ(h->passes.size(), 1u);
+        EXPECT_EQ(h->passes[0].items, tc.items) << tc.z;
+    }
+}
+
 TEST(RenderGridTest, ACameraViewAnswersAsItsCamera) {
     World world;
     world.Service<Application>().SetScreenSize(800, 450);

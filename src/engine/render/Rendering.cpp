@@ -63,7 +63,9 @@ void Rendering::UpdateVisibility() {
             if (r->seenFrame_ == frame || !r->isActiveAndEnabled()) continue;
             Vector3 center;
             float radius = 0;
-            if (!r->WorldSphere(center, radius) || !view.Sees(center, radius, r->layer())) continue;
+            if (!r->WorldSphere(center, radius) || !view.Sees(center, radius, r->layer()) ||
+                BeyondOwnDistance(*r, view, center, radius))
+                continue;
             r->seenFrame_ = frame;
             nowVisible.emplace_back(r);
             if (!r->isVisible()) became.emplace_back(r);
