@@ -69,6 +69,7 @@ FrameStatsRecorder::FrameStatsRecorder(Engine::World& world) : world_(world) {
                                  .count();
         Frame f;
         f.renderMs = rendering.lastFrameSeconds() * 1000;
+        f.engineRenderMs = (rendering.lastFrameSeconds() - rendering.lastBackendSeconds()) * 1000;
         f.updateMs = std::max(total - f.renderMs, 0.0);
         const Engine::FrameStats& s = rendering.backend().lastFrame;
         f.draws = rendering.drewLastFrame() ? s.draws : -1;
@@ -97,10 +98,11 @@ double Quantile(std::vector<double> values, double q) {
 void FrameStatsRecorder::Print(std::ostream& out) const {
     // The first frames build the scene and upload what they draw: left out.
     const std::size_t skip = std::min<std::size_t>(frames_.size() / 10, 30);
-    std::vector<double> update, render, draws, triangles;
+    std::vector<double> update, render, engineRender, draws, triangles;
     for (std::size_t i = skip; i < frames_.size(); ++i) {
         update.push_back(frames_[i].updateMs);
         render.push_back(frames_[i].renderMs);
+        engineRender.push_back(frames_[i].engineRenderMs);
         if (frames_[i].draws < 0) continue;
         draws.push_back(frames_[i].draws);
         triangles.push_back(static_cast<double>(frames_[i].triangles));
@@ -112,6 +114,7 @@ void FrameStatsRecorder::Print(std::ostream& out) const {
     out << "frames counted: " << update.size() << " (after " << skip << ")\n";
     line("update ms", update, 2);
     line("render ms", render, 2);
+    line("engine render ms (without the driver)", engineRender, 2);
     line("draws", draws, 0);
     line("triangles", triangles, 0);
     out.unsetf(std::ios::fixed);

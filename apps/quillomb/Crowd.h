@@ -15,8 +15,9 @@ namespace Quillomb::App {
 /// Returns how many were placed (fewer when the scene has no spawner, player or terrain).
 int PlaceCrowd(Engine::World& world, int count, float radius = 60);
 
-/// Times each frame's update and render CPU time and counts its draws and triangles, and prints
-/// the median and 95th percentile of each.
+/// Times each frame's update and render time (wall time on the main thread; the render time also
+/// without the backend's calls, the engine's own part) and counts its draws and triangles, and
+/// prints the median and 95th percentile of each.
 class FrameStatsRecorder {
   public:
     explicit FrameStatsRecorder(Engine::World& world);
@@ -28,7 +29,7 @@ class FrameStatsRecorder {
 
   private:
     struct Frame {
-        double updateMs = 0, renderMs = 0;
+        double updateMs = 0, renderMs = 0, engineRenderMs = 0;
         int draws = 0;
         long long triangles = 0;
     };

@@ -203,6 +203,7 @@ void Rendering::SetDrawEvery(int n) {
 
 void Rendering::RenderFrame() {
     const auto start = std::chrono::steady_clock::now();
+    lastBackendSeconds_ = 0;
     UpdateVisibility();
     drewLast_ = frame_++ % drawEvery_ == 0;
     if (drewLast_) drewLast_ = DrawFrame(skipUnchanged_);
@@ -320,12 +321,15 @@ bool Rendering::DrawFrame(bool onlyIfChanged) {
         haveDrawn_ = false;
         targetHashes_.clear();
     }
+    const auto handOver = std::chrono::steady_clock::now();
     backend_->BeginFrame(static_cast<int>(size.x), static_cast<int>(size.y));
     if (screen.empty()) backend_->ClearScreen(settings.fog.color);
     for (const CameraPass& p : passes)
         backend_->DrawPass(p);
     backend_->DrawUi(ui_);
     backend_->EndFrame();
+    lastBackendSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - handOver).count();
     return true;
 }
 

@@ -80,6 +80,8 @@ class Rendering {
     /// How long the last RenderFrame took on this thread, in seconds (the backend's calls
     /// included).
     double lastFrameSeconds() const { return lastFrameSeconds_; }
+    /// The part of it spent in the backend's calls (the driver's work on this thread).
+    double lastBackendSeconds() const { return lastBackendSeconds_; }
     /// Updates visibility flags and delivers the callbacks (step 1 above) without drawing. Only
     /// the renderers in the grid columns a camera's view reaches are looked at.
     void UpdateVisibility();
@@ -135,7 +137,7 @@ class Rendering {
     int drawEvery_ = 1;
     long long frame_ = 0;
     bool drewLast_ = true;
-    double lastFrameSeconds_ = 0;
+    double lastFrameSeconds_ = 0, lastBackendSeconds_ = 0;
     bool skipUnchanged_ = false;
     bool haveDrawn_ = false;
     std::uint64_t drawnHash_ = 0;
