@@ -1,12 +1,15 @@
 // A full game frame of the wildlife in the default world: every animal deciding, the agents
 // moving in the crowd, the spawners and the item controller ticking, trigger contacts, with 100,
-// 1,000 and 10,000 animals of the shipped species spread over the map; and the cost of setting
-// those animals up (taking them from the pools, their Starts and first paths).
+// 1,000, 10,000 and 30,000 animals of the shipped species spread over the map; and the cost of
+// setting those animals up (taking them from the pools, their Starts and first paths). The
+// frame benchmarks also report the resident memory the crowd added, per animal.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -23,7 +26,8 @@
 #include "wildlife/Bot.h"
 #include "wildlife/BotController.h"
 
-// Frames of the 10,000-animal benchmark (more for a profile: -DBENCH_ITERS=300).
+// Frames of the 10,000-animal benchmark (more for a profile: -DBENCH_ITERS=300); the
+// 30,000-animal one runs a third of them.
 #ifndef BENCH_ITERS
 #define BENCH_ITERS 30
 #endif
@@ -31,6 +35,14 @@
 namespace {
 
 using Engine::Vector3;
+
+// Resident memory of this process, kilobytes (0 where /proc is not there).
+double ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return static_cast<double>(resident) * 4096 / 1024;
+}
 
 std::filesystem::path ContentDir() {
     if (const char* dir = std::getenv("QUILLOMB_CONTENT_DIR")) return dir;
@@ -45,11 +57,16 @@ struct Scene {
     std::shared_ptr<Quillomb::Content::WildlifeContent> content;
     Quillomb::Game::BotController* spawner = nullptr;
 
+    /// Resident memory the crowd added (its copies, their Starts and first paths), KB.
+    double crowdKb = 0;
+
     /// `exact`: without the agents' level of detail, every agent in the crowd at full rate.
     explicit Scene(int animals, bool exact = false) {
         Build(animals);
         if (exact) world.Service<Engine::NavMesh>().SetDetail({});
+        const double before = ResidentKb();
         Spawn(animals);
+        crowdKb = ResidentKb() - before;
     }
     Scene() = default;
 
@@ -114,11 +131,16 @@ void BM_WildlifeFrame(benchmark::State& state) {
     auto& nav = scene.world.Service<Engine::NavMesh>();
     state.counters["near"] = nav.nearAgentCount();
     state.counters["far"] = nav.farAgentCount();
+    state.counters["KB_per_animal"] = scene.crowdKb / static_cast<double>(state.range(0));
 }
 // A fixed number of frames after the same warm-up, so that every run (and every build) times
 // the same stretch of the animals' lives.
 BENCHMARK(BM_WildlifeFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_WildlifeFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(BENCH_ITERS);
+BENCHMARK(BM_WildlifeFrame)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(std::max(BENCH_ITERS / 3, 1));
 
 // The same frame with every agent exact (the crowd at full rate with obstacle avoidance, as
 // before the level of detail): what the level of detail saves.

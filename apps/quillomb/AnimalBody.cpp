@@ -1,6 +1,8 @@
 #include "AnimalBody.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 #include "engine/anim/QuadrupedRig.h"
 #include "engine/core/World.h"
@@ -10,24 +12,91 @@ namespace Quillomb::App {
 
 namespace {
 
+// Beyond this an animal is not drawn at all; beyond kFarDetail only its torso, as a box.
+constexpr float kAnimalCullDistance = 260;
+constexpr float kFarDetail = 70;
+
 Engine::GameObject& Part(Engine::World& world, const char* name, Engine::Transform& parent,
-                         Engine::Vector3 at, Engine::MeshPtr mesh) {
+                         Engine::Vector3 at, Engine::MeshPtr mesh, Engine::MeshPtr far = nullptr) {
     Engine::GameObject& go = world.CreateObject(name, &parent);
     go.layer = parent.gameObject().layer;
     go.transform().SetLocalPosition(at);
-    if (mesh) go.AddComponent<Engine::MeshRenderer>().mesh = std::move(mesh);
+    if (mesh) {
+        auto& r = go.AddComponent<Engine::MeshRenderer>();
+        r.mesh = std::move(mesh);
+        r.cullDistance = kAnimalCullDistance;
+        r.farDistance = kFarDetail;
+        r.farMesh = std::move(far);
+    }
     return go;
+}
+
+// Every value of a shape, so that equal shapes share their parts' meshes.
+using ShapeKey = std::array<float, 24>;
+
+ShapeKey KeyOf(const Engine::QuadrupedShape& s) {
+    return {s.body.x,
+            s.body.y,
+            s.body.z,
+            s.headScale,
+            s.legLength,
+            s.tail,
+            s.horns,
+            s.color.r,
+            s.color.g,
+            s.color.b,
+            s.color.a,
+            s.secondaryColor.r,
+            s.secondaryColor.g,
+            s.secondaryColor.b,
+            s.secondaryColor.a,
+            s.snout,
+            s.headWidth,
+            s.earSize,
+            s.eyeSize,
+            s.torsoWidth,
+            s.torsoHeight,
+            s.neckWidth,
+            s.frontLegWidth,
+            s.backLegWidth};
+}
+
+struct SharedBody {
+    Engine::QuadrupedParts parts;
+    // Far away the torso is drawn as a box of its bounds and the rest not at all.
+    Engine::MeshPtr farBody;
+};
+
+// The parts of `shape`, built once per shape (a species' animals share one look, so they share
+// one mesh per part and are drawn instanced). Bounded: looks a player tries on come and go.
+const SharedBody& SharedParts(const Engine::QuadrupedShape& shape) {
+    static std::map<ShapeKey, SharedBody> cache;
+    constexpr std::size_t kMaxShapes = 256;
+    const ShapeKey key = KeyOf(shape);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= kMaxShapes) cache.clear();
+    SharedBody body{Engine::Shapes::QuadrupedPartsOf(shape), nullptr};
+    const Engine::Bounds& b = body.parts.body->bounds();
+    Engine::MeshBuilder box;
+    box.Box(b.center, b.extents * 2, shape.color);
+    auto far = box.Build("QuadrupedFarBody");
+    far->closed = true;
+    body.farBody = std::move(far);
+    return cache.emplace(key, std::move(body)).first->second;
 }
 
 }  // namespace
 
 Engine::GameObject& AddJointedBody(Engine::World& world, Engine::GameObject& animal,
                                    const Engine::QuadrupedShape& shape) {
-    const Engine::QuadrupedParts parts = Engine::Shapes::QuadrupedPartsOf(shape);
+    const SharedBody& shared = SharedParts(shape);
+    const Engine::QuadrupedParts& parts = shared.parts;
     Engine::GameObject& look = world.CreateObject("BodyLook", &animal.transform());
     look.layer = animal.layer;
     Engine::Transform& body =
-        Part(world, kBodyJoint, look.transform(), parts.bodyJoint, parts.body).transform();
+        Part(world, kBodyJoint, look.transform(), parts.bodyJoint, parts.body, shared.farBody)
+            .transform();
     auto& rig = look.AddComponent<Engine::QuadrupedRig>();
     rig.body = &body;
     rig.head = &Part(world, kHeadJoint, body, parts.headJoint, parts.head).transform();

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quillomb [play] [--data-dir DIR] [--seed N] [--frames N [--screenshot FILE.png]]\n"
     "                [--walkthrough FILE [--output-dir DIR]] [--draw-every N]\n"
+    "                [--crowd N] [--stats]\n"
     "       quillomb sim [--minutes M] [--seed N] [--player expert|novice|person]\n"
     "                    [--data-dir DIR]\n"
     "       quillomb save dump [FILE]\n"
@@ -50,6 +51,10 @@ constexpr const char* kHelp =
     "  --output-dir DIR  play: where a walkthrough's screenshots go (default: here)\n"
     "  --draw-every N    play: draw only every N-th frame (the game still runs every\n"
     "                    frame; screenshots are always of the frame they are taken in)\n"
+    "  --crowd N         play: place N more wild animals (of every species in turn) within\n"
+    "                    60 m of the start when the game scene loads\n"
+    "  --stats           play: with --frames, print the median and 95th percentile of the\n"
+    "                    update and render time, draws and triangles of a frame\n"
     "  --help            this text\n"
     "  --version         the version\n";
 
@@ -121,6 +126,20 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             options.drawEvery = every;
+        } else if (IsFlag(arg, "--crowd")) {
+            std::string value;
+            if (!TakeValue(args, i, "--crowd", value, error)) return std::nullopt;
+            int crowd = -1;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), crowd);
+            if (ec != std::errc() || end != value.data() + value.size() || crowd < 0 ||
+                crowd > 100000) {
+                error =
+                    "quillomb: --crowd needs a whole number from 0 to 100000, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.crowd = crowd;
+        } else if (arg == "--stats") {
+            options.stats = true;
         } else if (IsFlag(arg, "--screenshot")) {
             std::string value;
             if (!TakeValue(args, i, "--screenshot", value, error)) return std::nullopt;
@@ -200,6 +219,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (options.screenshot && options.frames == 0) {
         error = "quillomb: --screenshot needs --frames N";
+        return std::nullopt;
+    }
+    if (options.stats && (options.frames == 0 || options.walkthrough)) {
+        error = "quillomb: --stats needs --frames N (and no walkthrough)";
         return std::nullopt;
     }
     return options;

@@ -23,6 +23,10 @@ struct Options {
     int frames = 0;
     /// play: draw only every N-th frame (1: every frame).
     int drawEvery = 1;
+    /// play: wild animals placed near the start of the game scene beside its own.
+    int crowd = 0;
+    /// play: with frames, print the frame time, draw and triangle figures at the end.
+    bool stats = false;
     /// play: with frames, where the last frame is written as a PNG.
     std::optional<std::string> screenshot;
     /// play: the scene to start in instead of "menu".

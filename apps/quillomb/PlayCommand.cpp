@@ -9,6 +9,7 @@
 #include <sstream>
 #include <variant>
 
+#include "Crowd.h"
 #include "autoplay/WalkthroughDriver.h"
 #include "autoplay/WalkthroughScript.h"
 
@@ -98,6 +99,19 @@ std::unique_ptr<Engine::World> StartGame(
 
 }  // namespace
 
+double FrameCapSetting(Engine::World& world) {
+    constexpr int kDefault = 60, kMost = 1000;
+    auto& settings = world.Service<Engine::Settings>();
+    if (!settings.HasKey(kFrameCapKey)) return kDefault;
+    const int cap = settings.GetInt(kFrameCapKey, kDefault);
+    if (cap < 0 || cap > kMost) {
+        world.log().Warning("The stored frame cap " + std::to_string(cap) +
+                            " is not from 0 to 1000; using 60");
+        return kDefault;
+    }
+    return cap;
+}
+
 int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostream& out,
             std::ostream& err) {
     std::optional<std::vector<Autoplay::Step>> steps;
@@ -132,6 +146,7 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
         SceneLook look(*world);
         Engine::WindowOptions wo;
         wo.frames = options.frames;
+        wo.maxFramesPerSecond = FrameCapSetting(*world);
         wo.screenshot = options.screenshot.value_or("");
         // A counted run is for tests and pictures: it may go without a display.
         wo.allowOffscreen = options.frames > 0;
@@ -167,8 +182,17 @@ int RunPlay(const Options& options, const Engine::DataFolder& folder, std::ostre
             if (window.videoDriver() == "offscreen")
                 world->Service<Engine::Application>().SetHeadless(true);
             world->Service<Engine::Rendering>().SetDrawEvery(options.drawEvery);
+            if (options.crowd > 0)
+                world->scenes().sceneLoaded.Add(
+                    [w = world.get(), n = options.crowd, &out](const std::string& name) {
+                        if (name == "game")
+                            out << "crowd: " << PlaceCrowd(*w, n) << " animals placed\n";
+                    });
+            std::optional<FrameStatsRecorder> stats;
+            if (options.stats) stats.emplace(*world);
             world->scenes().LoadScene(options.scene.value_or("menu"));
             status = window.Run();
+            if (stats) stats->Print(out);
             if (options.frames > 0 && !steps)
                 if (const auto done = window.firstFrameDone())
                     out << "first frame: "

@@ -264,27 +264,47 @@ Engine::Color BarColor(AnimalKind kind) {
 // The bar over a bot: a dark backing (its renderer tells the bar when a camera sees it) and the
 // fill in the colour of the bot's kind on a pivot at its left end, which the bar scales by the
 // bot's health, both centred on the bar's origin and drawn unlit so that they read the same in
-// sun and shade.
+// sun and shade. Every fill is the one white unit box, sized by its object and coloured by its
+// material, so that the fills of all bars are drawn together.
 void AddHealthBar(Engine::World& world, Engine::GameObject& bot, const SpeciesConfig& s) {
+    // Bars are read close by only.
+    constexpr float kBarDistance = 40;
+    static const Engine::MeshPtr unitBox = [] {
+        Engine::MeshBuilder b;
+        b.Box({}, {1, 1, 1}, Engine::Color::white());
+        auto mesh = b.Build("HealthBarFill");
+        mesh->closed = true;
+        return Engine::MeshPtr(mesh);
+    }();
     const float width = std::clamp(s.look.body.x * 0.7f, 0.5f, 1.2f);
     const float height = width * 0.12f;
     auto unlit = std::make_shared<Engine::Material>("HealthBar");
     unlit->unlit = true;
-    auto part = [&](Engine::GameObject& go, Engine::Vector3 center, Engine::Vector3 size,
-                    Engine::Color color, const char* name) {
-        Engine::MeshBuilder b;
-        b.Box(center, size, color);
-        auto& r = go.AddComponent<Engine::MeshRenderer>();
-        r.mesh = b.Build(name);
-        r.SetSharedMaterial(unlit);
-    };
     Engine::GameObject& bar = world.CreateObject("HealthBar", &bot.transform());
     bar.transform().SetLocalPosition({0, s.bodyHeight * 1.2f + 0.35f, 0});
-    part(bar, {}, {width + height * 0.4f, height * 1.4f, 0.01f}, Engine::Color{0.1f, 0.1f, 0.1f, 1},
-         "HealthBarBacking");
+    {
+        Engine::MeshBuilder b;
+        b.Box({}, {width + height * 0.4f, height * 1.4f, 0.01f},
+              Engine::Color{0.1f, 0.1f, 0.1f, 1});
+        auto mesh = b.Build("HealthBarBacking");
+        mesh->closed = true;
+        auto& r = bar.AddComponent<Engine::MeshRenderer>();
+        r.mesh = std::move(mesh);
+        r.SetSharedMaterial(unlit);
+        r.cullDistance = kBarDistance;
+    }
     Engine::GameObject& pivot = world.CreateObject("HealthBarPivot", &bar.transform());
     pivot.transform().SetLocalPosition({-width / 2, 0, 0});
-    part(pivot, {width / 2, 0, 0}, {width, height, 0.03f}, BarColor(s.kind), "HealthBarFill");
+    Engine::GameObject& fill = world.CreateObject("HealthBarFill", &pivot.transform());
+    fill.transform().SetLocalPosition({width / 2, 0, 0});
+    fill.transform().SetLocalScale({width, height, 0.03f});
+    auto fillMaterial = std::make_shared<Engine::Material>("HealthBarFill");
+    fillMaterial->unlit = true;
+    fillMaterial->color = BarColor(s.kind);
+    auto& r = fill.AddComponent<Engine::MeshRenderer>();
+    r.mesh = unitBox;
+    r.SetSharedMaterial(fillMaterial);
+    r.cullDistance = kBarDistance;
     bar.AddComponent<Game::HealthBar>().pivotTransform = &pivot.transform();
 }
 

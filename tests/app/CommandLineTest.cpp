@@ -37,12 +37,27 @@ TEST(CommandLine, ParsesCommandsAndFlags) {
     o = ParseCommandLine({"play", "--draw-every=6"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->drawEvery, 6);
+    o = ParseCommandLine({"play", "--crowd", "300", "--frames=600", "--stats"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->crowd, 300);
+    EXPECT_TRUE(o->stats);
 }
 
 TEST(CommandLine, UsageErrorsPrintOneLineAndExitTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"fly"},         {"--fast"},        {"--seed"}, {"--seed", "x1"},      {"--seed", "-3"},
-        {"--data-dir="}, {"play", "extra"}, {"save"},   {"--draw-every", "0"},
+        {"fly"},
+        {"--fast"},
+        {"--seed"},
+        {"--seed", "x1"},
+        {"--seed", "-3"},
+        {"--data-dir="},
+        {"play", "extra"},
+        {"save"},
+        {"--draw-every", "0"},
+        {"--crowd", "-1"},
+        {"--crowd", "many"},
+        {"--crowd", "100001"},
+        {"play", "--stats"},
     };
     for (const auto& args : bad) {
         Outcome r = Invoke(args);

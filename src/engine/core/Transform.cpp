@@ -11,8 +11,26 @@ const std::shared_ptr<detail::Life>& Transform::LifeBlock() const {
     return owner_.LifeBlock();
 }
 
+void Transform::UpdateWorld(std::uint64_t revision) const {
+    const Vector3 sx = localRotation_ * Vector3{localScale_.x, 0, 0};
+    const Vector3 sy = localRotation_ * Vector3{0, localScale_.y, 0};
+    const Vector3 sz = localRotation_ * Vector3{0, 0, localScale_.z};
+    if (parent_) {
+        const WorldMatrix& p = parent_->worldMatrix();
+        auto linear = [&p](Vector3 v) { return p.axisX * v.x + p.axisY * v.y + p.axisZ * v.z; };
+        world_ = {linear(sx), linear(sy), linear(sz), p.translation + linear(localPosition_)};
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        world_ = {sx, sy, sz, localPosition_};
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldRevision_ = revision;
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return worldMatrix().translation;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -20,7 +38,8 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    (void)worldMatrix();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -33,6 +52,15 @@ void Transform::Touch() {
         listedMoved_ = true;
         owner_.world().ListMoved(*this);
     }
+    if (spatialWatchers_ > 0 && !listedSpatial_) {
+        listedSpatial_ = true;
+        owner_.world().ListSpatiallyMoved(*this);
+    }
+}
+
+void Transform::AddSpatialWatch(int delta) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->spatialWatchers_ += delta;
 }
 
 void Transform::AddWatch(int delta) {
@@ -48,12 +76,13 @@ std::uint64_t Transform::hierarchyRevision() const {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    (void)worldMatrix();
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformPoint(p) : p;
+    const WorldMatrix& m = worldMatrix();
+    return m.translation + m.axisX * local.x + m.axisY * local.y + m.axisZ * local.z;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -127,10 +156,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion rot = rotation();
     Vector3 scale = lossyScale();
     if (watchers_ && parent_) parent_->AddWatch(-watchers_);
+    if (spatialWatchers_ && parent_) parent_->AddSpatialWatch(-spatialWatchers_);
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
     if (watchers_ && newParent) newParent->AddWatch(watchers_);
+    if (spatialWatchers_ && newParent) newParent->AddSpatialWatch(spatialWatchers_);
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);

@@ -14,7 +14,6 @@
 namespace Engine {
 
 class GameObject;
-
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -82,6 +81,33 @@ class Transform {
     /// the world placement. Lets services skip recomputing placements of what did not move.
     std::uint64_t hierarchyRevision() const;
 
+    /// The world placement as an affine map: world = translation + axisX * x + axisY * y +
+    /// axisZ * z for a local point (x, y, z). Cached with the hierarchy revision it was computed
+    /// at: a read computes it again only when this transform or a parent changed since (position,
+    /// rotation, lossyScale and TransformPoint read it too). The reference is transient.
+    struct WorldMatrix {
+        Vector3 axisX{1, 0, 0}, axisY{0, 1, 0}, axisZ{0, 0, 1}, translation;
+    };
+    const WorldMatrix& worldMatrix() const {
+        const std::uint64_t r = hierarchyRevision();
+        if (r != worldRevision_) UpdateWorld(r);
+        return world_;
+    }
+
+    /// A second kind of watch, for a spatial index (the render grid): like AddWatch, but a
+    /// changed transform with spatial watchers at or below it is listed for
+    /// World::TakeSpatiallyMoved.
+    void AddSpatialWatch(int delta);
+    int spatialWatchCount() const { return spatialWatchers_; }
+    /// The spatial index that filed this transform (nullptr: none) and an index it keeps here
+    /// for its own use (-1 by default). Not owned.
+    const void* spatialOwner() const { return spatialOwner_; }
+    int spatialSlot() const { return spatialSlot_; }
+    void SetSpatialOwner(const void* owner, int slot = -1) {
+        spatialOwner_ = owner;
+        spatialSlot_ = slot;
+    }
+
     /// Adds `delta` to the watchers of this transform and of each of its parents. While a
     /// transform or one below it is watched, its changes are listed for
     /// World::TakeMovedTransforms (the physics world watches the objects of its colliders).
@@ -116,6 +142,7 @@ class Transform {
     friend class World;
     void DetachFromParent();
     void Touch();
+    void UpdateWorld(std::uint64_t revision) const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -127,6 +154,15 @@ class Transform {
     int watchers_ = 0;
     void* watchData_ = nullptr;
     bool listedMoved_ = false;  // in the World's list of moved transforms
+    // The cached world placement (see worldMatrix) and the hierarchy revision it is of.
+    mutable std::uint64_t worldRevision_ = ~std::uint64_t{0};
+    mutable WorldMatrix world_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+    int spatialWatchers_ = 0;
+    bool listedSpatial_ = false;  // in the World's list of spatially moved transforms
+    const void* spatialOwner_ = nullptr;
+    int spatialSlot_ = -1;
 };
 
 }  // namespace Engine

@@ -223,6 +223,7 @@ void World::FlushDestroyed() {
         }
     }
     std::erase_if(moved_, [](Transform* t) { return !t->gameObject().IsAlive(); });
+    std::erase_if(spatialMoved_, [](Transform* t) { return !t->gameObject().IsAlive(); });
     std::erase_if(objects_, [](const auto& o) { return !o->IsAlive(); });
 }
 
@@ -237,6 +238,13 @@ void World::TakeMovedTransforms(std::vector<Transform*>& out) {
     out.swap(moved_);
     for (Transform* t : out)
         t->listedMoved_ = false;
+}
+
+void World::TakeSpatiallyMoved(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(spatialMoved_);
+    for (Transform* t : out)
+        t->listedSpatial_ = false;
 }
 
 void World::DestroyAllForSceneChange() {

@@ -231,6 +231,10 @@ class World {
     /// The same into `out` (its old contents dropped), keeping both lists' memory for reuse.
     void TakeMovedTransforms(std::vector<Transform*>& out);
     void ListMoved(Transform& t) { moved_.push_back(&t); }
+    /// The same for the spatial watches (Transform::AddSpatialWatch): the changed transforms
+    /// with spatial watchers at or below them, each once, into `out`, and empties the list.
+    void TakeSpatiallyMoved(std::vector<Transform*>& out);
+    void ListSpatiallyMoved(Transform& t) { spatialMoved_.push_back(&t); }
     /// Every live, non-template component in creation order. Transient.
     const std::vector<Component*>& AllComponents() const { return components_; }
     /// Keeps the tag index up to date; called by Tag when an object's tag changes.
@@ -317,6 +321,7 @@ class World {
     std::unordered_map<std::type_index, std::size_t> serviceIndex_;
 
     std::uint64_t transformRevision_ = 0;
+    std::vector<Transform*> spatialMoved_;
     std::uint64_t layerChanges_ = 0;
     std::vector<Transform*> moved_;
     bool inFrame_ = false;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/log/Log.h"
+#include "engine/render/DrawBatches.h"
 
 namespace Engine {
 
@@ -26,7 +27,8 @@ using GLubyte = unsigned char;
 constexpr GLenum GL_DEPTH_BUFFER_BIT = 0x100, GL_COLOR_BUFFER_BIT = 0x4000;
 constexpr GLenum GL_TRIANGLES = 0x0004, GL_UNSIGNED_INT = 0x1405, GL_UNSIGNED_BYTE = 0x1401,
                  GL_FLOAT = 0x1406;
-constexpr GLenum GL_DEPTH_TEST = 0x0B71, GL_BLEND = 0x0BE2, GL_CULL_FACE = 0x0B44;
+constexpr GLenum GL_DEPTH_TEST = 0x0B71, GL_BLEND = 0x0BE2, GL_CULL_FACE = 0x0B44, GL_BACK = 0x0405,
+                 GL_CW = 0x0900;
 constexpr GLenum GL_SRC_ALPHA = 0x0302, GL_ONE_MINUS_SRC_ALPHA = 0x0303;
 constexpr GLenum GL_LEQUAL = 0x0203;
 constexpr GLenum GL_ARRAY_BUFFER = 0x8892, GL_ELEMENT_ARRAY_BUFFER = 0x8893,
@@ -84,6 +86,10 @@ constexpr GLenum GL_VERSION = 0x1F02, GL_RENDERER = 0x1F01;
     X(void, VertexAttribPointer, GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) \
     X(void, EnableVertexAttribArray, GLuint)                                             \
     X(void, DrawElements, GLenum, GLsizei, GLenum, const void*)                          \
+    X(void, DrawElementsInstanced, GLenum, GLsizei, GLenum, const void*, GLsizei)        \
+    X(void, VertexAttribDivisor, GLuint, GLuint)                                         \
+    X(void, CullFace, GLenum)                                                            \
+    X(void, FrontFace, GLenum)                                                           \
     X(void, GenTextures, GLsizei, GLuint*)                                               \
     X(void, BindTexture, GLenum, GLuint)                                                 \
     X(void, DeleteTextures, GLsizei, const GLuint*)                                      \
@@ -124,16 +130,27 @@ const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: the model matrix by columns, the material's colour and the opacity.
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iTint;
+layout(location = 8) in float iOpacity;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+flat out vec4 vTint;
+flat out float vOpacity;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(uModel) * aNormal;
+    vNormal = mat3(model) * aNormal;
     vColor = aColor;
+    vTint = iTint;
+    vOpacity = iOpacity;
     gl_Position = uViewProj * w;
 }
 )";
@@ -142,15 +159,15 @@ const char* kMeshFragment = R"(
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec4 uTint;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 uniform float uUnlit;
-uniform float uOpacity;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+flat in vec4 vTint;
+flat in float vOpacity;
 out vec4 fragColor;
 // A 4 x 4 ordered-dither threshold for the pixel: a faded item (drawn by the program built
 // with DITHER) leaves out the pixels whose threshold is at or above its opacity, the same ones
@@ -164,11 +181,11 @@ float Threshold() {
 }
 void main() {
 #ifdef DITHER
-    if (Threshold() >= uOpacity) discard;
+    if (Threshold() >= vOpacity) discard;
 #endif
     vec3 n = normalize(vNormal);
     float d = max(dot(n, -uLightDir), 0.0);
-    vec4 base = vColor * uTint;
+    vec4 base = vColor * vTint;
     vec3 lit = base.rgb * (uAmbient + uLightColor * d);
     float dist = length(vWorld - uCamPos);
     float f = uFog.z * clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -209,14 +226,18 @@ struct GlBackend::Impl {
     bool ok = false;
     struct MeshProgram {
         GLuint id = 0;
-        GLint model, viewProj, lightDir, lightColor, ambient, tint, camPos, fogColor, fog, unlit,
-            opacity;
+        GLint viewProj, lightDir, lightColor, ambient, camPos, fogColor, fog, unlit;
     };
     // [0] draws items as they are, [1] faded ones (see Threshold in the shader).
     MeshProgram mesh[2];
     GLuint uiProgram = 0;
     GLint uiScreen = -1, uiTex = -1;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, white = 0;
+    // The per-instance data of the batch being drawn (see DrawBatches.h).
+    GLuint instanceVbo = 0;
+    std::vector<float> instanceData;
+    static constexpr int kInstanceFloats = 21;
+    FrameStats counting;
     int width = 1, height = 1;
     long long frame = 0;
 
@@ -319,6 +340,16 @@ struct GlBackend::Impl {
                                reinterpret_cast<const void*>(6 * sizeof(float)));
         for (GLuint a = 0; a < 3; ++a)
             gl.EnableVertexAttribArray(a);
+        // Attributes 3 to 8 come from the instance buffer, one set per instance.
+        gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei instanceStride = kInstanceFloats * sizeof(float);
+        for (GLuint a = 3; a <= 8; ++a) {
+            const GLint size = a == 8 ? 1 : 4;
+            gl.VertexAttribPointer(a, size, GL_FLOAT, 0, instanceStride,
+                                   reinterpret_cast<const void*>((a - 3) * 4 * sizeof(float)));
+            gl.EnableVertexAttribArray(a);
+            gl.VertexAttribDivisor(a, 1);
+        }
         gl.BindVertexArray(0);
         g.count = static_cast<GLsizei>(mesh.indices.size());
         g.used = frame;
@@ -437,10 +468,10 @@ GlBackend::GlBackend(Log& log, ProcLoader loader, bool es) : impl_(std::make_uni
     if (!m.mesh[0].id || !m.mesh[1].id || !m.uiProgram) return;
     for (Impl::MeshProgram& p : m.mesh) {
         auto u = [&](const char* name) { return m.gl.GetUniformLocation(p.id, name); };
-        p = {p.id,          u("uModel"),  u("uViewProj"), u("uLightDir"), u("uLightColor"),
-             u("uAmbient"), u("uTint"),   u("uCamPos"),   u("uFogColor"), u("uFog"),
-             u("uUnlit"),   u("uOpacity")};
+        p = {p.id,         u("uViewProj"), u("uLightDir"), u("uLightColor"), u("uAmbient"),
+             u("uCamPos"), u("uFogColor"), u("uFog"),      u("uUnlit")};
     }
+    m.gl.GenBuffers(1, &m.instanceVbo);
     m.uiScreen = m.gl.GetUniformLocation(m.uiProgram, "uScreen");
     m.uiTex = m.gl.GetUniformLocation(m.uiProgram, "uTex");
     m.gl.GenVertexArrays(1, &m.uiVao);
@@ -480,6 +511,7 @@ GlBackend::~GlBackend() {
     m.gl.DeleteVertexArrays(1, &m.uiVao);
     m.gl.DeleteBuffers(1, &m.uiVbo);
     m.gl.DeleteBuffers(1, &m.uiIbo);
+    m.gl.DeleteBuffers(1, &m.instanceVbo);
     m.gl.DeleteTextures(1, &m.white);
 }
 
@@ -499,6 +531,7 @@ std::string GlBackend::description() const {
 void GlBackend::BeginFrame(int width, int height) {
     Impl& m = *impl_;
     ++m.frame;
+    m.counting = {};
     m.width = std::max(width, 1);
     m.height = std::max(height, 1);
 }
@@ -554,30 +587,54 @@ void GlBackend::DrawPass(const CameraPass& pass) {
         gl.Uniform3f(p.fogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
         gl.Uniform3f(p.fog, pass.fog.start, pass.fog.end, pass.fog.enabled ? 1.0f : 0.0f);
     };
-    // The solid items as they are, then the faded solid ones, then the transparent ones in
-    // their order (far to near).
-    bool blending = false;
-    for (int phase = 0; phase < 3; ++phase)
-        for (const DrawItem& item : pass.items) {
-            const bool faded = item.opacity < 1;
-            if (phase != (item.transparent ? 2 : faded ? 1 : 0) || !item.mesh) continue;
-            Impl::GpuMesh* g = m.Upload(*item.mesh);
-            if (!g) continue;
-            if (phase == 2 && !blending) {
-                gl.Enable(GL_BLEND);
-                gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                gl.DepthMask(0);
-                blending = true;
-            }
-            const Impl::MeshProgram& p = m.mesh[faded ? 1 : 0];
-            use(p);
-            gl.UniformMatrix4fv(p.model, 1, 0, item.model.m.data());
-            gl.Uniform4f(p.tint, item.color.r, item.color.g, item.color.b, item.color.a);
-            gl.Uniform1f(p.unlit, item.unlit ? 1.0f : 0.0f);
-            gl.Uniform1f(p.opacity, item.opacity);
-            gl.BindVertexArray(g->vao);
-            gl.DrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    // The items come sorted: the solid ones as they are, then the faded solid ones, then the
+    // transparent ones far to near. Each batch is one instanced draw.
+    bool blending = false, culling = false;
+    for (const DrawBatch& batch : BatchItems(pass.items)) {
+        const DrawItem& first = pass.items[batch.first];
+        Impl::GpuMesh* g = m.Upload(*first.mesh);
+        if (!g) continue;
+        if (first.transparent && !blending) {
+            gl.Enable(GL_BLEND);
+            gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            gl.DepthMask(0);
+            blending = true;
         }
+        if (first.cullBack != culling) {
+            if (first.cullBack) {
+                // Space is left-handed (x right, y up, z forward) while OpenGL's window space
+                // is right-handed: a triangle counter-clockwise seen from outside in the world
+                // reaches the screen clockwise.
+                gl.Enable(GL_CULL_FACE);
+                gl.FrontFace(GL_CW);
+                gl.CullFace(GL_BACK);
+            } else {
+                gl.Disable(GL_CULL_FACE);
+            }
+            culling = first.cullBack;
+        }
+        const Impl::MeshProgram& p = m.mesh[DrawPhaseOf(first) == 1 ? 1 : 0];
+        use(p);
+        gl.Uniform1f(p.unlit, first.unlit ? 1.0f : 0.0f);
+        auto& data = m.instanceData;
+        data.clear();
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            const DrawItem& item = pass.items[i];
+            data.insert(data.end(), item.model.m.begin(), item.model.m.end());
+            data.insert(data.end(),
+                        {item.color.r, item.color.g, item.color.b, item.color.a, item.opacity});
+        }
+        gl.BindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                      data.data(), GL_STREAM_DRAW);
+        gl.BindVertexArray(g->vao);
+        gl.DrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr,
+                                 static_cast<GLsizei>(batch.count));
+        ++m.counting.draws;
+        m.counting.triangles +=
+            static_cast<long long>(g->count / 3) * static_cast<long long>(batch.count);
+    }
+    if (culling) gl.Disable(GL_CULL_FACE);
     gl.BindVertexArray(0);
     gl.DepthMask(1);
     gl.Disable(GL_BLEND);
@@ -631,12 +688,15 @@ void GlBackend::DrawUi(const UiDrawList& list) {
         gl.BindTexture(GL_TEXTURE_2D, m.TextureOf(b.texture, b.revision));
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                         reinterpret_cast<const void*>(b.firstIndex * sizeof(std::uint32_t)));
+        ++m.counting.draws;
+        m.counting.triangles += b.indexCount / 3;
     }
     gl.BindVertexArray(0);
     gl.Disable(GL_BLEND);
 }
 
 void GlBackend::EndFrame() {
+    lastFrame = impl_->counting;
     if (impl_->ok && impl_->frame % 60 == 0) impl_->Collect();
 }
 

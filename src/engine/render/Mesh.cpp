@@ -21,6 +21,7 @@ Mesh::Mesh(const Mesh& o)
       colors(o.colors),
       indices(o.indices),
       blendShapes(o.blendShapes),
+      closed(o.closed),
       id_(NextMeshId()),
       bounds_(o.bounds_) {}
 
@@ -32,6 +33,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     colors = o.colors;
     indices = o.indices;
     blendShapes = o.blendShapes;
+    closed = o.closed;
     bounds_ = o.bounds_;
     id_ = NextMeshId();
     return *this;

@@ -44,6 +44,9 @@ class Mesh {
     /// Triangles, three indices each.
     std::vector<std::uint32_t> indices;
     std::vector<BlendShape> blendShapes;
+    /// Every part is a closed surface whose triangles wind counter-clockwise seen from
+    /// outside: the backend leaves out the faces turned away from the camera.
+    bool closed = false;
 
     /// A number that no other mesh of this run carries (copies get their own). For caches.
     std::uint64_t id() const { return id_; }

@@ -99,10 +99,18 @@ std::shared_ptr<Mesh> MeshBuilder::Build(std::string name) {
 
 namespace Shapes {
 
+namespace {
+// The shapes below are built of whole boxes, ellipsoids, cones and cylinders only.
+MeshPtr MarkClosed(std::shared_ptr<Mesh> mesh) {
+    mesh->closed = true;
+    return mesh;
+}
+}  // namespace
+
 MeshPtr Box(Vector3 size, Color color) {
     MeshBuilder b;
     b.Box({0, size.y * 0.5f, 0}, size, color);
-    return b.Build("Box");
+    return MarkClosed(b.Build("Box"));
 }
 
 MeshPtr Sphere(float radius, Color color, int segments, int rings) {
@@ -112,7 +120,7 @@ MeshPtr Sphere(float radius, Color color, int segments, int rings) {
 MeshPtr Ellipsoid(Vector3 radii, Color color, int segments, int rings) {
     MeshBuilder b;
     b.Ellipsoid({}, radii, color, segments, rings);
-    return b.Build("Ellipsoid");
+    return MarkClosed(b.Build("Ellipsoid"));
 }
 
 MeshPtr Capsule(float radius, float height, Color color, int segments) {
@@ -121,13 +129,13 @@ MeshPtr Capsule(float radius, float height, Color color, int segments) {
     b.Cylinder({0, radius, 0}, radius, body, color, segments);
     b.Ellipsoid({0, radius, 0}, {radius, radius, radius}, color, segments, 6);
     b.Ellipsoid({0, radius + body, 0}, {radius, radius, radius}, color, segments, 6);
-    return b.Build("Capsule");
+    return MarkClosed(b.Build("Capsule"));
 }
 
 MeshPtr Cone(float radius, float height, Color color, int segments) {
     MeshBuilder b;
     b.Cone({}, radius, height, color, segments);
-    return b.Build("Cone");
+    return MarkClosed(b.Build("Cone"));
 }
 
 MeshPtr Tree(float trunkRadius, float height, Color trunk, Color foliage) {
@@ -137,13 +145,13 @@ MeshPtr Tree(float trunkRadius, float height, Color trunk, Color foliage) {
     const float crown = std::max(trunkRadius * 5, height * 0.28f);
     b.Cone({0, trunkHeight * 0.8f, 0}, crown, height * 0.45f, foliage, 8);
     b.Cone({0, trunkHeight + height * 0.25f, 0}, crown * 0.75f, height * 0.4f, foliage, 8);
-    return b.Build("Tree");
+    return MarkClosed(b.Build("Tree"));
 }
 
 MeshPtr Rock(float radius, Color color) {
     MeshBuilder b;
     b.Ellipsoid({0, radius * 0.2f, 0}, {radius, radius * 0.7f, radius * 0.85f}, color, 7, 4);
-    return b.Build("Rock");
+    return MarkClosed(b.Build("Rock"));
 }
 
 namespace {
@@ -270,7 +278,7 @@ MeshPtr Quadruped(const QuadrupedShape& s) {
         b.transform = At(torso + f.tailJoint);
         AddTail(b, s, f);
     }
-    return b.Build("Quadruped");
+    return MarkClosed(b.Build("Quadruped"));
 }
 
 QuadrupedParts QuadrupedPartsOf(const QuadrupedShape& s) {
@@ -278,16 +286,16 @@ QuadrupedParts QuadrupedPartsOf(const QuadrupedShape& s) {
     QuadrupedParts p;
     MeshBuilder b;
     AddTorso(b, s, f);
-    p.body = b.Build("QuadrupedBody");
+    p.body = MarkClosed(b.Build("QuadrupedBody"));
     AddHead(b, s, f);
-    p.head = b.Build("QuadrupedHead");
+    p.head = MarkClosed(b.Build("QuadrupedHead"));
     AddLeg(b, f, s.frontLegWidth);
-    p.leg = b.Build("QuadrupedLeg");
+    p.leg = MarkClosed(b.Build("QuadrupedLeg"));
     AddLeg(b, f, s.backLegWidth);
-    p.backLeg = b.Build("QuadrupedBackLeg");
+    p.backLeg = MarkClosed(b.Build("QuadrupedBackLeg"));
     if (s.tail > 0) {
         AddTail(b, s, f);
-        p.tail = b.Build("QuadrupedTail");
+        p.tail = MarkClosed(b.Build("QuadrupedTail"));
     }
     p.bodyJoint = {0, f.torsoY, 0};
     p.headJoint = f.headJoint;

@@ -1,5 +1,7 @@
 #include "engine/render/RenderBackend.h"
 
+#include "engine/render/DrawBatches.h"
+
 #include <algorithm>
 
 namespace Engine {
@@ -50,13 +52,27 @@ void HeadlessRenderBackend::BeginFrame(int width, int height) {
     screenHeight = height;
     passes.clear();
     ui.Clear();
+    lastFrame = {};
+}
+
+void HeadlessRenderBackend::DrawUi(const UiDrawList& list) {
+    ui = list;
+    for (const UiBatch& b : list.batches)
+        if (b.indexCount > 0) {
+            ++lastFrame.draws;
+            lastFrame.triangles += b.indexCount / 3;
+        }
 }
 
 void HeadlessRenderBackend::DrawPass(const CameraPass& pass) {
     const auto faded = static_cast<std::size_t>(std::count_if(
         pass.items.begin(), pass.items.end(), [](const DrawItem& i) { return i.opacity < 1; }));
-    passes.push_back(
-        {pass.target != nullptr, pass.width, pass.height, pass.clear, pass.items.size(), faded});
+    const std::size_t draws = BatchItems(pass.items).size();
+    passes.push_back({pass.target != nullptr, pass.width, pass.height, pass.clear,
+                      pass.items.size(), faded, draws});
+    lastFrame.draws += static_cast<int>(draws);
+    for (const DrawItem& item : pass.items)
+        if (item.mesh) lastFrame.triangles += static_cast<long long>(item.mesh->indices.size() / 3);
     if (!pass.target || !pass.clearColor) return;
     auto& px = pass.target->MutablePixels();
     px.resize(static_cast<std::size_t>(pass.target->width()) * pass.target->height() * 4);

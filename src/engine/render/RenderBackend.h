@@ -29,6 +29,11 @@ struct DrawItem {
     /// Renderer::opacity, in (0, 1]: below 1 the backend leaves out that share of the item's
     /// pixels in a fixed screen pattern.
     float opacity = 1;
+    /// Back faces may be left out (a closed mesh, not mirrored).
+    bool cullBack = false;
+    /// Breaks ties in the sort of solid items (see DrawBatches.h), so that it is the same
+    /// every frame.
+    int order = 0;
 };
 
 struct FogSettings {
@@ -54,7 +59,8 @@ struct CameraPass {
     Color lightColor{1, 1, 1, 1};
     Color ambient{0.45f, 0.47f, 0.52f, 1};
     FogSettings fog;
-    /// Solid items first (in scene order), then the transparent ones far to near.
+    /// Solid items first (sorted by SortSolidItems: by program, then mesh), then the transparent
+    /// ones far to near.
     std::vector<DrawItem> items;
 };
 
@@ -94,9 +100,18 @@ struct UiDrawList {
     }
 };
 
+/// What the backend sent to the driver in the last frame.
+struct FrameStats {
+    int draws = 0;
+    long long triangles = 0;
+};
+
 class RenderBackend {
   public:
     virtual ~RenderBackend() = default;
+    /// Draw calls and triangles of the frame (counted from BeginFrame; the whole frame's once
+    /// EndFrame ran). UI batches count as draws.
+    FrameStats lastFrame;
     /// A frame starts on a screen of `width` x `height` pixels.
     virtual void BeginFrame(int width, int height) = 0;
     /// Draws one camera pass into its target.
@@ -127,6 +142,8 @@ class HeadlessRenderBackend : public RenderBackend {
         std::size_t items = 0;
         /// Items drawn with an opacity below 1.
         std::size_t faded = 0;
+        /// Draw calls the items make when instanced (see BatchItems).
+        std::size_t draws = 0;
     };
     int frames = 0;
     int screenWidth = 0, screenHeight = 0;
@@ -138,7 +155,7 @@ class HeadlessRenderBackend : public RenderBackend {
     void BeginFrame(int width, int height) override;
     void DrawPass(const CameraPass& pass) override;
     void ClearScreen(Color color) override;
-    void DrawUi(const UiDrawList& list) override { ui = list; }
+    void DrawUi(const UiDrawList& list) override;
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Rendering.h"
 
 namespace Engine {
 
@@ -26,6 +27,16 @@ Material& Renderer::material() {
 void Renderer::SetMaterial(MaterialPtr material) {
     sharedMaterial_ = std::move(material);
     ownsMaterial_ = sharedMaterial_ != nullptr;
+}
+
+void Renderer::OnEnable() {
+    // A World that draws nothing has no render service; the service files the live renderers
+    // when it is made.
+    if (world().HasService<Rendering>()) world().Service<Rendering>().grid().Add(*this);
+}
+
+void Renderer::OnDisable() {
+    if (world().HasService<Rendering>()) world().Service<Rendering>().grid().Remove(*this);
 }
 
 int Renderer::layer() const {

@@ -25,6 +25,7 @@ class Renderer : public Component {
         : Component(other),
           layerOverride(other.layerOverride),
           opacity(other.opacity),
+          cullDistance(other.cullDistance),
           sharedMaterial_(other.sharedMaterial_) {}
 
     /// The material drawn with, shared with whoever set it; may be null (drawn white).
@@ -55,10 +56,23 @@ class Renderer : public Component {
     /// frame (see ThirdPersonCamera.h); it applies to every camera.
     float opacity = 1;
 
+    /// Above 0: no camera draws (or sees) the renderer when the nearest point of its bounding
+    /// sphere is farther away than this many metres, whatever the camera's own distances.
+    float cullDistance = 0;
+
     // Used by the Rendering service.
     void SetVisibleFlag(bool visible) { visible_ = visible; }
 
+  protected:
+    // A live renderer is filed in the Rendering service's grid (see RenderGrid.h).
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
+    friend class RenderGrid;
+    friend class Rendering;
+    int gridSlot_ = -1;
+    long long seenFrame_ = -1;  // the Rendering frame that last saw it
     MaterialPtr sharedMaterial_;
     bool ownsMaterial_ = false;
     bool visible_ = false;
@@ -68,6 +82,11 @@ class Renderer : public Component {
 class MeshRenderer : public Renderer {
   public:
     MeshPtr mesh;
+    /// Level of detail: above 0, a camera farther than this many metres from the renderer's
+    /// bounding sphere draws `farMesh` instead of `mesh` (nothing when it is null). Visibility
+    /// and its callbacks still go by `mesh`.
+    float farDistance = 0;
+    MeshPtr farMesh;
     const Mesh* DrawMesh() override { return mesh.get(); }
 };
 

@@ -1,18 +1,27 @@
 #include "engine/render/Rendering.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/DrawBatches.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/UiPainter.h"
 
 namespace Engine {
 
 Rendering::Rendering(World& world)
-    : world_(world), backend_(std::make_unique<HeadlessRenderBackend>()), fonts_(world.log()) {
+    : world_(world),
+      backend_(std::make_unique<HeadlessRenderBackend>()),
+      grid_(world),
+      fonts_(world.log()) {
     hook_ = world_.AddFrameHook(FramePhase::Render, [this] { RenderFrame(); });
+    for (Renderer* r : world_.FindObjectsOfType<Renderer>())
+        if (r->isActiveAndEnabled()) grid_.Add(*r);
 }
 
 Rendering::~Rendering() {
@@ -32,35 +41,39 @@ namespace {
 bool Live(const Camera& c) {
     return c.IsAlive() && c.isActiveAndEnabled();
 }
+
+bool BeyondOwnDistance(const Renderer& r, const CameraView& view, Vector3 center, float radius) {
+    if (!(r.cullDistance > 0)) return false;
+    const float reach = r.cullDistance + radius;
+    return (center - view.position()).sqrMagnitude() > reach * reach;
+}
 }  // namespace
 
 void Rendering::UpdateVisibility() {
-    std::vector<Camera*> cameras;
-    for (Camera* c : world_.FindObjectsOfType<Camera>())
-        if (Live(*c)) cameras.push_back(c);
-
+    grid_.Refresh();
+    const long long frame = ++visibilityFrame_;
     std::vector<Ref<Renderer>> nowVisible;
     std::vector<Ref<Renderer>> became, left;
-    for (Renderer* r : world_.FindObjectsOfType<Renderer>()) {
-        if (!r->isActiveAndEnabled()) continue;
-        Vector3 center;
-        float radius = 0;
-        bool seen = false;
-        if (r->WorldSphere(center, radius))
-            for (Camera* c : cameras)
-                if (c->Sees(center, radius, r->layer())) {
-                    seen = true;
-                    break;
-                }
-        if (!seen) continue;
-        nowVisible.emplace_back(r);
-        if (!r->isVisible()) became.emplace_back(r);
+    for (Camera* c : world_.FindObjectsOfType<Camera>()) {
+        if (!Live(*c)) continue;
+        const CameraView view(*c);
+        candidates_.clear();
+        grid_.Query(view, candidates_);
+        for (Renderer* r : candidates_) {
+            if (r->seenFrame_ == frame || !r->isActiveAndEnabled()) continue;
+            Vector3 center;
+            float radius = 0;
+            if (!r->WorldSphere(center, radius) || !view.Sees(center, radius, r->layer()) ||
+                BeyondOwnDistance(*r, view, center, radius))
+                continue;
+            r->seenFrame_ = frame;
+            nowVisible.emplace_back(r);
+            if (!r->isVisible()) became.emplace_back(r);
+        }
     }
     for (const Ref<Renderer>& was : visible_) {
         Renderer* r = was.get();
-        if (!r) continue;
-        if (std::find(nowVisible.begin(), nowVisible.end(), was) == nowVisible.end())
-            left.push_back(was);
+        if (r && r->seenFrame_ != frame) left.push_back(was);
     }
     for (auto& r : became)
         r->SetVisibleFlag(true);
@@ -126,18 +139,38 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         float distance;
     };
     std::vector<Transparent> transparent;
-    for (Renderer* r : world_.FindObjectsOfType<Renderer>()) {
+    grid_.Refresh();
+    const CameraView view(camera);
+    candidates_.clear();
+    grid_.Query(view, candidates_);
+    for (Renderer* r : candidates_) {
         if (!r->isActiveAndEnabled()) continue;
         Vector3 center;
         float radius = 0;
         // A renderer faded out entirely is not drawn at all.
         if (!(r->opacity > 0.004f)) continue;
-        if (!r->WorldSphere(center, radius) || !camera.Sees(center, radius, r->layer())) continue;
+        if (!r->WorldSphere(center, radius) || !view.Sees(center, radius, r->layer()) ||
+            BeyondOwnDistance(*r, view, center, radius))
+            continue;
         DrawItem item;
         item.opacity = std::min(r->opacity, 1.0f);
         item.mesh = r->DrawMesh();
-        const Transform& t = r->transform();
-        item.model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
+        if (auto* m = dynamic_cast<MeshRenderer*>(r); m && m->farDistance > 0) {
+            const float reach = m->farDistance + radius;
+            if ((center - pass.position).sqrMagnitude() > reach * reach) {
+                item.mesh = m->farMesh.get();
+                if (!item.mesh) continue;
+            }
+        }
+        const Transform::WorldMatrix& w = r->transform().worldMatrix();
+        item.model.m = {w.axisX.x,       w.axisX.y,       w.axisX.z,       0,
+                        w.axisY.x,       w.axisY.y,       w.axisY.z,       0,
+                        w.axisZ.x,       w.axisZ.y,       w.axisZ.z,       0,
+                        w.translation.x, w.translation.y, w.translation.z, 1};
+        // A mirrored placement turns the faces inside out: those are drawn from both sides.
+        item.cullBack = item.mesh && item.mesh->closed &&
+                        Vector3::Dot(Vector3::Cross(w.axisX, w.axisY), w.axisZ) > 0;
+        item.order = r->gridSlot_;
         if (const MaterialPtr& m = r->sharedMaterial()) {
             item.color = m->color;
             item.transparent = m->transparent || m->color.a < 1;
@@ -148,6 +181,7 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         else
             pass.items.push_back(item);
     }
+    SortSolidItems(pass.items);
     std::stable_sort(
         transparent.begin(), transparent.end(),
         [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
@@ -168,31 +202,135 @@ void Rendering::SetDrawEvery(int n) {
 }
 
 void Rendering::RenderFrame() {
+    const auto start = std::chrono::steady_clock::now();
+    lastBackendSeconds_ = 0;
     UpdateVisibility();
     drewLast_ = frame_++ % drawEvery_ == 0;
-    if (drewLast_) Draw();
+    if (drewLast_) drewLast_ = DrawFrame(skipUnchanged_);
+    lastFrameSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Rendering::Draw() {
+    DrawFrame(false);
+}
+
+void Rendering::SetSkipUnchangedFrames(bool skip) {
+    skipUnchanged_ = skip;
+    haveDrawn_ = false;
+    targetHashes_.clear();
+}
+
+namespace {
+
+// FNV-1a over the bytes of what a frame draws.
+struct FrameHash {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Value(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+    }
+};
+
+void HashPass(FrameHash& f, const CameraPass& p) {
+    f.Value(p.view);
+    f.Value(p.projection);
+    f.Value(p.position);
+    f.Value(p.width);
+    f.Value(p.height);
+    f.Value(p.target);
+    f.Value(p.clearColor);
+    f.Value(p.clearDepth);
+    f.Value(p.clear);
+    f.Value(p.lightDirection);
+    f.Value(p.lightColor);
+    f.Value(p.ambient);
+    f.Value(p.fog.enabled);
+    f.Value(p.fog.color);
+    f.Value(p.fog.start);
+    f.Value(p.fog.end);
+    f.Value(p.items.size());
+    for (const DrawItem& i : p.items) {
+        f.Value(i.mesh ? i.mesh->id() : 0);
+        f.Value(i.model);
+        f.Value(i.color);
+        f.Value(i.transparent);
+        f.Value(i.unlit);
+        f.Value(i.opacity);
+        f.Value(i.cullBack);
+    }
+}
+
+}  // namespace
+
+bool Rendering::DrawFrame(bool onlyIfChanged) {
     const Vector2 size = screenSize();
-    backend_->BeginFrame(static_cast<int>(size.x), static_cast<int>(size.y));
-    std::vector<Camera*> screen;
+    std::vector<Camera*> targets, screen;
     for (Camera* c : world_.FindObjectsOfType<Camera>()) {
         if (!Live(*c)) continue;
-        if (c->targetTexture)
-            RenderCamera(*c);
-        else
-            screen.push_back(c);
+        (c->targetTexture ? targets : screen).push_back(c);
     }
     std::stable_sort(screen.begin(), screen.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    if (screen.empty()) backend_->ClearScreen(settings.fog.color);
+    std::vector<CameraPass> passes;
+    for (Camera* c : targets) {
+        CameraPass pass = BuildPass(*c);
+        if (onlyIfChanged) {
+            // A render texture keeps its picture: a pass that would draw it again the same is
+            // left out (and so is the copy of it that a UI image may take once it changed).
+            FrameHash f;
+            HashPass(f, pass);
+            auto [it, fresh] = targetHashes_.try_emplace(pass.target, f.h);
+            if (!fresh && it->second == f.h) continue;
+            it->second = f.h;
+        }
+        passes.push_back(std::move(pass));
+    }
+    const std::size_t firstScreen = passes.size();
     for (Camera* c : screen)
-        RenderCamera(*c);
+        passes.push_back(BuildPass(*c));
     ui_.Clear();
     PaintUi(world_, *this, size, ui_);
+    if (onlyIfChanged) {
+        // A frame that would draw what the screen shows already is left out (a paused game
+        // behind a still window).
+        FrameHash f;
+        f.Value(size);
+        f.Value(screen.empty());
+        if (screen.empty()) f.Value(settings.fog.color);
+        for (std::size_t i = firstScreen; i < passes.size(); ++i)
+            HashPass(f, passes[i]);
+        f.Bytes(ui_.vertices.data(), ui_.vertices.size() * sizeof(UiVertex));
+        f.Bytes(ui_.indices.data(), ui_.indices.size() * sizeof(std::uint32_t));
+        for (const UiBatch& b : ui_.batches) {
+            f.Value(b.texture.get());
+            f.Value(b.revision);
+            f.Value(b.firstIndex);
+            f.Value(b.indexCount);
+        }
+        if (haveDrawn_ && f.h == drawnHash_ && firstScreen == 0) return false;
+        drawnHash_ = f.h;
+        haveDrawn_ = true;
+    } else {
+        haveDrawn_ = false;
+        targetHashes_.clear();
+    }
+    const auto handOver = std::chrono::steady_clock::now();
+    backend_->BeginFrame(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (screen.empty()) backend_->ClearScreen(settings.fog.color);
+    for (const CameraPass& p : passes)
+        backend_->DrawPass(p);
     backend_->DrawUi(ui_);
     backend_->EndFrame();
+    lastBackendSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - handOver).count();
+    return true;
 }
 
 bool Rendering::ReadPixels(Texture2D& dest, Rect source, int destX, int destY) {

@@ -26,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderGrid.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 
@@ -68,9 +69,21 @@ class Rendering {
     /// frames between two pictures: a picture is taken with Draw first when its frame was
     /// skipped.
     void SetDrawEvery(int n);
+    /// From now on RenderFrame leaves out the drawing of a frame that would show exactly what
+    /// the last drawn one showed (same passes, items, matrices and UI): nothing is handed to
+    /// the backend and drewLastFrame() is false, so the window keeps the picture it shows. A
+    /// camera pass into a render texture that would draw what it drew there last is left out
+    /// too (the texture keeps its picture). Off by default.
+    void SetSkipUnchangedFrames(bool skip);
     /// Whether the last RenderFrame drew (true before the first).
     bool drewLastFrame() const { return drewLast_; }
-    /// Updates visibility flags and delivers the callbacks (step 1 above) without drawing.
+    /// How long the last RenderFrame took on this thread, in seconds (the backend's calls
+    /// included).
+    double lastFrameSeconds() const { return lastFrameSeconds_; }
+    /// The part of it spent in the backend's calls (the driver's work on this thread).
+    double lastBackendSeconds() const { return lastBackendSeconds_; }
+    /// Updates visibility flags and delivers the callbacks (step 1 above) without drawing. Only
+    /// the renderers in the grid columns a camera's view reaches are looked at.
     void UpdateVisibility();
     /// Draws `camera` once into its target (or the screen), whatever its enabled state.
     void RenderCamera(Camera& camera);
@@ -103,11 +116,17 @@ class Rendering {
     TexturePtr TextureById(int id) const;
 
     FontLibrary& fonts() { return fonts_; }
+    /// The live renderers by place (see RenderGrid.h).
+    RenderGrid& grid() { return grid_; }
 
     /// Screen size the UI and screen cameras use, pixels (from the Application service).
     Vector2 screenSize() const;
 
   private:
+    // Builds the frame and hands it to the backend; with `onlyIfChanged`, not when it is the
+    // frame drawn last. Whether it was handed over.
+    bool DrawFrame(bool onlyIfChanged);
+
     struct Seen {
         Ref<Renderer> renderer;
         bool visible;
@@ -118,9 +137,18 @@ class Rendering {
     int drawEvery_ = 1;
     long long frame_ = 0;
     bool drewLast_ = true;
+    double lastFrameSeconds_ = 0, lastBackendSeconds_ = 0;
+    bool skipUnchanged_ = false;
+    bool haveDrawn_ = false;
+    std::uint64_t drawnHash_ = 0;
+    // What was last drawn into each render texture (while skipping unchanged frames).
+    std::unordered_map<const RenderTexture*, std::uint64_t> targetHashes_;
     std::unique_ptr<RenderBackend> backend_;
     RenderTexturePtr active_;
     std::vector<Ref<Renderer>> visible_;
+    RenderGrid grid_;
+    long long visibilityFrame_ = 0;
+    std::vector<Renderer*> candidates_;
     std::unordered_map<const Texture2D*, std::uint64_t> revisions_;
     std::uint64_t nextRevision_ = 1;
     std::unordered_map<std::string, SpritePtr> sprites_;

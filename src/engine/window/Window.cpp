@@ -419,8 +419,14 @@ void Window::BrowserStep() {
 int Window::Run() {
     Impl& m = *impl_;
     if (!m.window) return 1;
+    // A window a person plays shows a new picture only when it differs from the last one (a
+    // paused game behind a still window draws nothing); counted and scripted runs draw every
+    // frame.
+    const bool personPlayed = m.options.frames <= 0 && !m.options.driver;
+    m.world.Service<Rendering>().SetSkipUnchangedFrames(personPlayed);
 #ifdef __EMSCRIPTEN__
-    // The browser owns the loop and must get control back after every frame.
+    // The browser owns the loop and must get control back after every frame. A rate of 0 runs
+    // it on the page's requestAnimationFrame, at the display's rate.
     emscripten_set_main_loop_arg(BrowserFrame, this, 0, 0);
     return 0;
 #endif

@@ -67,7 +67,9 @@ struct WindowOptions {
     double fixedFrameSeconds = 0;
     /// A window played by a person (no `frames`, no driver) shows at most this many frames a
     /// second and sleeps off the rest of each frame's share (0: as many as the screen takes,
-    /// which without vsync is as many as the machine can draw).
+    /// which without vsync is as many as the machine can draw). Such a window also leaves out
+    /// frames that would show the picture it shows already (Rendering::SetSkipUnchangedFrames).
+    /// The browser build ignores it: the page paces the frames.
     double maxFramesPerSecond = 60;
     /// Plays the window (not owned; must outlive Run). With a driver, `frames` still caps the run.
     WindowDriver* driver = nullptr;
