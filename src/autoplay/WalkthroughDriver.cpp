@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
@@ -91,6 +92,7 @@ std::string WalkthroughDriver::OutputPath(const std::string& name) const {
 
 std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
     ++frame_;
+    if (std::exchange(reconnectPad_, false)) window.ConnectPad();
     // The ad SDK runs on the frame clock (see the header): its callbacks come at set frames.
     auto& ads = world_->Service<Engine::AdSdk>();
     if (ads.config().steppedClock) ads.Advance(frameSeconds);
@@ -134,6 +136,8 @@ void WalkthroughDriver::Restarted(Engine::World& world) {
     restartRequested_ = false;
     autoPlayer_.Reset();
     steerKey_ = -1;
+    // The pad stays plugged in: the new window finds it again.
+    reconnectPad_ = padConnected_;
 }
 
 int WalkthroughDriver::ReportUnfinished() {
@@ -178,13 +182,36 @@ WalkthroughDriver::Outcome WalkthroughDriver::Tick(Engine::Window& window, const
         }
         case Step::Kind::Hold:
             if (elapsedFrames == 0) {
-                for (Engine::Key k : step.keys)
-                    window.PushKey(k, true);
+                PushControls(window, step, true);
                 return Outcome::Wait;
             }
             if (elapsedReal < step.seconds - 1e-6) return Outcome::Wait;
-            for (Engine::Key k : step.keys)
-                window.PushKey(k, false);
+            PushControls(window, step, false);
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::Press:
+            if (step.pads.empty()) return Act(window, step);
+            // A pad reports its state once a frame: a press and release in one frame would be
+            // no press at all.
+            if (elapsedFrames == 0) {
+                PushControls(window, step, true);
+                return Outcome::Wait;
+            }
+            PushControls(window, step, false);
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::ConnectPad:
+            if (!window.ConnectPad()) {
+                failure_ = padConnected_ ? "a pad is plugged in already"
+                                         : "the gamepad could not be plugged in (see the log)";
+                return Outcome::Failed;
+            }
+            padConnected_ = true;
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::DisconnectPad:
+            if (!window.DisconnectPad()) {
+                failure_ = "no pad is plugged in";
+                return Outcome::Failed;
+            }
+            padConnected_ = false;
             return Outcome::DoneAfterEvents;
         case Step::Kind::Drag: {
             const Engine::Vector2 size = window.size();
@@ -220,17 +247,22 @@ WalkthroughDriver::Outcome WalkthroughDriver::Tick(Engine::Window& window, const
 WalkthroughDriver::Outcome WalkthroughDriver::HoldUntil(Engine::Window& window, const Step& step) {
     const int elapsedFrames = frame_ - startFrame_;
     if (elapsedFrames == 0) {
-        for (Engine::Key k : step.keys)
-            window.PushKey(k, true);
+        PushControls(window, step, true);
         return Outcome::Wait;
     }
     const Check c = Evaluate(step.condition);
     if (!c.holds && elapsedFrames * frameSeconds < step.seconds) return Outcome::Wait;
-    for (Engine::Key k : step.keys)
-        window.PushKey(k, false);
+    PushControls(window, step, false);
     if (c.holds) return Outcome::DoneAfterEvents;
     failure_ = "still not so after " + FormatNumber(step.seconds) + " s: " + c.seen;
     return Outcome::Failed;
+}
+
+void WalkthroughDriver::PushControls(Engine::Window& window, const Step& step, bool down) {
+    for (Engine::Key k : step.keys)
+        window.PushKey(k, down);
+    for (Engine::PadControl c : step.pads)
+        window.PushPad(c, down);
 }
 
 void WalkthroughDriver::ReleaseSteering(Engine::Window& window, const Step& step) {

@@ -99,6 +99,8 @@ class WalkthroughDriver : public Engine::WindowDriver {
     Outcome Steer(Engine::Window& window, const Step& step);
     // Lets go of the keys of `step` and of the steering key held for it.
     void ReleaseSteering(Engine::Window& window, const Step& step);
+    // Presses (or lets go) every key and pad control of `step`.
+    void PushControls(Engine::Window& window, const Step& step, bool down);
     void StopAutoplay();
 
     Engine::World* world_;
@@ -109,6 +111,9 @@ class WalkthroughDriver : public Engine::WindowDriver {
     std::size_t index_ = 0;
     bool ended_ = false;
     bool restartRequested_ = false;
+    // `connect pad` was played (and no `disconnect pad` since); after a restart the pad is
+    // plugged into the new window at its first frame.
+    bool padConnected_ = false, reconnectPad_ = false;
     int frame_ = 0;
     // The current step's progress.
     bool started_ = false;

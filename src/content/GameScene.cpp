@@ -9,6 +9,7 @@
 #include "ads/AppodealAd.h"
 #include "ads/RewardedVideoScreen.h"
 #include "ads/StatRewardController.h"
+#include "content/ControlsScreen.h"
 #include "content/AltCharacter.h"
 #include "content/ContentError.h"
 #include "content/CustomizationScreen.h"
@@ -214,6 +215,7 @@ void BuildGame(World& world, const SceneContent& content) {
     if (rewards.offer) adController.rewardOffer = &rewards.offer->gameObject();
 
     BuildBackKey(b, canvas, pauseButton);
+    BuildPadControls(b, canvas, &pauseButton, false);
     BuildGameFitting(b, canvas, hudPanel.transform());
     b.Activate();
 
@@ -265,6 +267,8 @@ void BuildGame(World& world, const SceneContent& content) {
     tutorialRefs.eatButton = wildlife.eatButton.get();
     tutorialRefs.pickUpButton = wildlife.pickUpButton.get();
     BuildTutorialScreens(world, tutorialRefs);
+    BuildShortcuts(world, {wildlife.eatButton.get(), wildlife.pickUpButton.get(),
+                           map.openButton.get()}, player.player.get());
     AddMapIcons(world, map, info, player);
     if (player.object) rig.target = &player.object->transform();
     if (content.props) BuildProps(world, *content.props, info);

@@ -69,7 +69,9 @@ bool BackKey::Back() {
 }
 
 void BackKey::Update() {
-    bool pressed = world().Service<Engine::Input>().GetKeyDown(Engine::Key::Escape);
+    // The pause button's keys (Escape, Start and a key of the player's choice) and the pad's B.
+    auto& input = world().Service<Engine::Input>();
+    bool pressed = input.GetButtonDown("Pause") || input.GetPadButtonDown(Engine::PadButton::B);
     if (seenRequests_ != requests_) {
         seenRequests_ = requests_;
         pressed = true;

@@ -1,5 +1,6 @@
 #pragma once
-// The back key: Escape in the window, the back gesture in the browser. It closes the window on
+// The back key: Escape (and the other keys of the "Pause" button, Start among them) or the pad's
+// B in the window, the back gesture in the browser. It closes the window on
 // top of the canvas with that window's own way back (so the window's controller does what its
 // close button does: resumes play, goes back in the navigation history, ...); with no window
 // open it presses the pause button while the game runs.

@@ -1,0 +1,127 @@
+#include "content/ControlsScreen.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LocalizedText.h"
+#include "engine/ui/UIFocus.h"
+#include "menu/BackKey.h"
+#include "menu/ButtonShortcut.h"
+#include "menu/PadControls.h"
+#include "play/PadRumble.h"
+#include "settings/AccessSettings.h"
+#include "settings/ControlsList.h"
+#include "settings/KeyBindings.h"
+
+namespace Quillomb::Content {
+
+namespace {
+
+using Menu::Settings::AccessSettings;
+using Menu::Settings::KeyBindings;
+
+// A solid panel over the settings with its title and close button.
+GameObject& SubPanel(SceneBuilder& b, Transform& settingsPanel, const char* name,
+                     const char* titleKey) {
+    GameObject& panel = b.Panel(settingsPanel, name, false);
+    panel.GetComponent<Engine::Image>()->color = Engine::Color(0.1f, 0.13f, 0.11f, 1);
+    b.KeyLabel(panel.transform(), "Title", titleKey, kTop, {0, -70}, {900, 70}, 40);
+    b.Button(panel.transform(), "CloseButton", "Close", kCenter, {0, -290}, {300, 60});
+    return panel;
+}
+
+// A caption and a button showing the value, at `at`.
+std::pair<Engine::Button*, Engine::Text*> ValueRow(SceneBuilder& b, Transform& panel,
+                                                   const std::string& name,
+                                                   const std::string& captionKey, Vector2 at) {
+    GameObject& row = b.Ui(panel, name, kCenter, at, {560, 56});
+    auto& caption =
+        b.KeyLabel(row.transform(), "Caption", captionKey, kCenter, {-130, 0}, {290, 52}, 26);
+    caption.alignment = Engine::TextAnchor::MiddleRight;
+    caption.raycastTarget = false;
+    auto& button = b.Button(row.transform(), "KeyButton", "", kCenter, {150, 0}, {240, 52});
+    Engine::Text* value = button.gameObject().transform().children().front()->gameObject()
+                              .GetComponent<Engine::Text>();
+    if (auto* localized = value->gameObject().GetComponent<Engine::LocalizedText>())
+        localized->SetEnabled(false);
+    value->fontSize = 26;
+    return {&button, value};
+}
+
+}  // namespace
+
+void BuildControlsScreens(SceneBuilder& b, Transform& settingsPanel, float y) {
+    auto& openControls =
+        b.Button(settingsPanel, "ControlsButton", "Controls", kCenter, {-170, y}, {300, 56});
+    auto& openAccess =
+        b.Button(settingsPanel, "AccessButton", "Access", kCenter, {170, y}, {300, 56});
+
+    GameObject& controls = SubPanel(b, settingsPanel, "ControlsPanel", "Controls");
+    auto& list = controls.AddComponent<Menu::Settings::ControlsList>();
+    for (std::size_t i = 0; i < KeyBindings::kCount; ++i) {
+        const auto& info = KeyBindings::InfoOf(static_cast<KeyBindings::Action>(i));
+        // Two columns: six rows on the left, five and Reset on the right.
+        const float x = i < 6 ? -300.0f : 300.0f;
+        const float rowY = 190.0f - 66.0f * static_cast<float>(i % 6);
+        auto [button, key] = ValueRow(b, controls.transform(), std::string("Row_") + std::string(info.id),
+                                      std::string(info.label), {x, rowY});
+        list.rows[i] = {button, key};
+    }
+    list.resetButton =
+        &b.Button(controls.transform(), "ResetButton", "Reset", kCenter, {450, 190 - 66 * 5}, {240, 52});
+
+    GameObject& access = SubPanel(b, settingsPanel, "AccessPanel", "Access");
+    auto& rows = access.AddComponent<Menu::Settings::AccessRows>();
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+        const auto s = static_cast<AccessSettings::Setting>(i);
+        auto [button, value] = ValueRow(b, access.transform(), std::string(AccessSettings::Key(s)) + "Row",
+                                        std::string(AccessSettings::Caption(s)),
+                                        {0, 150.0f - 80.0f * static_cast<float>(i)});
+        rows.rows[i] = {button, value};
+    }
+
+    GameObject* controlsPanel = &controls;
+    GameObject* accessPanel = &access;
+    openControls.onClick.AddListener([controlsPanel] { controlsPanel->SetActive(true); });
+    openAccess.onClick.AddListener([accessPanel] { accessPanel->SetActive(true); });
+    for (GameObject* panel : {controlsPanel, accessPanel}) {
+        Transform* close = panel->transform().Find("CloseButton");
+        if (!close) continue;
+        close->gameObject().GetComponent<Engine::Button>()->onClick.AddListener(
+            [panel] { panel->SetActive(false); });
+    }
+}
+
+void BuildPadControls(SceneBuilder& b, Transform& canvas, Engine::Button* pauseButton, bool menu) {
+    // Over every window, not taking the pointer.
+    GameObject& root = b.Waiting("PadControls");
+    root.AddComponent<Engine::RectTransform>();
+    auto& notices = root.AddComponent<Engine::Canvas>();
+    notices.sortingOrder = 500;
+    notices.referenceResolution = {1280, 720};
+    notices.matchWidthOrHeight = 0.5f;
+    auto& label = b.Label(root.transform(), "PadNotice", "", kTop, {0, -150}, {900, 50}, 30);
+    label.raycastTarget = false;
+    auto& pad = root.AddComponent<Menu::PadControls>();
+    pad.notice = &label;
+    pad.pauseButton = pauseButton;
+    pad.navigateWhileRunning = menu;
+    if (menu) {
+        // The menu's own back key: it closes the settings and their panels.
+        auto& key = b.Waiting("BackKey").AddComponent<Menu::BackKey>();
+        key.canvas = &canvas;
+    }
+}
+
+void BuildShortcuts(World& world, std::array<Engine::Button*, 3> buttons, Game::Player* player) {
+    GameObject& go = world.CreateObject("Shortcuts");
+    const char* names[] = {KeyBindings::kEatButton, KeyBindings::kTakeButton,
+                           KeyBindings::kMapButton};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i]) continue;
+        auto& shortcut = go.AddComponent<Menu::ButtonShortcut>();
+        shortcut.button = buttons[i];
+        shortcut.inputButton = names[i];
+    }
+    go.AddComponent<Game::PadRumble>().player = player;
+}
+
+}  // namespace Quillomb::Content
