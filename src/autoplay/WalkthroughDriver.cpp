@@ -265,10 +265,21 @@ void WalkthroughDriver::PushControls(Engine::Window& window, const Step& step, b
         window.PushPad(c, down);
 }
 
+// Steering controls: a key, or kPadControl + a pad control.
+constexpr int kPadControl = 1000;
+
+void WalkthroughDriver::PushSteering(Engine::Window& window, int control, bool down) {
+    if (control >= kPadControl)
+        window.PushPad(static_cast<Engine::PadControl>(control - kPadControl), down);
+    else if (control >= 0)
+        window.PushKey(static_cast<Engine::Key>(control), down);
+}
+
 void WalkthroughDriver::ReleaseSteering(Engine::Window& window, const Step& step) {
-    for (Engine::Key k : step.keys)
-        window.PushKey(k, false);
-    if (steerKey_ >= 0) window.PushKey(static_cast<Engine::Key>(steerKey_), false);
+    PushControls(window, step, false);
+    PushSteering(window, steerKey_, false);
+    if (steerAttackDown_) PushSteering(window, kPadControl + static_cast<int>(Engine::PadControl::X), false);
+    steerAttackDown_ = false;
     steerKey_ = -1;
 }
 
@@ -280,8 +291,16 @@ WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, cons
     if (elapsedFrames == 0) {
         steerKey_ = -1;
         steerLookFrame_ = frame_ - 1000000;
-        for (Engine::Key k : step.keys)
-            window.PushKey(k, true);
+        steerAttackDown_ = false;
+        PushControls(window, step, true);
+    }
+    // With the pad: the stick steers, X bites (down one frame, up the next).
+    const bool pad = !step.pads.empty();
+    const int attackControl =
+        pad ? kPadControl + static_cast<int>(Engine::PadControl::X) : static_cast<int>(Engine::Key::J);
+    if (steerAttackDown_) {
+        PushSteering(window, attackControl, false);
+        steerAttackDown_ = false;
     }
     const Check c = Evaluate(step.condition);
     if (c.holds) {
@@ -296,18 +315,22 @@ WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, cons
     // A small correction is a short press: the turning key goes up once the animal has turned
     // about as far as it had to (a player soon knows how fast it turns).
     if (steerKey_ >= 0 && frame_ >= steerReleaseFrame_) {
-        window.PushKey(static_cast<Engine::Key>(steerKey_), false);
+        PushSteering(window, steerKey_, false);
         steerKey_ = -1;
     }
     if ((frame_ - steerLookFrame_) * frameSeconds + 1e-9 < kLookSeconds) return Outcome::Wait;
     steerLookFrame_ = frame_;
     const std::optional<Sighting> seen = Nearest(*world_, step.text);
     int want = -1;
-    if (seen && seen->bearing > kAhead) want = static_cast<int>(Engine::Key::D);
-    if (seen && seen->bearing < -kAhead) want = static_cast<int>(Engine::Key::A);
+    const int right = pad ? kPadControl + static_cast<int>(Engine::PadControl::LeftStickRight)
+                          : static_cast<int>(Engine::Key::D);
+    const int left = pad ? kPadControl + static_cast<int>(Engine::PadControl::LeftStickLeft)
+                         : static_cast<int>(Engine::Key::A);
+    if (seen && seen->bearing > kAhead) want = right;
+    if (seen && seen->bearing < -kAhead) want = left;
     if (want != steerKey_) {
-        if (steerKey_ >= 0) window.PushKey(static_cast<Engine::Key>(steerKey_), false);
-        if (want >= 0) window.PushKey(static_cast<Engine::Key>(want), true);
+        PushSteering(window, steerKey_, false);
+        PushSteering(window, want, true);
         steerKey_ = want;
     }
     if (want >= 0)
@@ -317,8 +340,11 @@ WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, cons
     if (step.attack && seen && seen->distance < kReach && std::abs(seen->bearing) < kReachAngle &&
         (frame_ - steerAttackFrame_) * frameSeconds + 1e-9 >= kAttackSeconds) {
         steerAttackFrame_ = frame_;
-        window.PushKey(Engine::Key::J, true);
-        window.PushKey(Engine::Key::J, false);
+        PushSteering(window, attackControl, true);
+        if (pad)
+            steerAttackDown_ = true;
+        else
+            PushSteering(window, attackControl, false);
     }
     return Outcome::Wait;
 }

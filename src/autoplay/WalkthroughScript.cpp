@@ -340,7 +340,7 @@ std::vector<Engine::Key> ParseKeys(LineParser& p, std::vector<Engine::PadControl
                                                   "pad.rt pad.up pad.down pad.left pad.right "
                                                   "pad.lstick.up|down|left|right "
                                                   "pad.rstick.up|down|left|right")
-                                    : std::string("; pads do not steer")) +
+                                    : std::string()) +
                               ")"};
         }
         if (plus == std::string::npos) break;
@@ -494,7 +494,7 @@ Step ParseStep(LineParser& p) {
         }
     } else if (verb == "steer") {
         s.kind = Step::Kind::Steer;
-        s.keys = ParseKeys(p);
+        s.keys = ParseKeys(p, &s.pads);
         p.ExpectWord("toward");
         const int kindColumn = p.Column();
         s.text = p.Word("what to steer toward (hare, fox, wolf, boar, goat, tree, carcass)");

@@ -29,7 +29,10 @@
 //                                      next look; with attack it also presses j (at most every
 //                                      0.35 s) while that thing is within 2 m and 30 degrees
 //                                      ahead. Lets every key go once CONDITION holds; fails
-//                                      after N real seconds (60)
+//                                      after N real seconds (60). With a pad's control among
+//                                      KEYS (pad.lstick.up, pad.lstick.up+pad.rt) it turns with
+//                                      the left stick (pad.lstick.right, .left) and bites with
+//                                      pad.x instead
 //   press KEY[+KEY...]                 presses and releases the keys (with a pad's control
 //                                      among them: down in one frame, up in the next)
 //   connect pad                        plugs in a gamepad (an SDL virtual game controller: its

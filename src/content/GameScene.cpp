@@ -33,6 +33,7 @@
 #include "content/TutorialScreens.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -99,6 +100,7 @@ void BuildGame(World& world, const SceneContent& content) {
             48);
     auto& continueButton =
         b.Button(pauseScreen.transform(), "ContinueButton", "Continue", kCenter, {0, 80});
+    continueButton.gameObject().AddComponent<Engine::UIFocusStart>();
     auto& continueButton2 = b.Button(pauseScreen.transform(), "ContinueButton2", "Close", kTopRight,
                                      {-90, -50}, {140, 60});
     auto& settingsButton =

@@ -96,7 +96,8 @@ void UIFocus::SetFocus(Selectable* s) {
 }
 
 bool UIFocus::visible() const {
-    return enabled && focused_ && world_.Service<Input>().device() == InputDevice::Pad;
+    const Input& input = world_.Service<Input>();
+    return enabled && focused_ && input.device() == InputDevice::Pad && input.padConnected();
 }
 
 bool UIFocus::FocusRect(Rect& out) const {

@@ -51,7 +51,8 @@ class UIFocus {
     Selectable* focused() const { return focused_.get(); }
     /// Gives `s` the focus (null clears it).
     void SetFocus(Selectable* s);
-    /// True when the focus frame is drawn: enabled, the pad in use and a control focused.
+    /// True when the focus frame is drawn: enabled, the pad in use (and still connected) and a
+    /// control focused.
     bool visible() const;
     /// Moves the focus as one press of a direction does (dx, dy: -1, 0 or 1; y up).
     void Move(int dx, int dy);
