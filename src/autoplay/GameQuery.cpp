@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Renderer.h"
+#include "engine/ui/TextScale.h"
+#include "hud/KindMark.h"
+#include "hud/ThreatMarker.h"
 #include "character/Character.h"
 #include "content/Props.h"
 #include "engine/audio/Audio.h"
@@ -124,6 +128,22 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
     if (name == "quality") return world.Service<Engine::QualitySettings>().GetQualityLevel();
     if (name == "volume") return world.Service<Engine::Audio>().masterVolume();
     if (name == "paused") return world.time().timeScale() == 0 ? 1 : 0;
+    if (name == "textscale") return Engine::TextScale::Of(world);
+    if (name == "marks" || name == "safemarks") {
+        // The animals' marks drawn now, and those of them in the red-green safe palette.
+        int shown = 0, safe = 0;
+        for (Game::ThreatMarker* m : world.FindObjectsOfType<Game::ThreatMarker>())
+            if (Engine::MeshRenderer* r = m->shape.get(); r && r->isActiveAndEnabled()) {
+                ++shown;
+                if (r->mesh && (r->mesh == m->safeCalmMesh || r->mesh == m->safeWindUpMesh)) ++safe;
+            }
+        for (Game::KindMark* m : world.FindObjectsOfType<Game::KindMark>())
+            if (Engine::MeshRenderer* r = m->shape.get(); r && r->isActiveAndEnabled()) {
+                ++shown;
+                if (r->mesh && r->mesh == m->safeMesh) ++safe;
+            }
+        return name == "marks" ? shown : safe;
+    }
     if (name == "kills") return tally.kills;
     if (name == "deaths") return tally.deaths;
     Data::GameData* data = Data::GameData::Instance();

@@ -625,7 +625,7 @@ const std::vector<std::string>& QueryNames() {
         "wolfdistance",   "wolfbearing",    "wolfhealth",      "boarkills",
         "boardistance",   "boarbearing",    "boarhealth",      "goatkills",
         "goatdistance",   "goatbearing",    "goathealth",      "windup",
-        "hostiledistance"};
+        "hostiledistance", "textscale",     "marks",           "safemarks"};
     return names;
 }
 

@@ -1,10 +1,13 @@
 #include "content/ControlsScreen.h"
 
+#include <vector>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UIFocus.h"
 #include "menu/BackKey.h"
 #include "menu/ButtonShortcut.h"
+#include "menu/MenuFitter.h"
 #include "menu/PadControls.h"
 #include "play/PadRumble.h"
 #include "settings/AccessSettings.h"
@@ -46,6 +49,31 @@ std::pair<Engine::Button*, Engine::Text*> ValueRow(SceneBuilder& b, Transform& p
     return {&button, value};
 }
 
+// Places the controls list's rows by the screen's orientation: two columns on a wide screen,
+// one on an upright one.
+class ColumnsByOrientation : public Engine::Behaviour {
+  public:
+    struct Item {
+        Engine::Ref<Engine::RectTransform> rect;
+        Vector2 landscape, portrait;
+    };
+    std::vector<Item> items;
+
+  protected:
+    void Update() override {
+        const bool wide = Menu::MenuFitter::IsInLandscape(world());
+        if (placed_ && wide == wide_) return;
+        placed_ = true;
+        wide_ = wide;
+        for (const Item& item : items)
+            if (Engine::RectTransform* r = item.rect.get())
+                r->anchoredPosition = wide ? item.landscape : item.portrait;
+    }
+
+  private:
+    bool placed_ = false, wide_ = true;
+};
+
 }  // namespace
 
 void BuildControlsScreens(SceneBuilder& b, Transform& settingsPanel, float y) {
@@ -56,17 +84,32 @@ void BuildControlsScreens(SceneBuilder& b, Transform& settingsPanel, float y) {
 
     GameObject& controls = SubPanel(b, settingsPanel, "ControlsPanel", "Controls");
     auto& list = controls.AddComponent<Menu::Settings::ControlsList>();
+    auto& columns = controls.AddComponent<ColumnsByOrientation>();
+    // Wide: six rows on the left, five and Reset on the right. Upright: one column.
+    const auto landscape = [](std::size_t i) {
+        return Vector2{i < 6 ? -300.0f : 300.0f, 190.0f - 66.0f * static_cast<float>(i % 6)};
+    };
+    const auto portrait = [](std::size_t i) {
+        return Vector2{0, 400.0f - 62.0f * static_cast<float>(i)};
+    };
     for (std::size_t i = 0; i < KeyBindings::kCount; ++i) {
         const auto& info = KeyBindings::InfoOf(static_cast<KeyBindings::Action>(i));
-        // Two columns: six rows on the left, five and Reset on the right.
-        const float x = i < 6 ? -300.0f : 300.0f;
-        const float rowY = 190.0f - 66.0f * static_cast<float>(i % 6);
-        auto [button, key] = ValueRow(b, controls.transform(), std::string("Row_") + std::string(info.id),
-                                      std::string(info.label), {x, rowY});
+        auto [button, key] =
+            ValueRow(b, controls.transform(), std::string("Row_") + std::string(info.id),
+                     std::string(info.label), landscape(i));
         list.rows[i] = {button, key};
+        columns.items.push_back({button->transform().parent()->gameObject().GetComponent<Engine::RectTransform>(),
+                                 landscape(i), portrait(i)});
     }
+    if (Transform* close = controls.transform().Find("CloseButton"))
+        list.closeButton = close->gameObject().GetComponent<Engine::Button>();
     list.resetButton =
         &b.Button(controls.transform(), "ResetButton", "Reset", kCenter, {450, 190 - 66 * 5}, {240, 52});
+    columns.items.push_back({list.resetButton->gameObject().GetComponent<Engine::RectTransform>(),
+                             {450, 190 - 66 * 5}, {150, 400 - 62 * 11}});
+    if (Transform* close = controls.transform().Find("CloseButton"))
+        columns.items.push_back({close->gameObject().GetComponent<Engine::RectTransform>(),
+                                 {0, -290}, {0, 400 - 62 * 12 - 20}});
 
     GameObject& access = SubPanel(b, settingsPanel, "AccessPanel", "Access");
     auto& rows = access.AddComponent<Menu::Settings::AccessRows>();

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#include "engine/ui/LocalizedText.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
@@ -154,6 +155,8 @@ void BuildBrowserScreens(SceneBuilder& b, Transform& canvas, bool withHelp) {
                                  {420, 32}, key == std::string_view("HelpTitle") ? 26 : 22);
             line.alignment = Engine::TextAnchor::MiddleLeft;
             line.raycastTarget = false;
+            // The keys follow the player's choice and the device in use.
+            Engine::Localize(line, key);
             y -= 33;
         }
         overlay.SetActive(false);

@@ -9,7 +9,8 @@
 // panel); the canvas's later children are drawn over the earlier ones, so they are tried first,
 // and in a window its later children first (a panel opened inside a window closes before the
 // window). A window's way back is its first active, interactable button named in
-// kBackButtonNames. A window without one holds the key (the game-over screen, an ad break): nothing
+// kBackButtonNames; one that is shown but not interactable now holds the key (the window is busy,
+// a list waiting for a key). A window without one holds the key (the game-over screen, an ad break): nothing
 // happens. Overlays (the HUD, touch controls, notices, the help overlay) are passed over.
 
 #include <array>
@@ -36,6 +37,8 @@ class BackKey : public Engine::Behaviour {
     bool Back();
     /// The button Back() would press for the windows now, or null. Transient.
     Engine::Button* WayBack() const;
+    /// As WayBack; `held` tells that a shown back button takes no presses now.
+    Engine::Button* WayBack(bool& held) const;
 
     /// Asks every back key for one press at its next frame (the browser's back gesture).
     static void RequestBack() { ++requests_; }

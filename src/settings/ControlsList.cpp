@@ -21,7 +21,7 @@ void ControlsList::Start() {
         Engine::Ref<ControlsList> self(this);
         reset->onClick.AddListener([self] {
             if (!self) return;
-            self->waiting_ = Action::Count;
+            if (self->waiting_ != Action::Count) self->StopWaiting();
             KeyBindings(self->world()).Reset();
             self->Refresh();
         });
@@ -31,6 +31,8 @@ void ControlsList::Start() {
 
 void ControlsList::OnEnable() {
     waiting_ = Action::Count;
+    if (Engine::Button* close = closeButton.get()) close->interactable = true;
+    closeFrom_ = -1;
     if (!subscribed_) {
         subscribed_ = true;
         language_ = world().Service<Engine::TextService>().LanguageChanged.Add([this] { Refresh(); });
@@ -47,6 +49,8 @@ void ControlsList::OnDisable() {
 
 void ControlsList::Wait(Action action) {
     waiting_ = action;
+    if (Engine::Button* close = closeButton.get()) close->interactable = false;
+    closeFrom_ = -1;
     // The click that chose the row may be a key press of this frame (the pad's A, Enter):
     // keys count from the next frame.
     waitingSince_ = world().time().frameCount();
@@ -65,21 +69,33 @@ void ControlsList::Refresh() {
     }
 }
 
+void ControlsList::StopWaiting() {
+    waiting_ = Action::Count;
+    // The back key of this frame must not close the list: the close button comes back next frame.
+    closeFrom_ = world().time().frameCount();
+    Refresh();
+}
+
 void ControlsList::Update() {
+    if (closeFrom_ >= 0 && world().time().frameCount() > closeFrom_) {
+        closeFrom_ = -1;
+        if (Engine::Button* close = closeButton.get()) close->interactable = true;
+    }
     if (waiting_ == Action::Count || world().time().frameCount() <= waitingSince_) return;
     auto& input = world().Service<Engine::Input>();
+    if (input.GetPadButtonDown(Engine::PadButton::B)) {
+        StopWaiting();
+        return;
+    }
     for (int k = 0; k < static_cast<int>(Engine::Key::Count); ++k) {
         const auto key = static_cast<Engine::Key>(k);
         if (!input.GetKeyDown(key)) continue;
         // The left button is how the rows are pressed: it chooses, it is not chosen.
         if (key == Engine::Key::Mouse0) continue;
         const Action action = waiting_;
-        waiting_ = Action::Count;
-        if (key == Engine::Key::Escape && action != Action::Pause) {
-            Refresh();
-            return;
-        }
-        KeyBindings(world()).Rebind(action, key);
+        StopWaiting();
+        if (key != Engine::Key::Escape || action == Action::Pause)
+            KeyBindings(world()).Rebind(action, key);
         Refresh();
         return;
     }

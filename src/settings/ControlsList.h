@@ -1,7 +1,8 @@
 #pragma once
 // The controls list of the settings: one row per action with its key. Pressing a row's key
 // button waits for a key ("PressAKey" on the button): the next key pressed becomes the action's
-// key (swapped with an action that had it), Escape gives up waiting, except on the pause row.
+// key (swapped with an action that had it), Escape or the pad's B gives up waiting (Escape is
+// taken on the pause row).
 // "Reset" brings every default back. Every change is stored at once (KeyBindings).
 
 #include <array>
@@ -22,6 +23,9 @@ class ControlsList : public Engine::Behaviour {
     /// The rows in KeyBindings::Action order.
     std::array<Row, KeyBindings::kCount> rows;
     Engine::Ref<Engine::Button> resetButton;
+    /// The list's close button: it takes no presses while a key is awaited, so that the back
+    /// key (Escape, the pad's B) gives up waiting instead of closing the list.
+    Engine::Ref<Engine::Button> closeButton;
 
     /// The action waiting for its key, or Action::Count.
     KeyBindings::Action waiting() const { return waiting_; }
@@ -36,9 +40,12 @@ class ControlsList : public Engine::Behaviour {
 
   private:
     void Wait(KeyBindings::Action action);
+    void StopWaiting();
 
     KeyBindings::Action waiting_ = KeyBindings::Action::Count;
     int waitingSince_ = -1;
+    // The frame after which the close button takes presses again.
+    int closeFrom_ = -1;
     Engine::EventToken language_{};
     bool subscribed_ = false;
 };
