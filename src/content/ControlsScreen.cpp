@@ -5,7 +5,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UIFocus.h"
-#include "menu/BackKey.h"
 #include "menu/ButtonShortcut.h"
 #include "menu/MenuFitter.h"
 #include "menu/PadControls.h"
@@ -133,7 +132,7 @@ void BuildControlsScreens(SceneBuilder& b, Transform& settingsPanel, float y) {
     }
 }
 
-void BuildPadControls(SceneBuilder& b, Transform& canvas, Engine::Button* pauseButton, bool menu) {
+void BuildPadControls(SceneBuilder& b, Engine::Button* pauseButton, bool menu) {
     // Over every window, not taking the pointer.
     GameObject& root = b.Waiting("PadControls");
     root.AddComponent<Engine::RectTransform>();
@@ -147,11 +146,6 @@ void BuildPadControls(SceneBuilder& b, Transform& canvas, Engine::Button* pauseB
     pad.notice = &label;
     pad.pauseButton = pauseButton;
     pad.navigateWhileRunning = menu;
-    if (menu) {
-        // The menu's own back key: it closes the settings and their panels.
-        auto& key = b.Waiting("BackKey").AddComponent<Menu::BackKey>();
-        key.canvas = &canvas;
-    }
 }
 
 void BuildShortcuts(World& world, std::array<Engine::Button*, 3> buttons, Game::Player* player) {

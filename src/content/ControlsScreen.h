@@ -18,9 +18,9 @@ namespace Quillomb::Content {
 /// The two buttons at height `y` of `settingsPanel`, and the panels they open.
 void BuildControlsScreens(SceneBuilder& b, Transform& settingsPanel, float y);
 
-/// The gamepad's notices, focus and back key over `canvas`; `pauseButton` (may be null) is
-/// pressed when the pad in use goes away during play. `menu`: a scene without play.
-void BuildPadControls(SceneBuilder& b, Transform& canvas, Engine::Button* pauseButton, bool menu);
+/// The gamepad's notices and focus (the scene's back key takes B and Start); `pauseButton` (may
+/// be null) is pressed when the pad in use goes away during play. `menu`: a scene without play.
+void BuildPadControls(SceneBuilder& b, Engine::Button* pauseButton, bool menu);
 
 /// The keys of the play's on-screen buttons (eat, take, map: in this order, any may be null)
 /// and the pad's rumble on `player`'s bites and on kills.

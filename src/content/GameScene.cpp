@@ -217,7 +217,7 @@ void BuildGame(World& world, const SceneContent& content) {
     if (rewards.offer) adController.rewardOffer = &rewards.offer->gameObject();
 
     BuildBackKey(b, canvas, pauseButton);
-    BuildPadControls(b, canvas, &pauseButton, false);
+    BuildPadControls(b, &pauseButton, false);
     BuildGameFitting(b, canvas, hudPanel.transform());
     b.Activate();
 

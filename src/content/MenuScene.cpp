@@ -42,7 +42,7 @@ void BuildMenu(World& world, const SceneContent& content) {
     menu.quitButton = &quit;
     BuildMenuNavigation(b, canvas, mainMenu, settingsPanel, openSettings, closeSettings);
     BuildBrowserScreens(b, canvas, false);
-    BuildPadControls(b, canvas, nullptr, true);
+    BuildPadControls(b, nullptr, true);
     play.gameObject().AddComponent<Engine::UIFocusStart>();
     FitWindowsInsideScreen(canvas);
     b.Activate();

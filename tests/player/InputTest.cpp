@@ -2,6 +2,7 @@
 
 #include "Fixture.h"
 #include "engine/input/OnScreenJoystick.h"
+#include "engine/storage/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "player/IControlable.h"
@@ -102,6 +103,37 @@ TEST(SprintAndSteering, SprintStopsAtTwoEnergyAndWaitsForTheRefill) {
     scene.Frames(1);
     EXPECT_TRUE(p.speedUpActivated);
     EXPECT_EQ(scene.animal().gait(), Engine::AnimalGaitKind::Run);
+}
+
+TEST(SprintAndSteering, ToggleToSprintRunsFromOnePressToTheNextOrUntilTheEnergyIsGone) {
+    PlayerScene scene;
+    scene.world.Service<Engine::Settings>().SetString("sprintMode", "Toggle");
+    scene.Frames(1);
+    auto& p = scene.player();
+    scene.keys().SetAxis("Vertical", 1);
+    scene.keys().TapButton("Shift");
+    scene.Frames(3);
+    EXPECT_TRUE(p.speedUpActivated) << "runs with the key let go";
+    scene.Seconds(0.5);
+    EXPECT_TRUE(p.speedUpActivated);
+    scene.keys().TapButton("Shift");
+    scene.Frames(3);
+    EXPECT_FALSE(p.speedUpActivated) << "the next press stops";
+    // Running out of energy ends the toggle: a refill does not start running again.
+    scene.keys().TapButton("Shift");
+    scene.Frames(2);
+    ASSERT_TRUE(p.speedUpActivated);
+    p.SetEnergy(2.0f);
+    scene.Frames(2);
+    EXPECT_FALSE(p.speedUpActivated);
+    p.SetEnergy(p.MaxEnergy());
+    scene.Frames(2);
+    EXPECT_FALSE(p.speedUpActivated);
+    // Hold mode again: a tap is one frame of running at most.
+    scene.world.Service<Engine::Settings>().SetString("sprintMode", "Hold");
+    scene.keys().TapButton("Shift");
+    scene.Frames(3);
+    EXPECT_FALSE(p.speedUpActivated);
 }
 
 TEST(SprintAndSteering, NoMovementWhilePaused) {

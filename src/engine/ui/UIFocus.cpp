@@ -168,7 +168,9 @@ void UIFocus::Update() {
     const Vector2 screen = ScreenSizeOf(world_);
     Vector2 m;
     if (focused_ && !Pressable(world_, *focused_, screen, m)) focused_.Reset();
-    if (!focused_ && input.device() == InputDevice::Pad) {
+    // A focus given now only shows: the press that brought it moves nothing yet.
+    const bool picked = !focused_ && input.device() == InputDevice::Pad;
+    if (picked) {
         const std::vector<Candidate> all = Candidates(world_, screen);
         for (const Candidate& c : all)
             if (c.control->gameObject().GetComponent<UIFocusStart>()) {
@@ -195,15 +197,13 @@ void UIFocus::Update() {
     if (x != heldX_ || y != heldY_) {
         heldX_ = x;
         heldY_ = y;
-        if (x != 0 || y != 0) {
-            Move(x, y);
-            nextRepeat_ = now + kRepeatDelay;
-        }
+        if ((x != 0 || y != 0) && !picked) Move(x, y);
+        nextRepeat_ = now + kRepeatDelay;
     } else if ((x != 0 || y != 0) && now >= nextRepeat_) {
         Move(x, y);
         nextRepeat_ = now + kRepeatInterval;
     }
-    if (input.GetPadButtonDown(PadButton::A)) Press();
+    if (input.GetPadButtonDown(PadButton::A) && !picked) Press();
 }
 
 }  // namespace Engine

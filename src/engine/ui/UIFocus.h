@@ -13,6 +13,7 @@
 //    it). A focus that no longer can take it is dropped.
 //  - While the pad is in use and nothing has the focus, the control with a UIFocusStart
 //    component gets it, else the first in reading order (top to bottom, then left to right).
+//    A press in the frame the focus is given only shows it.
 //  - Up, down, left, right (the d-pad, or the left stick past half way; held, it repeats after
 //    kRepeatDelay real seconds every kRepeatInterval) move the focus to the nearest control
 //    whose middle lies that way, nearer in line counting more than nearer to the side; with none
