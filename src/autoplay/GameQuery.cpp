@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/Renderer.h"
-#include "engine/ui/TextScale.h"
-#include "hud/KindMark.h"
-#include "hud/ThreatMarker.h"
 #include "character/Character.h"
 #include "content/Props.h"
 #include "engine/audio/Audio.h"
@@ -18,10 +14,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ThirdPersonCamera.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/ui/TextScale.h"
 #include "family/ConsortFamily.h"
 #include "family/FamilySpawner.h"
+#include "hud/KindMark.h"
+#include "hud/ThreatMarker.h"
 #include "items/Destructible.h"
 #include "play/GameState.h"
 #include "player/Player.h"

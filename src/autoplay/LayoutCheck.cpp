@@ -14,8 +14,8 @@
 #include "engine/render/TextWrap.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
-#include "engine/ui/TextScale.h"
 #include "engine/ui/Selectables.h"
+#include "engine/ui/TextScale.h"
 #include "engine/ui/UIEventSystem.h"
 
 namespace Quillomb::Autoplay {

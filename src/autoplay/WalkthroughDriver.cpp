@@ -278,7 +278,8 @@ void WalkthroughDriver::PushSteering(Engine::Window& window, int control, bool d
 void WalkthroughDriver::ReleaseSteering(Engine::Window& window, const Step& step) {
     PushControls(window, step, false);
     PushSteering(window, steerKey_, false);
-    if (steerAttackDown_) PushSteering(window, kPadControl + static_cast<int>(Engine::PadControl::X), false);
+    if (steerAttackDown_)
+        PushSteering(window, kPadControl + static_cast<int>(Engine::PadControl::X), false);
     steerAttackDown_ = false;
     steerKey_ = -1;
 }
@@ -296,8 +297,8 @@ WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, cons
     }
     // With the pad: the stick steers, X bites (down one frame, up the next).
     const bool pad = !step.pads.empty();
-    const int attackControl =
-        pad ? kPadControl + static_cast<int>(Engine::PadControl::X) : static_cast<int>(Engine::Key::J);
+    const int attackControl = pad ? kPadControl + static_cast<int>(Engine::PadControl::X)
+                                  : static_cast<int>(Engine::Key::J);
     if (steerAttackDown_) {
         PushSteering(window, attackControl, false);
         steerAttackDown_ = false;

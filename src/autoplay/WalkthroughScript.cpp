@@ -611,21 +611,21 @@ std::optional<std::vector<PathPart>> SplitObjectPath(std::string_view path, std:
 
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
-        "coins",          "food",           "level",           "xp",
-        "skillpoints",    "health",         "maxhealth",       "energy",
-        "maxenergy",      "score",          "kills",           "deaths",
-        "paused",         "distance",       "frame",           "invincible",
-        "infiniteenergy", "family",         "consortdistance", "harekills",
-        "haredistance",   "harebearing",    "foxkills",        "foxdistance",
-        "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
-        "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
-        "camerafaded",    "cameraclear",    "cameraorbit",     "swimming",
-        "knocked",        "propmoved",      "robotmoved",      "quality",
-        "volume",         "harehealth",     "foxhealth",       "wolfkills",
-        "wolfdistance",   "wolfbearing",    "wolfhealth",      "boarkills",
-        "boardistance",   "boarbearing",    "boarhealth",      "goatkills",
-        "goatdistance",   "goatbearing",    "goathealth",      "windup",
-        "hostiledistance", "textscale",     "marks",           "safemarks"};
+        "coins",           "food",           "level",           "xp",
+        "skillpoints",     "health",         "maxhealth",       "energy",
+        "maxenergy",       "score",          "kills",           "deaths",
+        "paused",          "distance",       "frame",           "invincible",
+        "infiniteenergy",  "family",         "consortdistance", "harekills",
+        "haredistance",    "harebearing",    "foxkills",        "foxdistance",
+        "foxbearing",      "treedistance",   "treebearing",     "carcassdistance",
+        "carcassbearing",  "cameradistance", "camerapulled",    "cameracrown",
+        "camerafaded",     "cameraclear",    "cameraorbit",     "swimming",
+        "knocked",         "propmoved",      "robotmoved",      "quality",
+        "volume",          "harehealth",     "foxhealth",       "wolfkills",
+        "wolfdistance",    "wolfbearing",    "wolfhealth",      "boarkills",
+        "boardistance",    "boarbearing",    "boarhealth",      "goatkills",
+        "goatdistance",    "goatbearing",    "goathealth",      "windup",
+        "hostiledistance", "textscale",      "marks",           "safemarks"};
     return names;
 }
 

@@ -40,7 +40,11 @@ std::pair<Engine::Button*, Engine::Text*> ValueRow(SceneBuilder& b, Transform& p
     caption.alignment = Engine::TextAnchor::MiddleRight;
     caption.raycastTarget = false;
     auto& button = b.Button(row.transform(), "KeyButton", "", kCenter, {150, 0}, {240, 52});
-    Engine::Text* value = button.gameObject().transform().children().front()->gameObject()
+    Engine::Text* value = button.gameObject()
+                              .transform()
+                              .children()
+                              .front()
+                              ->gameObject()
                               .GetComponent<Engine::Text>();
     if (auto* localized = value->gameObject().GetComponent<Engine::LocalizedText>())
         localized->SetEnabled(false);
@@ -97,26 +101,29 @@ void BuildControlsScreens(SceneBuilder& b, Transform& settingsPanel, float y) {
             ValueRow(b, controls.transform(), std::string("Row_") + std::string(info.id),
                      std::string(info.label), landscape(i));
         list.rows[i] = {button, key};
-        columns.items.push_back({button->transform().parent()->gameObject().GetComponent<Engine::RectTransform>(),
-                                 landscape(i), portrait(i)});
+        columns.items.push_back(
+            {button->transform().parent()->gameObject().GetComponent<Engine::RectTransform>(),
+             landscape(i), portrait(i)});
     }
     if (Transform* close = controls.transform().Find("CloseButton"))
         list.closeButton = close->gameObject().GetComponent<Engine::Button>();
-    list.resetButton =
-        &b.Button(controls.transform(), "ResetButton", "Reset", kCenter, {450, 190 - 66 * 5}, {240, 52});
+    list.resetButton = &b.Button(controls.transform(), "ResetButton", "Reset", kCenter,
+                                 {450, 190 - 66 * 5}, {240, 52});
     columns.items.push_back({list.resetButton->gameObject().GetComponent<Engine::RectTransform>(),
-                             {450, 190 - 66 * 5}, {150, 400 - 62 * 11}});
+                             {450, 190 - 66 * 5},
+                             {150, 400 - 62 * 11}});
     if (Transform* close = controls.transform().Find("CloseButton"))
         columns.items.push_back({close->gameObject().GetComponent<Engine::RectTransform>(),
-                                 {0, -290}, {0, 400 - 62 * 12 - 20}});
+                                 {0, -290},
+                                 {0, 400 - 62 * 12 - 20}});
 
     GameObject& access = SubPanel(b, settingsPanel, "AccessPanel", "Access");
     auto& rows = access.AddComponent<Menu::Settings::AccessRows>();
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {
         const auto s = static_cast<AccessSettings::Setting>(i);
-        auto [button, value] = ValueRow(b, access.transform(), std::string(AccessSettings::Key(s)) + "Row",
-                                        std::string(AccessSettings::Caption(s)),
-                                        {0, 150.0f - 80.0f * static_cast<float>(i)});
+        auto [button, value] = ValueRow(
+            b, access.transform(), std::string(AccessSettings::Key(s)) + "Row",
+            std::string(AccessSettings::Caption(s)), {0, 150.0f - 80.0f * static_cast<float>(i)});
         rows.rows[i] = {button, value};
     }
 

@@ -9,9 +9,9 @@
 #include "ads/AppodealAd.h"
 #include "ads/RewardedVideoScreen.h"
 #include "ads/StatRewardController.h"
-#include "content/ControlsScreen.h"
 #include "content/AltCharacter.h"
 #include "content/ContentError.h"
+#include "content/ControlsScreen.h"
 #include "content/CustomizationScreen.h"
 #include "content/GameDataObject.h"
 #include "content/GameOverScreen.h"
@@ -33,7 +33,6 @@
 #include "content/TutorialScreens.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
-#include "engine/ui/UIFocus.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -47,6 +46,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
+#include "engine/ui/UIFocus.h"
 #include "family/FamilyInfoController.h"
 #include "hud/GUIComboCounter.h"
 #include "hud/GUITextFadeOut.h"
@@ -269,8 +269,9 @@ void BuildGame(World& world, const SceneContent& content) {
     tutorialRefs.eatButton = wildlife.eatButton.get();
     tutorialRefs.pickUpButton = wildlife.pickUpButton.get();
     BuildTutorialScreens(world, tutorialRefs);
-    BuildShortcuts(world, {wildlife.eatButton.get(), wildlife.pickUpButton.get(),
-                           map.openButton.get()}, player.player.get());
+    BuildShortcuts(world,
+                   {wildlife.eatButton.get(), wildlife.pickUpButton.get(), map.openButton.get()},
+                   player.player.get());
     AddMapIcons(world, map, info, player);
     if (player.object) rig.target = &player.object->transform();
     if (content.props) BuildProps(world, *content.props, info);

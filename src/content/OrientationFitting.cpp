@@ -5,11 +5,11 @@
 #include <array>
 #include <string_view>
 #include <utility>
-#include "engine/ui/LocalizedText.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/LocalizedText.h"
 #include "menu/CameraDistances.h"
 #include "menu/FitInsideScreen.h"
 #include "menu/HudMenuFitter.h"

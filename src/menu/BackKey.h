@@ -10,8 +10,9 @@
 // and in a window its later children first (a panel opened inside a window closes before the
 // window). A window's way back is its first active, interactable button named in
 // kBackButtonNames; one that is shown but not interactable now holds the key (the window is busy,
-// a list waiting for a key). A window without one holds the key (the game-over screen, an ad break): nothing
-// happens. Overlays (the HUD, touch controls, notices, the help overlay) are passed over.
+// a list waiting for a key). A window without one holds the key (the game-over screen, an ad
+// break): nothing happens. Overlays (the HUD, touch controls, notices, the help overlay) are passed
+// over.
 
 #include <array>
 #include <string_view>

@@ -8,8 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/locomotion/Animal.h"
 #include "player/Player.h"
-#include "settings/AccessSettings.h"
 #include "progression/GameData.h"
+#include "settings/AccessSettings.h"
 
 namespace Quillomb::Game {
 
@@ -76,7 +76,8 @@ void PlayerAnimalInput::MobileInputModification() {
         sprintToggled_ = false;
     }
     sprintHeld_ = held;
-    const bool pressed = Menu::Settings::AccessSettings::ToggleSprint(world()) ? sprintToggled_ : held;
+    const bool pressed =
+        Menu::Settings::AccessSettings::ToggleSprint(world()) ? sprintToggled_ : held;
 
     if (shift->active) {
         if (std::fabs(h) > 0.75f && std::fabs(v) < 0.5f) v = 0;

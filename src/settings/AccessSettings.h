@@ -37,8 +37,12 @@ class AccessSettings {
     /// Stores the next choice (the first after the last), saves and applies; returns it.
     static int Step(Engine::World& world, Setting s, int by);
 
-    static bool RedGreenSafe(Engine::World& world) { return Current(world, Setting::ColourVision) == 1; }
-    static bool ToggleSprint(Engine::World& world) { return Current(world, Setting::SprintMode) == 1; }
+    static bool RedGreenSafe(Engine::World& world) {
+        return Current(world, Setting::ColourVision) == 1;
+    }
+    static bool ToggleSprint(Engine::World& world) {
+        return Current(world, Setting::SprintMode) == 1;
+    }
     static bool RumbleOn(Engine::World& world) { return Current(world, Setting::Rumble) == 0; }
     /// 1, or kLargeText with "textSize" "Large".
     static float TextSizeFactor(Engine::World& world);

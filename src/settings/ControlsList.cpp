@@ -35,7 +35,8 @@ void ControlsList::OnEnable() {
     closeFrom_ = -1;
     if (!subscribed_) {
         subscribed_ = true;
-        language_ = world().Service<Engine::TextService>().LanguageChanged.Add([this] { Refresh(); });
+        language_ =
+            world().Service<Engine::TextService>().LanguageChanged.Add([this] { Refresh(); });
     }
     Refresh();
 }
@@ -117,7 +118,8 @@ void AccessRows::Start() {
 void AccessRows::OnEnable() {
     if (!subscribed_) {
         subscribed_ = true;
-        language_ = world().Service<Engine::TextService>().LanguageChanged.Add([this] { Refresh(); });
+        language_ =
+            world().Service<Engine::TextService>().LanguageChanged.Add([this] { Refresh(); });
     }
     Refresh();
 }
@@ -135,7 +137,8 @@ void AccessRows::Refresh() {
         if (!t) continue;
         const auto s = static_cast<AccessSettings::Setting>(i);
         const int current = AccessSettings::Current(world(), s);
-        t->text = texts.Get(std::string(AccessSettings::Choices(s)[static_cast<std::size_t>(current)]));
+        t->text =
+            texts.Get(std::string(AccessSettings::Choices(s)[static_cast<std::size_t>(current)]));
     }
 }
 

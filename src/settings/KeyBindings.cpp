@@ -16,11 +16,16 @@ using Engine::Key;
 using A = KeyBindings::Action;
 
 constexpr KeyBindings::Info kActions[KeyBindings::kCount] = {
-    {"forward", "ActionForward", Key::W}, {"back", "ActionBack", Key::S},
-    {"left", "ActionLeft", Key::A},       {"right", "ActionRight", Key::D},
-    {"sprint", "ActionSprint", Key::LeftShift}, {"jump", "ActionJump", Key::Space},
-    {"attack", "ActionAttack", Key::J},   {"eat", "ActionEat", Key::E},
-    {"take", "ActionTake", Key::T},       {"map", "ActionMap", Key::M},
+    {"forward", "ActionForward", Key::W},
+    {"back", "ActionBack", Key::S},
+    {"left", "ActionLeft", Key::A},
+    {"right", "ActionRight", Key::D},
+    {"sprint", "ActionSprint", Key::LeftShift},
+    {"jump", "ActionJump", Key::Space},
+    {"attack", "ActionAttack", Key::J},
+    {"eat", "ActionEat", Key::E},
+    {"take", "ActionTake", Key::T},
+    {"map", "ActionMap", Key::M},
     {"pause", "ActionPause", Key::Escape},
 };
 
@@ -69,7 +74,9 @@ KeyBindings::KeyBindings(Engine::World& world) : world_(world) {
             }
     // An action at its default whose key a stored action took takes that action's default, as
     // a swap in the controls list would have left it, or else the first key nobody uses.
-    const auto used = [this](Key k) { return std::find(keys_.begin(), keys_.end(), k) != keys_.end(); };
+    const auto used = [this](Key k) {
+        return std::find(keys_.begin(), keys_.end(), k) != keys_.end();
+    };
     for (std::size_t i = 0; i < kCount; ++i) {
         if (stored[i]) continue;
         for (std::size_t j = 0; j < kCount; ++j) {

@@ -21,7 +21,7 @@ TEST_F(GamepadTest, SticksHaveADeadZoneAndTheLargerSourceWins) {
         float stick;
         float read;
     };
-    const Case cases[] = {{0.1f, 0},     {-0.2f, 0},   {0.6f, 0.5f},
+    const Case cases[] = {{0.1f, 0},      {-0.2f, 0},   {0.6f, 0.5f},
                           {-1.0f, -1.0f}, {1.5f, 1.0f}, {std::nanf(""), 0}};
     for (const Case& c : cases) {
         input.PadAxisChanged(PadAxis::LeftX, c.stick);
@@ -110,7 +110,11 @@ TEST_F(GamepadTest, TheDeviceInUseFollowsTheLastOneUsed) {
          InputDevice::KeyboardMouse},
         {"a stick pushed", [](Input& i) { i.PadAxisChanged(PadAxis::LeftX, 0.9f); },
          InputDevice::Pad},
-        {"touch", [](Input& i) { i.TouchBegan(1, {10, 10}); }, InputDevice::Touch},
+        {"touch",
+         [](Input& i) {
+             i.TouchBegan(1, {10, 10});
+         },
+         InputDevice::Touch},
         {"mouse button", [](Input& i) { i.MouseButton(1, true); }, InputDevice::KeyboardMouse},
         {"scripted button", [](Input& i) { i.PressButton("Jump"); }, InputDevice::KeyboardMouse},
     };

@@ -70,12 +70,11 @@ TEST_F(TextServiceTest, SettingALanguageRaisesLanguageChangedEvenWhenUnchanged) 
 }
 
 TEST_F(TextServiceTest, VariantsAndPlaceholdersPickTheDevicesTextAndTheChosenKeys) {
-    dir.Write("en.json",
-              LocaleFile("en", "English", "EnFont",
-                         R"("jump": "Jump with {key.jump}", "jump@pad": "Jump with A",)"
-                         R"("braces": "{not a key} {key.jump}")"));
-    dir.Write("de.json", LocaleFile("de", "Deutsch", "DeFont",
-                                    R"("jump": "Spring mit {key.jump}")"));
+    dir.Write("en.json", LocaleFile("en", "English", "EnFont",
+                                    R"("jump": "Jump with {key.jump}", "jump@pad": "Jump with A",)"
+                                    R"("braces": "{not a key} {key.jump}")"));
+    dir.Write("de.json",
+              LocaleFile("de", "Deutsch", "DeFont", R"("jump": "Spring mit {key.jump}")"));
     TextService texts(log, dir.path());
     int changes = 0;
     texts.LanguageChanged.Add([&] { ++changes; });

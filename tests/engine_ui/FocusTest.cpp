@@ -72,13 +72,15 @@ TEST_F(FocusTest, TheDpadMovesToTheNearestControlThatWayAndAPressesIt) {
         const char* then;
     };
     // The first press only shows the focus: on the first control in reading order.
-    const Move moves[] = {{PadButton::DpadDown, "TopLeft"},    {PadButton::DpadDown, "BottomLeft"},
-                          {PadButton::DpadRight, "BottomRight"}, {PadButton::DpadDown, "Far"},
-                          {PadButton::DpadDown, "Far"},         {PadButton::DpadUp, "BottomRight"},
-                          {PadButton::DpadUp, "TopRight"},       {PadButton::DpadLeft, "TopLeft"}};
+    const Move moves[] = {
+        {PadButton::DpadDown, "TopLeft"},      {PadButton::DpadDown, "BottomLeft"},
+        {PadButton::DpadRight, "BottomRight"}, {PadButton::DpadDown, "Far"},
+        {PadButton::DpadDown, "Far"},          {PadButton::DpadUp, "BottomRight"},
+        {PadButton::DpadUp, "TopRight"},       {PadButton::DpadLeft, "TopLeft"}};
     for (const Move& m : moves) {
         Tap(m.button);
-        EXPECT_EQ(Focused(), m.then) << "after a press of pad button " << static_cast<int>(m.button);
+        EXPECT_EQ(Focused(), m.then)
+            << "after a press of pad button " << static_cast<int>(m.button);
     }
     EXPECT_TRUE(focus.visible());
     Tap(PadButton::A);

@@ -47,7 +47,8 @@ class KeyAndAccessSettings : public ::testing::Test {
         world.reset();
         world = std::make_unique<Engine::World>(1);
         settings = &world->EmplaceService<Engine::Settings>(world->log(), dir.string());
-        world->EmplaceService<Engine::TextService>(world->log(), TestSupport::ContentDir() + "/locale");
+        world->EmplaceService<Engine::TextService>(world->log(),
+                                                   TestSupport::ContentDir() + "/locale");
     }
     Engine::Input& Input() { return world->Service<Engine::Input>(); }
     std::string LastLog() {
@@ -65,7 +66,8 @@ TEST_F(KeyAndAccessSettings, StoredKeysAreReadAndBadOnesFallBackToTheirDefaults)
         bool warned;
     };
     const Case cases[] = {
-        {"a stored key", [](auto& s) { s.SetString("key.jump", "k"); }, Action::Jump, Key::K, false},
+        {"a stored key", [](auto& s) { s.SetString("key.jump", "k"); }, Action::Jump, Key::K,
+         false},
         {"no key's name", [](auto& s) { s.SetString("key.jump", "hyper"); }, Action::Jump,
          Key::Space, true},
         {"a number", [](auto& s) { s.SetInt("key.sprint", 3); }, Action::Sprint, Key::LeftShift,
@@ -89,7 +91,8 @@ TEST_F(KeyAndAccessSettings, StoredKeysAreReadAndBadOnesFallBackToTheirDefaults)
         // Whatever was stored, no two actions share a key.
         for (int i = 0; i < static_cast<int>(KeyBindings::kCount); ++i)
             for (int j = 0; j < i; ++j)
-                EXPECT_NE(bindings.KeyOf(static_cast<Action>(i)), bindings.KeyOf(static_cast<Action>(j)))
+                EXPECT_NE(bindings.KeyOf(static_cast<Action>(i)),
+                          bindings.KeyOf(static_cast<Action>(j)))
                     << c.what;
     }
 }

@@ -130,7 +130,8 @@ bool TextService::SetCurrentLanguage(std::string_view code) {
 
 std::string TextService::Get(std::string_view key) const {
     const std::string* found = nullptr;
-    const std::string variantKey = variant_.empty() ? std::string() : std::string(key) + "@" + variant_;
+    const std::string variantKey =
+        variant_.empty() ? std::string() : std::string(key) + "@" + variant_;
     for (const Language* language : {Find(current_), Find(kEnglish)}) {
         if (!language || found) continue;
         if (!variantKey.empty())

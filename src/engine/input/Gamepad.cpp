@@ -71,8 +71,7 @@ constexpr KeyNames kKeyNames[] = {
     {Key::Mouse1, "mouse1", "Right mouse button"},
     {Key::Mouse2, "mouse2", "Middle mouse button"},
 };
-static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count),
-              "every key has a name");
+static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count), "every key has a name");
 
 // The stick's travel past the dead zone, rescaled to 0..1.
 float DeadZone(float v) {

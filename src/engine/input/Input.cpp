@@ -29,8 +29,7 @@ float Larger(float a, float b) {
 Input::Input(World& world) : world_(world) {
     axes_.push_back(
         {"Horizontal", {Key::A, Key::LeftArrow}, {Key::D, Key::RightArrow}, PadAxis::LeftX});
-    axes_.push_back(
-        {"Vertical", {Key::S, Key::DownArrow}, {Key::W, Key::UpArrow}, PadAxis::LeftY});
+    axes_.push_back({"Vertical", {Key::S, Key::DownArrow}, {Key::W, Key::UpArrow}, PadAxis::LeftY});
     axes_.push_back({"Look Horizontal", {}, {}, PadAxis::RightX});
     axes_.push_back({"Look Vertical", {}, {}, PadAxis::RightY});
     const std::vector<Key> attack{Key::Mouse0, Key::J, Key::LeftControl, Key::RightControl};

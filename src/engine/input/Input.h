@@ -36,8 +36,8 @@
 //   "Flying"      F: a plain press; whoever reads it toggles flight on GetButtonDown, so every
 //                 press of F is seen as one press.
 //   Gamepad: "Horizontal"/"Vertical" the left stick, "Look Horizontal"/"Look Vertical" the right
-//   stick, "Jump" A, "Fire1" and "Attack1" X, "Shift" the right trigger, "Pause" Start (BindPadButton adds
-//   more).
+//   stick, "Jump" A, "Fire1" and "Attack1" X, "Shift" the right trigger, "Pause" Start
+//   (BindPadButton adds more).
 //
 // Gamepad. Stick values are -1..1 with up and right positive, after a dead zone of kPadDeadZone
 // (the rest of the travel rescaled to 0..1). The triggers count as buttons once pulled past

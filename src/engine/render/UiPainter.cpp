@@ -13,8 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
-#include "engine/ui/UIEventSystem.h"
 #include "engine/ui/TextScale.h"
+#include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIFocus.h"
 
 namespace Engine {

@@ -53,8 +53,7 @@ bool Pressable(World& world, const Selectable& s, Vector2 screen, Vector2& middl
     Rect r;
     if (!ScreenRectOf(s, screen, r)) return false;
     middle = r.center();
-    if (middle.x < 0 || middle.y < 0 || middle.x >= screen.x || middle.y >= screen.y)
-        return false;
+    if (middle.x < 0 || middle.y < 0 || middle.x >= screen.x || middle.y >= screen.y) return false;
     const GameObject* hit = world.Service<UIEventSystem>().Raycast(middle, screen);
     return hit && Within(*hit, s.gameObject());
 }
@@ -119,9 +118,8 @@ void UIFocus::Move(int dx, int dy) {
                                 slider->direction == Slider::Direction::RightToLeft;
         if (horizontal) {
             const float sign = slider->direction == Slider::Direction::RightToLeft ? -1.0f : 1.0f;
-            const float step = slider->wholeNumbers()
-                                   ? 1.0f
-                                   : (slider->maxValue() - slider->minValue()) * 0.1f;
+            const float step =
+                slider->wholeNumbers() ? 1.0f : (slider->maxValue() - slider->minValue()) * 0.1f;
             slider->SetValue(slider->value() + sign * static_cast<float>(dx) * step);
             return;
         }
