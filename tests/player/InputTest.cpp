@@ -5,6 +5,7 @@
 #include "engine/storage/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "play/PadRumble.h"
 #include "player/IControlable.h"
 #include "player/JoystickTouchArea.h"
 #include "player/PlayerInput.h"
@@ -134,6 +135,29 @@ TEST(SprintAndSteering, ToggleToSprintRunsFromOnePressToTheNextOrUntilTheEnergyI
     scene.keys().TapButton("Shift");
     scene.Frames(3);
     EXPECT_FALSE(p.speedUpActivated);
+}
+
+TEST(PadRumbleTest, RumblesOnAKillAndABiteTakenUnlessTurnedOff) {
+    PlayerScene scene;
+    auto& rumble = scene.world.CreateObject("Rumble").AddComponent<Quillomb::Game::PadRumble>();
+    rumble.player = &scene.player();
+    scene.Frames(1);
+    auto& input = scene.world.Service<Engine::Input>();
+    Engine::Input::RumbleRequest r;
+    EXPECT_FALSE(input.TakeRumble(r));
+    scene.game->AddBotKilled("Hare");
+    ASSERT_TRUE(input.TakeRumble(r));
+    const float kill = r.low;
+    scene.player().GetHit(nullptr, 5);
+    ASSERT_TRUE(input.TakeRumble(r));
+    EXPECT_LT(r.low, kill) << "a bite is felt softer than a kill";
+    scene.player().SetHealth(scene.player().Health() + 2);
+    EXPECT_FALSE(input.TakeRumble(r)) << "healing is no bite";
+
+    scene.world.Service<Engine::Settings>().SetString("rumble", "Off");
+    scene.game->AddBotKilled("Hare");
+    scene.player().GetHit(nullptr, 5);
+    EXPECT_FALSE(input.TakeRumble(r));
 }
 
 TEST(SprintAndSteering, NoMovementWhilePaused) {
