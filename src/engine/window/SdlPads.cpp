@@ -161,33 +161,12 @@ bool SdlPads::Handle(const SDL_Event& e) {
             if (MapButton(e.cbutton.button, b)) m.input.PadButtonChanged(b, down);
             return true;
         }
-        case SDL_CONTROLLERAXISMOTION: {
-            const float v = Unit(e.caxis.value);
-            if (std::fabs(v) > 0.5f) m.inUse = e.caxis.which;
-            switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX:
-                    m.input.PadAxisChanged(PadAxis::LeftX, v);
-                    break;
-                case SDL_CONTROLLER_AXIS_LEFTY:
-                    m.input.PadAxisChanged(PadAxis::LeftY, -v);
-                    break;
-                case SDL_CONTROLLER_AXIS_RIGHTX:
-                    m.input.PadAxisChanged(PadAxis::RightX, v);
-                    break;
-                case SDL_CONTROLLER_AXIS_RIGHTY:
-                    m.input.PadAxisChanged(PadAxis::RightY, -v);
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                    m.Trigger(0, v);
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                    m.Trigger(1, v);
-                    break;
-                default:
-                    break;
-            }
+        case SDL_CONTROLLERAXISMOTION:
+            // The values are read in Update: SDL keeps an axis's first report as its resting
+            // value and sends no event for it (a stick already pushed when the browser first
+            // reports the pad), but its state has it.
+            if (std::fabs(Unit(e.caxis.value)) > 0.5f) m.inUse = e.caxis.which;
             return true;
-        }
         default:
             return false;
     }
@@ -195,16 +174,30 @@ bool SdlPads::Handle(const SDL_Event& e) {
 
 void SdlPads::Update() {
     Impl& m = *impl_;
-    Input::RumbleRequest r;
-    if (!m.input.TakeRumble(r) || !m.started) return;
-    auto it = m.pads.find(m.inUse);
-    if (it == m.pads.end()) {
-        if (m.pads.empty()) return;
-        it = m.pads.begin();
+    if (!m.started || m.pads.empty()) {
+        Input::RumbleRequest dropped;
+        m.input.TakeRumble(dropped);
+        return;
     }
+    auto it = m.pads.find(m.inUse);
+    if (it == m.pads.end()) it = m.pads.begin();
+    SDL_GameController* pad = it->second;
+    const auto axis = [pad](SDL_GameControllerAxis a) {
+        return Unit(SDL_GameControllerGetAxis(pad, a));
+    };
+    // SDL's stick axes grow downward; up is positive here.
+    m.input.PadAxisChanged(PadAxis::LeftX, axis(SDL_CONTROLLER_AXIS_LEFTX));
+    m.input.PadAxisChanged(PadAxis::LeftY, -axis(SDL_CONTROLLER_AXIS_LEFTY));
+    m.input.PadAxisChanged(PadAxis::RightX, axis(SDL_CONTROLLER_AXIS_RIGHTX));
+    m.input.PadAxisChanged(PadAxis::RightY, -axis(SDL_CONTROLLER_AXIS_RIGHTY));
+    m.Trigger(0, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    m.Trigger(1, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+
+    Input::RumbleRequest r;
+    if (!m.input.TakeRumble(r)) return;
     const auto strength = [](float f) { return static_cast<Uint16>(std::lround(f * 0xFFFF)); };
     // Pads without motors (the synthetic one among them) refuse; that is no fault.
-    SDL_GameControllerRumble(it->second, strength(r.low), strength(r.high),
+    SDL_GameControllerRumble(pad, strength(r.low), strength(r.high),
                              static_cast<Uint32>(std::lround(r.seconds * 1000)));
 }
 

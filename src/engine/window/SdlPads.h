@@ -53,7 +53,8 @@ class SdlPads {
     bool Start();
     /// Handles one SDL event; true when it was a pad's.
     bool Handle(const SDL_Event& e);
-    /// Passes the rumble the game asked for to the pad in use. Once a frame.
+    /// Reads the sticks and triggers of the pad in use (the last to send a button or push a
+    /// stick) and passes it the rumble the game asked for. Once a frame, after the events.
     void Update();
 
     /// Adds the synthetic pad; false when SDL refuses or it is there already.

@@ -8,7 +8,8 @@
 //   return window.Run();
 //
 // Events between frames: keys, mouse buttons and motion, touches and text go to the Input
-// service and the UIEventSystem (a press that lands on the UI is not also a game click); the
+// service and the UIEventSystem (a press that lands on the UI is not also a game click), and the
+// gamepads' to the Input service (SdlPads); the
 // window's size in pixels goes to the Application service (on open and on every resize);
 // closing the window, or Application::Quit, ends the loop through World::Quit, which raises
 // OnApplicationQuit. Each frame steps the World with the wall-clock time since the last one
