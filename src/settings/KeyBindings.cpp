@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/storage/Settings.h"
@@ -155,6 +156,9 @@ void KeyBindings::Apply() const {
 }
 
 void KeyBindings::ApplyStored(Engine::World& world) {
+    // A phone or tablet is played by touch until a key or a pad says otherwise.
+    if (world.Service<Engine::Application>().isMobilePlatform())
+        world.Service<Engine::Input>().AssumeDevice(Engine::InputDevice::Touch);
     KeyBindings(world).Apply();
     Engine::World* w = &world;
     world.Service<Engine::Input>().DeviceChanged.Add(

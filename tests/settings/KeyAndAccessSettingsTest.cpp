@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ContentDir.h"
+#include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
 #include "engine/input/Input.h"
@@ -138,6 +139,15 @@ TEST_F(KeyAndAccessSettings, PromptsFollowTheDeviceInUse) {
     Input().KeyDown(Key::W);
     world->Step(0.02);
     EXPECT_EQ(texts.Get("HelpJump"), "Leertaste: springen") << "key names in the language";
+
+    // A phone starts with its touch screen's texts, before anything is touched (in the stored
+    // language).
+    Open();
+    world->Service<Engine::Application>().SetMobilePlatform(true);
+    Quillomb::Menu::Settings::ApplyStoredSettings(*world);
+    world->Step(0.02);
+    EXPECT_EQ(world->Service<Engine::TextService>().Get("tutorialJump"),
+              "Spring mit der Sprungtaste. Sprint lässt dich rennen.");
 }
 
 TEST_F(KeyAndAccessSettings, AccessSettingsStepStoreApplyAndABadValueReadsAsTheDefault) {

@@ -296,6 +296,9 @@ class Input {
 
     /// The device in use (see the header comment).
     InputDevice device() const { return device_; }
+    /// The device taken to be in use until another is used (a phone starts with its touch
+    /// screen); seen from the next sample.
+    void AssumeDevice(InputDevice d) { pendingDevice_ = d; }
     /// Raised from the sample in which the device in use changed, with the new one.
     Event<InputDevice> DeviceChanged;
     /// Raised from the sample after a pad was connected.
