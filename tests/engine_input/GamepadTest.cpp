@@ -68,7 +68,7 @@ TEST_F(GamepadTest, PadButtonsDriveTheVirtualButtonsAndAQuickPressIsNotLost) {
     EXPECT_TRUE(input.GetButton("Flying"));
 }
 
-TEST_F(GamepadTest, LosingTheLastPadLetsEverythingGoAndTellsWhetherItWasInUse) {
+TEST_F(GamepadTest, LosingAPadLetsEverythingGoAndTellsWhetherItWasInUse) {
     std::vector<bool> lost;
     int connected = 0;
     input.PadConnected.Add([&] { ++connected; });
@@ -82,10 +82,14 @@ TEST_F(GamepadTest, LosingTheLastPadLetsEverythingGoAndTellsWhetherItWasInUse) {
     EXPECT_TRUE(input.padConnected());
     ASSERT_TRUE(input.GetButton("Jump"));
 
-    // One of two goes: the other keeps its state.
+    // One of two goes: nothing it held stays held.
     input.PadDisconnectedNow(false, true);
     Step();
     EXPECT_EQ(lost, std::vector<bool>{false});
+    EXPECT_TRUE(input.padConnected());
+    EXPECT_FALSE(input.GetButton("Jump"));
+    input.PadButtonChanged(PadButton::A, true);
+    Step();
     EXPECT_TRUE(input.GetButton("Jump"));
     input.PadDisconnectedNow(true, false);
     Step();

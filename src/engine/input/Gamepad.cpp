@@ -128,7 +128,8 @@ void Input::PadConnectedNow() {
 void Input::PadDisconnectedNow(bool wasInUse, bool anyLeft) {
     padLosses_.push_back(wasInUse);
     pendingPadConnected_ = anyLeft;
-    if (anyLeft) return;
+    // What the pad that went held is let go; a pad still there reports its buttons again on
+    // their next press, and its sticks with its next state.
     for (Latch& l : padLatch_)
         l.Release();
     pendingPadAxes_.fill(0);

@@ -274,8 +274,8 @@ class Input {
     void PadAxisChanged(PadAxis axis, float value);
     /// A pad was connected.
     void PadConnectedNow();
-    /// A pad went away; `wasInUse`: it was the pad being played with. With no pad left every
-    /// pad button is let go and the sticks read 0.
+    /// A pad went away; `wasInUse`: it was the pad being played with. Every pad button is let
+    /// go and the sticks read 0 until the pads report again.
     void PadDisconnectedNow(bool wasInUse, bool anyLeft);
     /// True while a pad button is held (this frame's sample).
     bool GetPadButton(PadButton button) const;
