@@ -27,7 +27,7 @@ const AccessInfo& InfoOf(AccessSettings::Setting s) {
 
 // The stored texts: the choices' keys without their setting's prefix ("ColoursRedGreen" is
 // stored as "RedGreen"); the rumble's "On" and "Off" as they are.
-std::string_view Stored(AccessSettings::Setting s, std::string_view choice) {
+std::string_view StoredChoice(AccessSettings::Setting s, std::string_view choice) {
     const std::string_view prefixes[] = {"Colours", "Text", "Sprint", ""};
     const std::string_view prefix = prefixes[static_cast<std::size_t>(s) % std::size(prefixes)];
     return choice.substr(choice.starts_with(prefix) ? prefix.size() : 0);
@@ -54,7 +54,7 @@ int AccessSettings::Current(Engine::World& world, Setting s) {
     const std::string value = settings.GetString(key);
     const auto& choices = Choices(s);
     for (std::size_t i = 0; i < choices.size(); ++i)
-        if (Stored(s, choices[i]) == value) return static_cast<int>(i);
+        if (StoredChoice(s, choices[i]) == value) return static_cast<int>(i);
     return 0;
 }
 
@@ -63,7 +63,7 @@ int AccessSettings::Step(Engine::World& world, Setting s, int by) {
     const int next = ((Current(world, s) + by) % n + n) % n;
     auto& settings = world.Service<Engine::Settings>();
     settings.SetString(std::string(Key(s)),
-                       std::string(Stored(s, Choices(s)[static_cast<std::size_t>(next)])));
+                       std::string(StoredChoice(s, Choices(s)[static_cast<std::size_t>(next)])));
     settings.Save();
     Apply(world);
     return next;
@@ -84,10 +84,10 @@ void AccessSettings::ApplyStored(Engine::World& world) {
         const auto s = static_cast<Setting>(i);
         const std::string key(Key(s));
         if (settings.HasKey(key) && Current(world, s) == 0 &&
-            settings.GetString(key) != Stored(s, Choices(s)[0]))
+            settings.GetString(key) != StoredChoice(s, Choices(s)[0]))
             world.log().Warning("The stored setting '" + key + "' is not one of its choices (" +
                                 settings.GetString(key) + "); it stays at " +
-                                std::string(Stored(s, Choices(s)[0])));
+                                std::string(StoredChoice(s, Choices(s)[0])));
     }
     Apply(world);
 }

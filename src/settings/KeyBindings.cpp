@@ -30,14 +30,14 @@ constexpr KeyBindings::Info kActions[KeyBindings::kCount] = {
     {"pause", "ActionPause", Key::Escape},
 };
 
-std::size_t Index(A a) {
+std::size_t BindingIndex(A a) {
     return static_cast<std::size_t>(a);
 }
 
 }  // namespace
 
 const KeyBindings::Info& KeyBindings::InfoOf(Action action) {
-    return kActions[std::min(Index(action), kCount - 1)];
+    return kActions[std::min(BindingIndex(action), kCount - 1)];
 }
 
 std::string KeyBindings::SettingsKey(Action action) {
@@ -97,14 +97,14 @@ KeyBindings::KeyBindings(Engine::World& world) : world_(world) {
 }
 
 KeyBindings::Action KeyBindings::Rebind(Action action, Key key) {
-    if (Index(action) >= kCount || key == Key::Count) return Action::Count;
+    if (BindingIndex(action) >= kCount || key == Key::Count) return Action::Count;
     Action swapped = Action::Count;
     for (std::size_t i = 0; i < kCount; ++i)
-        if (i != Index(action) && keys_[i] == key) {
-            keys_[i] = keys_[Index(action)];
+        if (i != BindingIndex(action) && keys_[i] == key) {
+            keys_[i] = keys_[BindingIndex(action)];
             swapped = static_cast<A>(i);
         }
-    keys_[Index(action)] = key;
+    keys_[BindingIndex(action)] = key;
     Store();
     Apply();
     return swapped;

@@ -74,7 +74,7 @@ constexpr KeyNames kKeyNames[] = {
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count), "every key has a name");
 
 // The stick's travel past the dead zone, rescaled to 0..1.
-float DeadZone(float v) {
+float PadDeadZone(float v) {
     if (std::isnan(v)) return 0;
     v = std::clamp(v, -1.0f, 1.0f);
     const float m = std::fabs(v);
@@ -139,7 +139,7 @@ void Input::SamplePad() {
     for (std::size_t i = 0; i < kPadButtonCount; ++i)
         padButtons_[i].Set(padLatch_[i].Take());
     for (std::size_t i = 0; i < kPadAxisCount; ++i)
-        padAxes_[i] = DeadZone(pendingPadAxes_[i]);
+        padAxes_[i] = PadDeadZone(pendingPadAxes_[i]);
     padConnected_ = pendingPadConnected_;
     // Raised after the state is taken, so that handlers read this frame's values.
     const int connections = std::exchange(padConnections_, 0);

@@ -41,37 +41,37 @@ bool ScreenRectOf(const Selectable& s, Vector2 screen, Rect& out) {
     return out.width > 0 && out.height > 0;
 }
 
-bool Within(const GameObject& hit, const GameObject& control) {
+bool FocusWithin(const GameObject& hit, const GameObject& control) {
     for (const Transform* t = &hit.transform(); t; t = t->parent())
         if (&t->gameObject() == &control) return true;
     return false;
 }
 
 // Whether a person could press `s` now, and where its middle is on screen.
-bool Pressable(World& world, const Selectable& s, Vector2 screen, Vector2& middle) {
+bool FocusPressable(World& world, const Selectable& s, Vector2 screen, Vector2& middle) {
     if (!s.isActiveAndEnabled() || !s.IsInteractable()) return false;
     Rect r;
     if (!ScreenRectOf(s, screen, r)) return false;
     middle = r.center();
     if (middle.x < 0 || middle.y < 0 || middle.x >= screen.x || middle.y >= screen.y) return false;
     const GameObject* hit = world.Service<UIEventSystem>().Raycast(middle, screen);
-    return hit && Within(*hit, s.gameObject());
+    return hit && FocusWithin(*hit, s.gameObject());
 }
 
-struct Candidate {
+struct FocusCandidate {
     Selectable* control;
     Vector2 middle;
 };
 
-std::vector<Candidate> Candidates(World& world, Vector2 screen) {
-    std::vector<Candidate> out;
+std::vector<FocusCandidate> FocusCandidates(World& world, Vector2 screen) {
+    std::vector<FocusCandidate> out;
     for (Selectable* s : world.FindObjectsOfType<Selectable>()) {
         Vector2 m;
-        if (Pressable(world, *s, screen, m)) out.push_back({s, m});
+        if (FocusPressable(world, *s, screen, m)) out.push_back({s, m});
     }
     // Reading order: top to bottom (y up), then left to right; rows within a few pixels count
     // as one.
-    std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+    std::stable_sort(out.begin(), out.end(), [](const FocusCandidate& a, const FocusCandidate& b) {
         if (std::fabs(a.middle.y - b.middle.y) > 4) return a.middle.y > b.middle.y;
         return a.middle.x < b.middle.x;
     });
@@ -106,10 +106,10 @@ bool UIFocus::FocusRect(Rect& out) const {
 
 void UIFocus::Move(int dx, int dy) {
     const Vector2 screen = ScreenSizeOf(world_);
-    const std::vector<Candidate> all = Candidates(world_, screen);
+    const std::vector<FocusCandidate> all = FocusCandidates(world_, screen);
     Selectable* current = focused_.get();
     Vector2 from;
-    if (!current || !Pressable(world_, *current, screen, from)) {
+    if (!current || !FocusPressable(world_, *current, screen, from)) {
         focused_ = all.empty() ? nullptr : all.front().control;
         return;
     }
@@ -127,7 +127,7 @@ void UIFocus::Move(int dx, int dy) {
     const Vector2 dir{static_cast<float>(dx), static_cast<float>(dy)};
     Selectable* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
-    for (const Candidate& c : all) {
+    for (const FocusCandidate& c : all) {
         if (c.control == current) continue;
         const Vector2 d = c.middle - from;
         const float along = d.x * dir.x + d.y * dir.y;
@@ -148,7 +148,7 @@ void UIFocus::Press() {
     Selectable* s = focused_.get();
     if (!s) return;
     Vector2 m;
-    if (!Pressable(world_, *s, ScreenSizeOf(world_), m)) return;
+    if (!FocusPressable(world_, *s, ScreenSizeOf(world_), m)) return;
     if (auto* button = dynamic_cast<Button*>(s)) {
         button->Click();
     } else if (auto* field = dynamic_cast<InputField*>(s)) {
@@ -165,12 +165,12 @@ void UIFocus::Update() {
     auto& input = world_.Service<Input>();
     const Vector2 screen = ScreenSizeOf(world_);
     Vector2 m;
-    if (focused_ && !Pressable(world_, *focused_, screen, m)) focused_.Reset();
+    if (focused_ && !FocusPressable(world_, *focused_, screen, m)) focused_.Reset();
     // A focus given now only shows: the press that brought it moves nothing yet.
     const bool picked = !focused_ && input.device() == InputDevice::Pad;
     if (picked) {
-        const std::vector<Candidate> all = Candidates(world_, screen);
-        for (const Candidate& c : all)
+        const std::vector<FocusCandidate> all = FocusCandidates(world_, screen);
+        for (const FocusCandidate& c : all)
             if (c.control->gameObject().GetComponent<UIFocusStart>()) {
                 focused_ = c.control;
                 break;

@@ -66,7 +66,7 @@ bool MapButton(Uint8 b, PadButton& out) {
     }
 }
 
-float Unit(Sint16 v) {
+float PadUnit(Sint16 v) {
     return std::max(-1.0f, static_cast<float>(v) / 32767.0f);
 }
 
@@ -165,7 +165,7 @@ bool SdlPads::Handle(const SDL_Event& e) {
             // The values are read in Update: SDL keeps an axis's first report as its resting
             // value and sends no event for it (a stick already pushed when the browser first
             // reports the pad), but its state has it.
-            if (std::fabs(Unit(e.caxis.value)) > 0.5f) m.inUse = e.caxis.which;
+            if (std::fabs(PadUnit(e.caxis.value)) > 0.5f) m.inUse = e.caxis.which;
             return true;
         default:
             return false;
@@ -183,7 +183,7 @@ void SdlPads::Update() {
     if (it == m.pads.end()) it = m.pads.begin();
     SDL_GameController* pad = it->second;
     const auto axis = [pad](SDL_GameControllerAxis a) {
-        return Unit(SDL_GameControllerGetAxis(pad, a));
+        return PadUnit(SDL_GameControllerGetAxis(pad, a));
     };
     // SDL's stick axes grow downward; up is positive here.
     m.input.PadAxisChanged(PadAxis::LeftX, axis(SDL_CONTROLLER_AXIS_LEFTX));
