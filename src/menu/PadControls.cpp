@@ -1,6 +1,7 @@
 #include "menu/PadControls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/i18n/TextService.h"
@@ -19,6 +20,7 @@ void PadControls::OnEnable() {
 }
 
 void PadControls::OnDisable() {
+    SetOnHud(false);
     if (!subscribed_) return;
     subscribed_ = false;
     auto& input = world().Service<Engine::Input>();
@@ -42,9 +44,40 @@ void PadControls::Lost(bool inUse) {
         pause->Click();
 }
 
+void PadControls::SetOnHud(bool on) {
+    if (on == onHud_) return;
+    onHud_ = on;
+    auto& input = world().Service<Engine::Input>();
+    if (on) {
+        jumpPads_ = input.PadButtonsOf("Jump");
+        input.SetPadButtons("Jump", {});
+    } else {
+        input.SetPadButtons("Jump", jumpPads_);
+    }
+}
+
 void PadControls::Update() {
     const bool stopped = world().time().timeScale() == 0;
-    world().Service<Engine::UIFocus>().enabled = navigateWhileRunning || stopped;
+    auto& input = world().Service<Engine::Input>();
+    if (!navigateWhileRunning) {
+        using Engine::PadButton;
+        if (stopped) {
+            wasStopped_ = true;
+        } else {
+            const bool dpad = input.GetPadButtonDown(PadButton::DpadUp) ||
+                              input.GetPadButtonDown(PadButton::DpadDown) ||
+                              input.GetPadButtonDown(PadButton::DpadLeft) ||
+                              input.GetPadButtonDown(PadButton::DpadRight);
+            const bool playing = std::abs(input.GetPadAxis(Engine::PadAxis::LeftX)) > 0.5f ||
+                                 std::abs(input.GetPadAxis(Engine::PadAxis::LeftY)) > 0.5f ||
+                                 input.GetPadButtonDown(PadButton::X) ||
+                                 input.GetPadButtonDown(PadButton::RightTrigger);
+            if (wasStopped_ || playing) SetOnHud(false);
+            if (dpad) SetOnHud(true);
+            wasStopped_ = false;
+        }
+    }
+    world().Service<Engine::UIFocus>().enabled = navigateWhileRunning || stopped || onHud_;
     Engine::Text* t = notice.get();
     if (!t || !t->gameObject().activeSelf()) return;
     const float age = world().time().unscaledTime() - shownAt_;

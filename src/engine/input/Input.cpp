@@ -325,6 +325,17 @@ std::vector<Key> Input::AxisKeysOf(std::string_view axis, bool positive) const {
     return positive ? a->positive : a->negative;
 }
 
+void Input::SetPadButtons(std::string_view button, std::vector<PadButton> pads) {
+    AddButton(button);
+    std::erase_if(pads, [](PadButton p) { return p >= PadButton::Count; });
+    FindButton(button)->pads = std::move(pads);
+}
+
+std::vector<PadButton> Input::PadButtonsOf(std::string_view button) const {
+    const Button* b = FindButton(button);
+    return b ? b->pads : std::vector<PadButton>{};
+}
+
 void Input::BindPadButton(std::string_view button, PadButton pad) {
     if (pad >= PadButton::Count) return;
     AddButton(button);

@@ -321,6 +321,10 @@ class Input {
     std::vector<Key> AxisKeysOf(std::string_view axis, bool positive) const;
     /// Adds a pad button to virtual button `button`, declaring the button if it is new.
     void BindPadButton(std::string_view button, PadButton pad);
+    /// Replaces the pad buttons of virtual button `button` (declaring it if it is new).
+    void SetPadButtons(std::string_view button, std::vector<PadButton> pads);
+    /// The pad buttons of virtual button `button`; empty for an unknown one.
+    std::vector<PadButton> PadButtonsOf(std::string_view button) const;
 
   private:
     // A digital channel fed by events: held now, and what happened since the last sample, so
