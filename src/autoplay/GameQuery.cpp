@@ -14,10 +14,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ThirdPersonCamera.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/ui/TextScale.h"
 #include "family/ConsortFamily.h"
 #include "family/FamilySpawner.h"
+#include "hud/KindMark.h"
+#include "hud/ThreatMarker.h"
 #include "items/Destructible.h"
 #include "play/GameState.h"
 #include "player/Player.h"
@@ -124,6 +128,22 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
     if (name == "quality") return world.Service<Engine::QualitySettings>().GetQualityLevel();
     if (name == "volume") return world.Service<Engine::Audio>().masterVolume();
     if (name == "paused") return world.time().timeScale() == 0 ? 1 : 0;
+    if (name == "textscale") return Engine::TextScale::Of(world);
+    if (name == "marks" || name == "safemarks") {
+        // The animals' marks drawn now, and those of them in the red-green safe palette.
+        int shown = 0, safe = 0;
+        for (Game::ThreatMarker* m : world.FindObjectsOfType<Game::ThreatMarker>())
+            if (Engine::MeshRenderer* r = m->shape.get(); r && r->isActiveAndEnabled()) {
+                ++shown;
+                if (r->mesh && (r->mesh == m->safeCalmMesh || r->mesh == m->safeWindUpMesh)) ++safe;
+            }
+        for (Game::KindMark* m : world.FindObjectsOfType<Game::KindMark>())
+            if (Engine::MeshRenderer* r = m->shape.get(); r && r->isActiveAndEnabled()) {
+                ++shown;
+                if (r->mesh && r->mesh == m->safeMesh) ++safe;
+            }
+        return name == "marks" ? shown : safe;
+    }
     if (name == "kills") return tally.kills;
     if (name == "deaths") return tally.deaths;
     Data::GameData* data = Data::GameData::Instance();

@@ -15,11 +15,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
+#include "engine/ui/TextScale.h"
 #include "engine/ui/UIEventSystem.h"
 
 namespace Quillomb::Autoplay {
 
 namespace {
+
+// The font size a text is drawn at, the player's text size included.
+int DrawnSize(Engine::World& world, const Engine::Text& text) {
+    return static_cast<int>(
+        std::lround(static_cast<float>(text.fontSize) * Engine::TextScale::Of(world)));
+}
 
 class BakedFontMetrics : public FontMetrics {
   public:
@@ -96,7 +103,7 @@ void EachDrawnText(Engine::World& world, Engine::Canvas& canvas, Engine::Vector2
             // The text's own rectangle, then through every rectangle above it to the canvas.
             const Engine::Rect own = rt->rect(rt->ParentRect(canvasSize).size());
             const Engine::Rect local =
-                TextExtent(plain, text->fontSize, static_cast<int>(text->alignment), own,
+                TextExtent(plain, DrawnSize(world, *text), static_cast<int>(text->alignment), own,
                            BakedFontMetrics(*font));
             const Engine::Affine2 toCanvas = rt->LocalToCanvas(canvasSize);
             Engine::Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
@@ -113,7 +120,7 @@ void EachDrawnText(Engine::World& world, Engine::Canvas& canvas, Engine::Vector2
                             text,
                             plain,
                             {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y},
-                            static_cast<float>(std::max(text->fontSize, 1)) * up});
+                            static_cast<float>(std::max(DrawnSize(world, *text), 1)) * up});
         }
     });
 }

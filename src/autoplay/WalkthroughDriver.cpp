@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FamilyPlayer.h"
@@ -91,6 +92,7 @@ std::string WalkthroughDriver::OutputPath(const std::string& name) const {
 
 std::optional<int> WalkthroughDriver::AfterFrame(Engine::Window& window) {
     ++frame_;
+    if (std::exchange(reconnectPad_, false)) window.ConnectPad();
     // The ad SDK runs on the frame clock (see the header): its callbacks come at set frames.
     auto& ads = world_->Service<Engine::AdSdk>();
     if (ads.config().steppedClock) ads.Advance(frameSeconds);
@@ -134,6 +136,8 @@ void WalkthroughDriver::Restarted(Engine::World& world) {
     restartRequested_ = false;
     autoPlayer_.Reset();
     steerKey_ = -1;
+    // The pad stays plugged in: the new window finds it again.
+    reconnectPad_ = padConnected_;
 }
 
 int WalkthroughDriver::ReportUnfinished() {
@@ -178,13 +182,36 @@ WalkthroughDriver::Outcome WalkthroughDriver::Tick(Engine::Window& window, const
         }
         case Step::Kind::Hold:
             if (elapsedFrames == 0) {
-                for (Engine::Key k : step.keys)
-                    window.PushKey(k, true);
+                PushControls(window, step, true);
                 return Outcome::Wait;
             }
             if (elapsedReal < step.seconds - 1e-6) return Outcome::Wait;
-            for (Engine::Key k : step.keys)
-                window.PushKey(k, false);
+            PushControls(window, step, false);
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::Press:
+            if (step.pads.empty()) return Act(window, step);
+            // A pad reports its state once a frame: a press and release in one frame would be
+            // no press at all.
+            if (elapsedFrames == 0) {
+                PushControls(window, step, true);
+                return Outcome::Wait;
+            }
+            PushControls(window, step, false);
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::ConnectPad:
+            if (!window.ConnectPad()) {
+                failure_ = padConnected_ ? "a pad is plugged in already"
+                                         : "the gamepad could not be plugged in (see the log)";
+                return Outcome::Failed;
+            }
+            padConnected_ = true;
+            return Outcome::DoneAfterEvents;
+        case Step::Kind::DisconnectPad:
+            if (!window.DisconnectPad()) {
+                failure_ = "no pad is plugged in";
+                return Outcome::Failed;
+            }
+            padConnected_ = false;
             return Outcome::DoneAfterEvents;
         case Step::Kind::Drag: {
             const Engine::Vector2 size = window.size();
@@ -220,23 +247,40 @@ WalkthroughDriver::Outcome WalkthroughDriver::Tick(Engine::Window& window, const
 WalkthroughDriver::Outcome WalkthroughDriver::HoldUntil(Engine::Window& window, const Step& step) {
     const int elapsedFrames = frame_ - startFrame_;
     if (elapsedFrames == 0) {
-        for (Engine::Key k : step.keys)
-            window.PushKey(k, true);
+        PushControls(window, step, true);
         return Outcome::Wait;
     }
     const Check c = Evaluate(step.condition);
     if (!c.holds && elapsedFrames * frameSeconds < step.seconds) return Outcome::Wait;
-    for (Engine::Key k : step.keys)
-        window.PushKey(k, false);
+    PushControls(window, step, false);
     if (c.holds) return Outcome::DoneAfterEvents;
     failure_ = "still not so after " + FormatNumber(step.seconds) + " s: " + c.seen;
     return Outcome::Failed;
 }
 
-void WalkthroughDriver::ReleaseSteering(Engine::Window& window, const Step& step) {
+void WalkthroughDriver::PushControls(Engine::Window& window, const Step& step, bool down) {
     for (Engine::Key k : step.keys)
-        window.PushKey(k, false);
-    if (steerKey_ >= 0) window.PushKey(static_cast<Engine::Key>(steerKey_), false);
+        window.PushKey(k, down);
+    for (Engine::PadControl c : step.pads)
+        window.PushPad(c, down);
+}
+
+// Steering controls: a key, or kPadControl + a pad control.
+constexpr int kPadControl = 1000;
+
+void WalkthroughDriver::PushSteering(Engine::Window& window, int control, bool down) {
+    if (control >= kPadControl)
+        window.PushPad(static_cast<Engine::PadControl>(control - kPadControl), down);
+    else if (control >= 0)
+        window.PushKey(static_cast<Engine::Key>(control), down);
+}
+
+void WalkthroughDriver::ReleaseSteering(Engine::Window& window, const Step& step) {
+    PushControls(window, step, false);
+    PushSteering(window, steerKey_, false);
+    if (steerAttackDown_)
+        PushSteering(window, kPadControl + static_cast<int>(Engine::PadControl::X), false);
+    steerAttackDown_ = false;
     steerKey_ = -1;
 }
 
@@ -248,8 +292,16 @@ WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, cons
     if (elapsedFrames == 0) {
         steerKey_ = -1;
         steerLookFrame_ = frame_ - 1000000;
-        for (Engine::Key k : step.keys)
-            window.PushKey(k, true);
+        steerAttackDown_ = false;
+        PushControls(window, step, true);
+    }
+    // With the pad: the stick steers, X bites (down one frame, up the next).
+    const bool pad = !step.pads.empty();
+    const int attackControl = pad ? kPadControl + static_cast<int>(Engine::PadControl::X)
+                                  : static_cast<int>(Engine::Key::J);
+    if (steerAttackDown_) {
+        PushSteering(window, attackControl, false);
+        steerAttackDown_ = false;
     }
     const Check c = Evaluate(step.condition);
     if (c.holds) {
@@ -264,18 +316,22 @@ WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, cons
     // A small correction is a short press: the turning key goes up once the animal has turned
     // about as far as it had to (a player soon knows how fast it turns).
     if (steerKey_ >= 0 && frame_ >= steerReleaseFrame_) {
-        window.PushKey(static_cast<Engine::Key>(steerKey_), false);
+        PushSteering(window, steerKey_, false);
         steerKey_ = -1;
     }
     if ((frame_ - steerLookFrame_) * frameSeconds + 1e-9 < kLookSeconds) return Outcome::Wait;
     steerLookFrame_ = frame_;
     const std::optional<Sighting> seen = Nearest(*world_, step.text);
     int want = -1;
-    if (seen && seen->bearing > kAhead) want = static_cast<int>(Engine::Key::D);
-    if (seen && seen->bearing < -kAhead) want = static_cast<int>(Engine::Key::A);
+    const int right = pad ? kPadControl + static_cast<int>(Engine::PadControl::LeftStickRight)
+                          : static_cast<int>(Engine::Key::D);
+    const int left = pad ? kPadControl + static_cast<int>(Engine::PadControl::LeftStickLeft)
+                         : static_cast<int>(Engine::Key::A);
+    if (seen && seen->bearing > kAhead) want = right;
+    if (seen && seen->bearing < -kAhead) want = left;
     if (want != steerKey_) {
-        if (steerKey_ >= 0) window.PushKey(static_cast<Engine::Key>(steerKey_), false);
-        if (want >= 0) window.PushKey(static_cast<Engine::Key>(want), true);
+        PushSteering(window, steerKey_, false);
+        PushSteering(window, want, true);
         steerKey_ = want;
     }
     if (want >= 0)
@@ -285,8 +341,11 @@ WalkthroughDriver::Outcome WalkthroughDriver::Steer(Engine::Window& window, cons
     if (step.attack && seen && seen->distance < kReach && std::abs(seen->bearing) < kReachAngle &&
         (frame_ - steerAttackFrame_) * frameSeconds + 1e-9 >= kAttackSeconds) {
         steerAttackFrame_ = frame_;
-        window.PushKey(Engine::Key::J, true);
-        window.PushKey(Engine::Key::J, false);
+        PushSteering(window, attackControl, true);
+        if (pad)
+            steerAttackDown_ = true;
+        else
+            PushSteering(window, attackControl, false);
     }
     return Outcome::Wait;
 }

@@ -99,6 +99,10 @@ class WalkthroughDriver : public Engine::WindowDriver {
     Outcome Steer(Engine::Window& window, const Step& step);
     // Lets go of the keys of `step` and of the steering key held for it.
     void ReleaseSteering(Engine::Window& window, const Step& step);
+    // A steering key or pad control down or up (see Steer).
+    void PushSteering(Engine::Window& window, int control, bool down);
+    // Presses (or lets go) every key and pad control of `step`.
+    void PushControls(Engine::Window& window, const Step& step, bool down);
     void StopAutoplay();
 
     Engine::World* world_;
@@ -109,6 +113,11 @@ class WalkthroughDriver : public Engine::WindowDriver {
     std::size_t index_ = 0;
     bool ended_ = false;
     bool restartRequested_ = false;
+    // `connect pad` was played (and no `disconnect pad` since); after a restart the pad is
+    // plugged into the new window at its first frame.
+    bool padConnected_ = false, reconnectPad_ = false;
+    // Steering with the pad: its X is down and goes up at the next frame.
+    bool steerAttackDown_ = false;
     int frame_ = 0;
     // The current step's progress.
     bool started_ = false;

@@ -316,7 +316,8 @@ Target ParseTarget(LineParser& p) {
     return t;
 }
 
-std::vector<Engine::Key> ParseKeys(LineParser& p) {
+// KEY[+KEY...]: keys and, where `pads` is given, the pad's controls (pad.a, pad.lstick.up, ...).
+std::vector<Engine::Key> ParseKeys(LineParser& p, std::vector<Engine::PadControl>* pads = nullptr) {
     const int column = p.Column();
     const std::string combo = p.Word("a key");
     std::vector<Engine::Key> keys;
@@ -325,13 +326,23 @@ std::vector<Engine::Key> ParseKeys(LineParser& p) {
         const std::size_t plus = combo.find('+', start);
         const std::string name =
             combo.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-        const auto key = KeyByName(name);
-        if (!key)
+        if (const auto pad = PadControlByName(name); pad && pads) {
+            pads->push_back(*pad);
+        } else if (const auto key = KeyByName(name)) {
+            keys.push_back(*key);
+        } else {
             throw Failure{column + static_cast<int>(start),
                           "unknown key '" + name +
                               "' (keys: w a s d up down left right space shift rshift ctrl "
-                              "rctrl j f h escape return backspace)"};
-        keys.push_back(*key);
+                              "rctrl j f h escape return backspace, the other letters and digits, "
+                              "tab" +
+                              (pads ? std::string(", pad.a pad.b pad.x pad.y pad.start pad.lt "
+                                                  "pad.rt pad.up pad.down pad.left pad.right "
+                                                  "pad.lstick.up|down|left|right "
+                                                  "pad.rstick.up|down|left|right")
+                                    : std::string()) +
+                              ")"};
+        }
         if (plus == std::string::npos) break;
         start = plus + 1;
     }
@@ -472,7 +483,7 @@ Step ParseStep(LineParser& p) {
         s.target = ParseTarget(p);
     } else if (verb == "hold") {
         s.kind = Step::Kind::Hold;
-        s.keys = ParseKeys(p);
+        s.keys = ParseKeys(p, &s.pads);
         if (p.TakeWord("until")) {
             s.kind = Step::Kind::HoldUntil;
             s.condition = ParseCondition(p);
@@ -483,7 +494,7 @@ Step ParseStep(LineParser& p) {
         }
     } else if (verb == "steer") {
         s.kind = Step::Kind::Steer;
-        s.keys = ParseKeys(p);
+        s.keys = ParseKeys(p, &s.pads);
         p.ExpectWord("toward");
         const int kindColumn = p.Column();
         s.text = p.Word("what to steer toward (hare, fox, wolf, boar, goat, tree, carcass)");
@@ -500,7 +511,10 @@ Step ParseStep(LineParser& p) {
         if (p.TakeWord("within")) s.seconds = p.Seconds();
     } else if (verb == "press") {
         s.kind = Step::Kind::Press;
-        s.keys = ParseKeys(p);
+        s.keys = ParseKeys(p, &s.pads);
+    } else if (verb == "connect" || verb == "disconnect") {
+        s.kind = verb == "connect" ? Step::Kind::ConnectPad : Step::Kind::DisconnectPad;
+        p.ExpectWord("pad");
     } else if (verb == "drag") {
         s.kind = Step::Kind::Drag;
         s.target.point = p.Point();
@@ -597,21 +611,21 @@ std::optional<std::vector<PathPart>> SplitObjectPath(std::string_view path, std:
 
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
-        "coins",          "food",           "level",           "xp",
-        "skillpoints",    "health",         "maxhealth",       "energy",
-        "maxenergy",      "score",          "kills",           "deaths",
-        "paused",         "distance",       "frame",           "invincible",
-        "infiniteenergy", "family",         "consortdistance", "harekills",
-        "haredistance",   "harebearing",    "foxkills",        "foxdistance",
-        "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
-        "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
-        "camerafaded",    "cameraclear",    "cameraorbit",     "swimming",
-        "knocked",        "propmoved",      "robotmoved",      "quality",
-        "volume",         "harehealth",     "foxhealth",       "wolfkills",
-        "wolfdistance",   "wolfbearing",    "wolfhealth",      "boarkills",
-        "boardistance",   "boarbearing",    "boarhealth",      "goatkills",
-        "goatdistance",   "goatbearing",    "goathealth",      "windup",
-        "hostiledistance"};
+        "coins",           "food",           "level",           "xp",
+        "skillpoints",     "health",         "maxhealth",       "energy",
+        "maxenergy",       "score",          "kills",           "deaths",
+        "paused",          "distance",       "frame",           "invincible",
+        "infiniteenergy",  "family",         "consortdistance", "harekills",
+        "haredistance",    "harebearing",    "foxkills",        "foxdistance",
+        "foxbearing",      "treedistance",   "treebearing",     "carcassdistance",
+        "carcassbearing",  "cameradistance", "camerapulled",    "cameracrown",
+        "camerafaded",     "cameraclear",    "cameraorbit",     "swimming",
+        "knocked",         "propmoved",      "robotmoved",      "quality",
+        "volume",          "harehealth",     "foxhealth",       "wolfkills",
+        "wolfdistance",    "wolfbearing",    "wolfhealth",      "boarkills",
+        "boardistance",    "boarbearing",    "boarhealth",      "goatkills",
+        "goatdistance",    "goatbearing",    "goathealth",      "windup",
+        "hostiledistance", "textscale",      "marks",           "safemarks"};
     return names;
 }
 
@@ -640,6 +654,38 @@ std::optional<Engine::Key> KeyByName(std::string_view name) {
     };
     for (const auto& [text, key] : kKeys)
         if (name == text) return key;
+    // The other keys by their stored names: the remaining letters, the digits, tab.
+    if (const Key k = Engine::KeyFromName(name);
+        k != Key::Count && (name.size() == 1 || name == "tab"))
+        return k;
+    return std::nullopt;
+}
+
+std::optional<Engine::PadControl> PadControlByName(std::string_view name) {
+    using Engine::PadControl;
+    static const std::pair<const char*, PadControl> kPad[] = {
+        {"pad.a", PadControl::A},
+        {"pad.b", PadControl::B},
+        {"pad.x", PadControl::X},
+        {"pad.y", PadControl::Y},
+        {"pad.start", PadControl::Start},
+        {"pad.lt", PadControl::LeftTrigger},
+        {"pad.rt", PadControl::RightTrigger},
+        {"pad.up", PadControl::DpadUp},
+        {"pad.down", PadControl::DpadDown},
+        {"pad.left", PadControl::DpadLeft},
+        {"pad.right", PadControl::DpadRight},
+        {"pad.lstick.up", PadControl::LeftStickUp},
+        {"pad.lstick.down", PadControl::LeftStickDown},
+        {"pad.lstick.left", PadControl::LeftStickLeft},
+        {"pad.lstick.right", PadControl::LeftStickRight},
+        {"pad.rstick.up", PadControl::RightStickUp},
+        {"pad.rstick.down", PadControl::RightStickDown},
+        {"pad.rstick.left", PadControl::RightStickLeft},
+        {"pad.rstick.right", PadControl::RightStickRight},
+    };
+    for (const auto& [text, control] : kPad)
+        if (name == text) return control;
     return std::nullopt;
 }
 

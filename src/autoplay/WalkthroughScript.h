@@ -29,8 +29,16 @@
 //                                      next look; with attack it also presses j (at most every
 //                                      0.35 s) while that thing is within 2 m and 30 degrees
 //                                      ahead. Lets every key go once CONDITION holds; fails
-//                                      after N real seconds (60)
-//   press KEY[+KEY...]                 presses and releases the keys
+//                                      after N real seconds (60). With a pad's control among
+//                                      KEYS (pad.lstick.up, pad.lstick.up+pad.rt) it turns with
+//                                      the left stick (pad.lstick.right, .left) and bites with
+//                                      pad.x instead
+//   press KEY[+KEY...]                 presses and releases the keys (with a pad's control
+//                                      among them: down in one frame, up in the next)
+//   connect pad                        plugs in a gamepad (an SDL virtual game controller: its
+//                                      buttons and sticks reach the game as the window's own
+//                                      controller events); it stays plugged in across restart
+//   disconnect pad                     unplugs it
 //   drag X Y to X Y [for N s]          a finger pressed at the first point, moved to the second
 //                                      and held there until N real seconds passed (0.5), lifted
 //   type "text"                        types the text (into the focused input field)
@@ -66,7 +74,11 @@
 // A click or tap of a text that is not on screen fails at once (it does not wait): a text
 // that comes later (a dialog, a window opening) is waited for with `wait until text "T"`.
 //
-// Keys: w a s d up down left right space shift rshift ctrl rctrl j f h escape return backspace.
+// Keys: w a s d up down left right space shift rshift ctrl rctrl j f h escape return backspace,
+// the other letters and the digits (e, m, 1, ...), tab. With `press` and `hold` also the
+// gamepad's: pad.a pad.b pad.x pad.y pad.start, the triggers pad.lt pad.rt, the d-pad pad.up
+// pad.down pad.left pad.right, and the sticks at full deflection pad.lstick.up, .down, .left,
+// .right and the same for pad.rstick (`hold pad.lstick.up+pad.rt 3 s` runs forward sprinting).
 // Conditions:
 //   text "T"            a text T is visible (drawn on screen with any opacity; rich-text tags
 //                       and the ends' spaces do not count)
@@ -128,7 +140,9 @@
 //                       placed), robotmoved (metres on the ground the robot lies from where it
 //                       stood when the play began),
 //                       quality (the quality level: 0 the lowest), volume (the master volume,
-//                       0 with sound off, else 1)
+//                       0 with sound off, else 1), textscale (the factor every text is drawn
+//                       at: 1, or 1.2 with large text), marks (the animals' marks drawn now)
+//                       and safemarks (those of them in the red-green safe palette)
 // An object path names objects from a root object down, by name, joined with `/`. Of several
 // objects of one name under one parent, NAME[N] is the N-th (counted from 1 in drawing order,
 // which is their order among their siblings; roots in the order they were made):
@@ -144,6 +158,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "engine/window/SdlPads.h"
 
 namespace Quillomb::Autoplay {
 
@@ -233,7 +248,9 @@ struct Step {
         Screenshot,
         Autoplay,
         Remember,
-        Restart
+        Restart,
+        ConnectPad,
+        DisconnectPad
     };
     Kind kind = Kind::WaitFrames;
     /// The line as written (without its comment), for reports.
@@ -253,6 +270,8 @@ struct Step {
     /// Drag: the second point.
     Engine::Vector2 to;
     std::vector<Engine::Key> keys;
+    /// Hold's and Press's gamepad controls.
+    std::vector<Engine::PadControl> pads;
     /// Type's text, Language's code, Screenshot's file name, what Steer steers toward, the name
     /// Remember keeps its value under.
     std::string text;
@@ -275,5 +294,7 @@ const std::vector<std::string>& QueryNames();
 
 /// A key by its script name ("w", "shift", ...); nullopt for an unknown name.
 std::optional<Engine::Key> KeyByName(std::string_view name);
+/// A gamepad control by its script name ("pad.a", "pad.lstick.up", ...); nullopt for another.
+std::optional<Engine::PadControl> PadControlByName(std::string_view name);
 
 }  // namespace Quillomb::Autoplay

@@ -11,6 +11,7 @@
 #include "ads/StatRewardController.h"
 #include "content/AltCharacter.h"
 #include "content/ContentError.h"
+#include "content/ControlsScreen.h"
 #include "content/CustomizationScreen.h"
 #include "content/GameDataObject.h"
 #include "content/GameOverScreen.h"
@@ -45,6 +46,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
+#include "engine/ui/UIFocus.h"
 #include "family/FamilyInfoController.h"
 #include "hud/GUIComboCounter.h"
 #include "hud/GUITextFadeOut.h"
@@ -100,6 +102,7 @@ void BuildGame(World& world, const SceneContent& content) {
             TextRole::Heading, TextTone::Heading);
     auto& continueButton = b.Button(pauseScreen.transform(), "ContinueButton", "Continue", kCenter,
                                     {0, 90}, {360, 84}, ButtonKind::Primary);
+    continueButton.gameObject().AddComponent<Engine::UIFocusStart>();
     auto& continueButton2 = b.Button(pauseScreen.transform(), "ContinueButton2", "Close", kTopRight,
                                      {-120, -50}, {210, 72}, ButtonKind::Close);
     auto& settingsButton = b.Button(pauseScreen.transform(), "SettingsButton", "Settings", kCenter,
@@ -217,6 +220,7 @@ void BuildGame(World& world, const SceneContent& content) {
     if (rewards.offer) adController.rewardOffer = &rewards.offer->gameObject();
 
     BuildBackKey(b, canvas, pauseButton);
+    BuildPadControls(b, &pauseButton, false);
     BuildGameFitting(b, canvas, hudPanel.transform());
     b.Activate();
 
@@ -268,6 +272,9 @@ void BuildGame(World& world, const SceneContent& content) {
     tutorialRefs.eatButton = wildlife.eatButton.get();
     tutorialRefs.pickUpButton = wildlife.pickUpButton.get();
     BuildTutorialScreens(world, tutorialRefs);
+    BuildShortcuts(world,
+                   {wildlife.eatButton.get(), wildlife.pickUpButton.get(), map.openButton.get()},
+                   player.player.get());
     AddMapIcons(world, map, info, player);
     if (player.object) rig.target = &player.object->transform();
     if (content.props) BuildProps(world, *content.props, info);

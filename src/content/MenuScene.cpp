@@ -1,3 +1,4 @@
+#include "content/ControlsScreen.h"
 #include "content/CustomizationScreen.h"
 #include "content/GameDataObject.h"
 #include "content/Icons.h"
@@ -6,6 +7,7 @@
 #include "content/OrientationFitting.h"
 #include "content/SceneBuilder.h"
 #include "content/SettingsScreen.h"
+#include "engine/ui/UIFocus.h"
 #include "menu/Menu.h"
 #include "play/SceneLoader.h"
 
@@ -42,6 +44,8 @@ void BuildMenu(World& world, const SceneContent& content) {
     menu.quitButton = &quit;
     BuildMenuNavigation(b, canvas, mainMenu, settingsPanel, openSettings, closeSettings);
     BuildBrowserScreens(b, canvas, false);
+    BuildPadControls(b, nullptr, true);
+    play.gameObject().AddComponent<Engine::UIFocusStart>();
     FitWindowsInsideScreen(canvas);
     b.Activate();
 }

@@ -1,5 +1,6 @@
 #include "content/MessageWindow.h"
 
+#include "engine/ui/UIFocus.h"
 #include "hud/GameMessage.h"
 #include "menu/MenuFitter.h"
 #include "play/GameTimeController.h"
@@ -53,6 +54,7 @@ MessageWindowObjects BuildMessageWindow(SceneBuilder& b, Transform& canvas,
     // One button goes on; the skip button ends the tutorial.
     auto& close = b.Button(box.transform(), "CloseButton", "Continue", kCenter, {0, -125},
                            {260, 76}, ButtonKind::Primary);
+    close.gameObject().AddComponent<Engine::UIFocusStart>();
     auto& skip = b.Button(box.transform(), "SkipTutorialButton", "tutorialSkip", {{0, 0}, {0, 0}},
                           {150, 55}, {260, 60});
     skip.gameObject().SetActive(false);

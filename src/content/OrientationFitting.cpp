@@ -10,6 +10,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/LocalizedText.h"
 #include "menu/CameraDistances.h"
 #include "menu/FitInsideScreen.h"
 #include "menu/HudMenuFitter.h"
@@ -160,6 +161,8 @@ void BuildBrowserScreens(SceneBuilder& b, Transform& canvas, bool withHelp) {
                                  title ? TextTone::Heading : TextTone::Normal);
             text.alignment = Engine::TextAnchor::MiddleLeft;
             text.raycastTarget = false;
+            // The keys follow the player's choice and the device in use.
+            Engine::Localize(text, key);
             y -= line;
         }
         overlay.SetActive(false);

@@ -1,6 +1,7 @@
 #include "content/SettingsScreen.h"
 
 #include "ads/SettingRevokeConsentOnMobile.h"
+#include "content/ControlsScreen.h"
 #include "content/Icons.h"
 #include "engine/ui/LocalizedText.h"
 #include "settings/GraphicSettingsController.h"
@@ -54,13 +55,13 @@ void BuildSettingsScreen(SceneBuilder& b, Transform& panel) {
     graphics.moveRightButton = quality.right;
     graphics.textCurrentQuailty = quality.value;
 
-    const Row language = SettingsRow(b, panel, "LanguageRow", "SettingsLanguage", 160);
+    const Row language = SettingsRow(b, panel, "LanguageRow", "SettingsLanguage", 175);
     auto& languages = language.object->AddComponent<Menu::Settings::LanguageSettings>();
     languages.moveLeftButton = language.left;
     languages.moveRightButton = language.right;
     languages.textCurrentState = language.value;
 
-    const Row sound = SettingsRow(b, panel, "SoundRow", "SettingsSound", 70);
+    const Row sound = SettingsRow(b, panel, "SoundRow", "SettingsSound", 100);
     auto& sounds = sound.object->AddComponent<Menu::Settings::SoundSettings>();
     sounds.moveLeftButton = sound.left;
     sounds.moveRightButton = sound.right;
@@ -69,16 +70,19 @@ void BuildSettingsScreen(SceneBuilder& b, Transform& panel) {
     // The ad consent: its status, the restart hint once revoked, and the revoke button.
     GameObject& consentRow = b.Ui(panel, "ConsentRow", kStretch);
     Transform& c = consentRow.transform();
-    auto& status = b.Label(c, "ConsentStatus", "", kCenter, {0, -20}, {800, 50}, TextRole::Body);
-    auto& restart = b.Label(c, "ConsentRestart", b.Texts().Get("RestartApp"), kCenter, {0, -60},
-                            {800, 40}, TextRole::Small);
+    auto& status = b.Label(c, "ConsentStatus", "", kCenter, {0, -45}, {800, 44}, TextRole::Body);
+    auto& restart = b.Label(c, "ConsentRestart", b.Texts().Get("RestartApp"), kCenter, {0, -80},
+                            {800, 34}, TextRole::Small);
     Engine::Localize(restart, "RestartApp");
     auto& revoke =
-        b.Button(c, "RevokeConsentButton", "RevokeConsent", kCenter, {0, -115}, {360, 60});
+        b.Button(c, "RevokeConsentButton", "RevokeConsent", kCenter, {0, -128}, {360, 56});
     auto& consent = consentRow.AddComponent<Settings::SettingRevokeConsentOnMobile>();
     consent.revokeConsent = &revoke;
     consent.status = &status;
     consent.statusRestartApp = &restart;
+
+    // The controls list and the settings for eyes and hands, each a panel of its own.
+    BuildControlsScreens(b, panel, 25);
 }
 
 }  // namespace Quillomb::Content

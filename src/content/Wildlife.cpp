@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectables.h"
 #include "hud/HealthBar.h"
+#include "hud/KindMark.h"
 #include "hud/PopupController.h"
 #include "hud/ThreatMarker.h"
 #include "items/CoinItem.h"
@@ -332,7 +333,42 @@ void AddHostileMarker(Engine::World& world, Engine::GameObject& bot, const Speci
     auto& m = marker.AddComponent<Game::ThreatMarker>();
     m.calmMesh = cone({0.92f, 0.1f, 0.08f, 1}, "HostileMarker");
     m.windUpMesh = cone({1.0f, 0.85f, 0.1f, 1}, "HostileMarkerWindUp");
+    // Red-green safe: orange, and white while winding up.
+    m.safeCalmMesh = cone({0.9f, 0.6f, 0.0f, 1}, "HostileMarkerSafe");
+    m.safeWindUpMesh = cone({1.0f, 1.0f, 1.0f, 1}, "HostileMarkerWindUpSafe");
     r.mesh = m.calmMesh;
+    r.SetSharedMaterial(unlit);
+    m.shape = &r;
+}
+
+// The mark of a peaceful animal (a ball) or a cowardly one (a diamond) over its bar: another shape
+// than the hostile's cone, so that the kinds differ without their colours. Unlit like the cone;
+// in the red-green safe palette blue for peaceful and reddish purple for cowardly animals.
+void AddKindMark(Engine::World& world, Engine::GameObject& bot, const SpeciesConfig& s) {
+    auto unlit = std::make_shared<Engine::Material>("KindMark");
+    unlit->unlit = true;
+    const bool coward = s.kind == AnimalKind::Coward;
+    auto shapeOf = [&](Engine::Color fill, const char* name) {
+        Engine::MeshBuilder b;
+        if (coward)
+            b.Box({}, {0.32f, 0.32f, 0.32f}, fill);
+        else
+            b.Ellipsoid({}, {0.2f, 0.2f, 0.2f}, fill, 12, 8);
+        return b.Build(name);
+    };
+    Engine::GameObject& marker = world.CreateObject("KindMark", &bot.transform());
+    marker.layer = bot.layer;
+    marker.transform().SetLocalPosition({0, s.bodyHeight * 1.2f + 0.55f, 0});
+    Engine::GameObject& shape = world.CreateObject("KindMarkShape", &marker.transform());
+    shape.layer = bot.layer;
+    // A cube on its corner: a diamond from every side the camera sees it.
+    if (coward) shape.transform().SetLocalRotation(Engine::Quaternion::Euler(45, 0, 45));
+    auto& r = shape.AddComponent<Engine::MeshRenderer>();
+    auto& m = marker.AddComponent<Game::KindMark>();
+    m.mesh = shapeOf(BarColor(s.kind), coward ? "CowardMark" : "PeacefulMark");
+    m.safeMesh = coward ? shapeOf({0.8f, 0.47f, 0.65f, 1}, "CowardMarkSafe")
+                        : shapeOf({0.0f, 0.45f, 0.7f, 1}, "PeacefulMarkSafe");
+    r.mesh = m.mesh;
     r.SetSharedMaterial(unlit);
     m.shape = &r;
 }
@@ -371,7 +407,10 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     look.color = s.look.color;
     look.secondaryColor = s.look.secondaryColor;
     AddHealthBar(world, go, s);
-    if (s.kind == AnimalKind::Hostile) AddHostileMarker(world, go, s);
+    if (s.kind == AnimalKind::Hostile)
+        AddHostileMarker(world, go, s);
+    else
+        AddKindMark(world, go, s);
     Game::EatableBot* eatable = nullptr;
     if (s.eatableRadius > 0) {
         Engine::GameObject& part = world.CreateObject("Eatable", &go.transform());

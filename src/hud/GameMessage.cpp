@@ -32,11 +32,30 @@ void GameMessage::SetTexts(const std::string& v, const std::string& shortDescrip
     } else {
         SetupButtons();
     }
-    auto& texts = world().Service<Engine::TextService>();
-    if (messageText) messageText->text = texts.Get(v);
-    if (shortDescriptionText)
-        shortDescriptionText->text = shortDescripton.empty() ? "" : texts.Get(shortDescripton);
+    shownKey_ = v;
+    shownShortKey_ = shortDescripton;
+    RetakeTexts();
     Show(messageObject, true);
+}
+
+void GameMessage::RetakeTexts() {
+    auto& texts = world().Service<Engine::TextService>();
+    if (messageText) messageText->text = shownKey_.empty() ? "" : texts.Get(shownKey_);
+    if (shortDescriptionText)
+        shortDescriptionText->text = shownShortKey_.empty() ? "" : texts.Get(shownShortKey_);
+}
+
+void GameMessage::OnEnable() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    textsChanged_ =
+        world().Service<Engine::TextService>().LanguageChanged.Add([this] { RetakeTexts(); });
+}
+
+void GameMessage::OnDisable() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    world().Service<Engine::TextService>().LanguageChanged.Remove(textsChanged_);
 }
 
 void GameMessage::SetModal(bool modal) {

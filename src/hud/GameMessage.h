@@ -42,14 +42,23 @@ class GameMessage : public Engine::Behaviour {
     /// Moves the short text to anchored y = `height`, keeping x.
     void ChangeShortMessagePosition(float height);
 
+  protected:
+    // The shown texts follow the language and the device in use.
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
     void Close();
+    void RetakeTexts();
     Engine::Routine Closing();
     void SetTexts(const std::string& v, const std::string& shortDescripton);
     /// Hint or message: the close buttons and the backdrop.
     void SetModal(bool modal);
 
     bool hint_ = false;
+    std::string shownKey_, shownShortKey_;
+    Engine::EventToken textsChanged_{};
+    bool subscribed_ = false;
     // The backdrop's own colour and touch flag, kept while a hint shows.
     Engine::Color backdropColor_;
     bool backdropTouches_ = true;

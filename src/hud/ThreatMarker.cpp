@@ -5,6 +5,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "settings/AccessSettings.h"
 #include "wildlife/AnimalBot.h"
 
 namespace Quillomb::Game {
@@ -44,7 +45,10 @@ void ThreatMarker::LateUpdate() {
     }
     transform().SetLocalScale({scale, scale, scale});
     if (Engine::MeshRenderer* r = shape.get()) {
-        const Engine::MeshPtr& want = windingUp && windUpMesh ? windUpMesh : calmMesh;
+        const bool safe = Menu::Settings::AccessSettings::RedGreenSafe(world());
+        const Engine::MeshPtr& calm = safe && safeCalmMesh ? safeCalmMesh : calmMesh;
+        const Engine::MeshPtr& windUp = safe && safeWindUpMesh ? safeWindUpMesh : windUpMesh;
+        const Engine::MeshPtr& want = windingUp && windUp ? windUp : calm;
         if (want && r->mesh != want) r->mesh = want;
     }
 }

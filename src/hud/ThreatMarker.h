@@ -21,6 +21,9 @@ class ThreatMarker : public Engine::Behaviour {
     /// The renderer of the shape (a child of the marker) and its two looks.
     Engine::Ref<Engine::MeshRenderer> shape;
     Engine::MeshPtr calmMesh, windUpMesh;
+    /// The two looks in the red-green safe palette (the colour-vision setting); when absent the
+    /// normal ones are used.
+    Engine::MeshPtr safeCalmMesh, safeWindUpMesh;
     /// Metres from the camera up to which the marker keeps its built size, and beyond which it
     /// grows no more.
     float nearDistance = 10;

@@ -22,17 +22,22 @@ bool IsWindow(const Engine::GameObject& go) {
     return image && image->raycastTarget;
 }
 
-// The topmost way back inside `go`: later children first, each searched the same way.
-Engine::Button* Find(Engine::GameObject& go) {
+// The topmost way back inside `go`: later children first, each searched the same way. A back
+// button that is shown but takes no presses now holds the key (`held`): the window is busy.
+Engine::Button* Find(Engine::GameObject& go, bool& held) {
     const auto& children = go.transform().children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Engine::GameObject& child = (*it)->gameObject();
         if (!child.activeInHierarchy()) continue;
-        if (Engine::Button* inner = Find(child)) return inner;
+        if (Engine::Button* inner = Find(child, held)) return inner;
+        if (held) return nullptr;
         if (IsBackButton(child))
             if (auto* button = child.GetComponent<Engine::Button>();
-                button && button->isActiveAndEnabled() && button->IsInteractable())
-                return button;
+                button && button->isActiveAndEnabled()) {
+                if (button->IsInteractable()) return button;
+                held = true;
+                return nullptr;
+            }
     }
     return nullptr;
 }
@@ -40,23 +45,30 @@ Engine::Button* Find(Engine::GameObject& go) {
 }  // namespace
 
 Engine::Button* BackKey::WayBack() const {
+    bool held = false;
+    return WayBack(held);
+}
+
+Engine::Button* BackKey::WayBack(bool& held) const {
+    held = false;
     if (!canvas) return nullptr;
     const auto& windows = canvas->children();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         Engine::GameObject& window = (*it)->gameObject();
         if (!window.activeInHierarchy()) continue;
-        if (Engine::Button* button = Find(window)) return button;
-        if (IsWindow(window)) return nullptr;
+        if (Engine::Button* button = Find(window, held)) return button;
+        if (held || IsWindow(window)) return nullptr;
     }
     return nullptr;
 }
 
 bool BackKey::Back() {
-    if (Engine::Button* button = WayBack()) {
+    bool held = false;
+    if (Engine::Button* button = WayBack(held)) {
         button->Click();
         return true;
     }
-    if (!canvas) return false;
+    if (!canvas || held) return false;
     // A window that holds the key.
     for (Engine::Transform* window : canvas->children())
         if (window->gameObject().activeInHierarchy() && IsWindow(window->gameObject()))
@@ -69,7 +81,9 @@ bool BackKey::Back() {
 }
 
 void BackKey::Update() {
-    bool pressed = world().Service<Engine::Input>().GetKeyDown(Engine::Key::Escape);
+    // The pause button's keys (Escape, Start and a key of the player's choice) and the pad's B.
+    auto& input = world().Service<Engine::Input>();
+    bool pressed = input.GetButtonDown("Pause") || input.GetPadButtonDown(Engine::PadButton::B);
     if (seenRequests_ != requests_) {
         seenRequests_ = requests_;
         pressed = true;

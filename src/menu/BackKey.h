@@ -1,5 +1,6 @@
 #pragma once
-// The back key: Escape in the window, the back gesture in the browser. It closes the window on
+// The back key: Escape (and the other keys of the "Pause" button, Start among them) or the pad's
+// B in the window, the back gesture in the browser. It closes the window on
 // top of the canvas with that window's own way back (so the window's controller does what its
 // close button does: resumes play, goes back in the navigation history, ...); with no window
 // open it presses the pause button while the game runs.
@@ -8,8 +9,10 @@
 // panel); the canvas's later children are drawn over the earlier ones, so they are tried first,
 // and in a window its later children first (a panel opened inside a window closes before the
 // window). A window's way back is its first active, interactable button named in
-// kBackButtonNames. A window without one holds the key (the game-over screen, an ad break): nothing
-// happens. Overlays (the HUD, touch controls, notices, the help overlay) are passed over.
+// kBackButtonNames; one that is shown but not interactable now holds the key (the window is busy,
+// a list waiting for a key). A window without one holds the key (the game-over screen, an ad
+// break): nothing happens. Overlays (the HUD, touch controls, notices, the help overlay) are passed
+// over.
 
 #include <array>
 #include <string_view>
@@ -35,6 +38,8 @@ class BackKey : public Engine::Behaviour {
     bool Back();
     /// The button Back() would press for the windows now, or null. Transient.
     Engine::Button* WayBack() const;
+    /// As WayBack; `held` tells that a shown back button takes no presses now.
+    Engine::Button* WayBack(bool& held) const;
 
     /// Asks every back key for one press at its next frame (the browser's back gesture).
     static void RequestBack() { ++requests_; }

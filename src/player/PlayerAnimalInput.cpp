@@ -9,6 +9,7 @@
 #include "engine/locomotion/Animal.h"
 #include "player/Player.h"
 #include "progression/GameData.h"
+#include "settings/AccessSettings.h"
 
 namespace Quillomb::Game {
 
@@ -64,8 +65,19 @@ void PlayerAnimalInput::MobileInputModification() {
     Engine::Animal* a = animal.get();
     Engine::AnimalInputRow* shift = Shift();
     if (!p || !a || !shift) return;
-    const bool pressed = shift->inputValue();
     const float energy = p->Energy();
+    // Toggle-to-sprint: a press starts running and the next one stops it; so does running out
+    // of energy.
+    const bool held = shift->inputValue();
+    if (Menu::Settings::AccessSettings::ToggleSprint(world())) {
+        if (held && !sprintHeld_) sprintToggled_ = !sprintToggled_;
+        if (energy <= kSprintEnergy) sprintToggled_ = false;
+    } else {
+        sprintToggled_ = false;
+    }
+    sprintHeld_ = held;
+    const bool pressed =
+        Menu::Settings::AccessSettings::ToggleSprint(world()) ? sprintToggled_ : held;
 
     if (shift->active) {
         if (std::fabs(h) > 0.75f && std::fabs(v) < 0.5f) v = 0;

@@ -49,6 +49,10 @@ class PlayerAnimalInput : public Engine::AnimalInput {
     void Awake() override;
     void Start() override;
     void OnInputStep() override;
+
+  private:
+    // The sprint key's state a frame ago, and whether a toggled sprint is on.
+    bool sprintHeld_ = false, sprintToggled_ = false;
 };
 
 }  // namespace Quillomb::Game

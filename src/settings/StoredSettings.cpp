@@ -6,7 +6,9 @@
 #include "engine/i18n/TextService.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/storage/Settings.h"
+#include "settings/AccessSettings.h"
 #include "settings/GraphicSettingsController.h"
+#include "settings/KeyBindings.h"
 #include "settings/SoundSettings.h"
 
 namespace Quillomb::Menu::Settings {
@@ -25,6 +27,8 @@ void ApplyStoredSettings(Engine::World& world) {
                             "' is not a whole number; the quality stays at the default level");
     }
     SoundSettings::SetSoundVolume(world);
+    KeyBindings::ApplyStored(world);
+    AccessSettings::ApplyStored(world);
 
     auto& texts = world.Service<Engine::TextService>();
     const std::string language = settings.GetString(kLanguageKey);
@@ -38,7 +42,10 @@ void ApplyStoredSettings(Engine::World& world) {
     Engine::World* w = &world;
     texts.LanguageChanged.Add([w] {
         auto& s = w->Service<Engine::Settings>();
-        s.SetString(kLanguageKey, w->Service<Engine::TextService>().CurrentLanguage());
+        // Also raised when only the prompts changed (the device in use): nothing to store then.
+        const std::string now = w->Service<Engine::TextService>().CurrentLanguage();
+        if (s.GetString(kLanguageKey) == now) return;
+        s.SetString(kLanguageKey, now);
         s.Save();
     });
 }

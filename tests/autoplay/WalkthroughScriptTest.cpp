@@ -103,6 +103,28 @@ TEST(WalkthroughScript, HoldUntilAndSteerTakeTheirKeysKindAndCondition) {
     EXPECT_DOUBLE_EQ(steps[2].seconds, 60);
 }
 
+TEST(WalkthroughScript, PadControlsGoWithKeysAndThePadIsPluggedInAndOut) {
+    const auto steps = Steps(
+        "connect pad\n"
+        "press pad.a\n"
+        "hold pad.lstick.up+pad.rt+shift 2 s\n"
+        "steer pad.lstick.up toward hare attack until harekills >= 1\n"
+        "press e+pad.rstick.left\n"
+        "disconnect pad\n");
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].kind, Step::Kind::ConnectPad);
+    EXPECT_EQ(steps[1].pads, std::vector<Engine::PadControl>{Engine::PadControl::A});
+    EXPECT_TRUE(steps[1].keys.empty());
+    EXPECT_EQ(steps[2].pads, (std::vector<Engine::PadControl>{Engine::PadControl::LeftStickUp,
+                                                              Engine::PadControl::RightTrigger}));
+    EXPECT_EQ(steps[2].keys, std::vector<Engine::Key>{Engine::Key::LeftShift});
+    EXPECT_EQ(steps[3].kind, Step::Kind::Steer);
+    EXPECT_EQ(steps[3].pads.size(), 1u);
+    EXPECT_EQ(steps[4].keys, std::vector<Engine::Key>{Engine::Key::E});
+    EXPECT_EQ(steps[4].pads, std::vector<Engine::PadControl>{Engine::PadControl::RightStickLeft});
+    EXPECT_EQ(steps[5].kind, Step::Kind::DisconnectPad);
+}
+
 TEST(WalkthroughScript, RestartRememberCountAndTextOfTakeTheirParts) {
     const auto steps = Steps(
         "remember coins - 3 as before\n"
@@ -208,6 +230,10 @@ TEST(WalkthroughScript, MistakesNameTheirLineAndColumn) {
         {"expect no text smaller than 12", 1, 31, "'px'"},
         {"expect no text smaller than 0 px", 1, 29, "above 0"},
         {"expect no text smaller 12 px", 1, 24, "'than'"},
+        {"press pad.z", 1, 7, "unknown key 'pad.z'"},
+        {"hold w+pad.lstick.north 1 s", 1, 8, "pad.lstick.up|down|left|right"},
+        {"connect", 1, 8, "'pad'"},
+        {"disconnect pad now", 1, 16, "unexpected 'now'"},
     };
     for (const Case& c : cases) {
         auto parsed = ParseWalkthrough(c.script);

@@ -69,6 +69,31 @@ TEST_F(TextServiceTest, SettingALanguageRaisesLanguageChangedEvenWhenUnchanged) 
     EXPECT_EQ(seen, (std::vector<std::string>{"de", "de"}));
 }
 
+TEST_F(TextServiceTest, VariantsAndPlaceholdersPickTheDevicesTextAndTheChosenKeys) {
+    dir.Write("en.json", LocaleFile("en", "English", "EnFont",
+                                    R"("jump": "Jump with {key.jump}", "jump@pad": "Jump with A",)"
+                                    R"("braces": "{not a key} {key.jump}")"));
+    dir.Write("de.json",
+              LocaleFile("de", "Deutsch", "DeFont", R"("jump": "Spring mit {key.jump}")"));
+    TextService texts(log, dir.path());
+    int changes = 0;
+    texts.LanguageChanged.Add([&] { ++changes; });
+    EXPECT_EQ(texts.Get("jump"), "Jump with {key.jump}") << "no placeholders set yet";
+
+    texts.SetVariant("", {{"key.jump", "Space"}});
+    EXPECT_EQ(texts.Get("jump"), "Jump with Space");
+    EXPECT_EQ(texts.Get("braces"), "{not a key} Space");
+    texts.SetVariant("pad", {{"key.jump", "Space"}});
+    EXPECT_EQ(texts.Get("jump"), "Jump with A");
+    texts.SetVariant("pad", {{"key.jump", "Space"}});
+    EXPECT_EQ(changes, 2) << "an unchanged variant and values raise nothing";
+    // German has no pad text: its own plain text comes before the English pad text.
+    texts.SetCurrentLanguage("de");
+    EXPECT_EQ(texts.Get("jump"), "Spring mit Space");
+    texts.SetVariant("touch", {{"key.jump", "Leertaste"}});
+    EXPECT_EQ(texts.Get("jump"), "Spring mit Leertaste");
+}
+
 TEST_F(TextServiceTest, UnknownLanguageIsLoggedAndKeepsTheCurrentOne) {
     TextService texts(log, dir.path());
     texts.SetCurrentLanguage("de");

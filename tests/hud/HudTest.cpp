@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "ContentDir.h"
 #include "engine/core/World.h"
+#include "engine/i18n/TextService.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
@@ -296,6 +298,38 @@ TEST(GameMessageTest, PausesUntilClosedAndResumesOneFrameAfterThePress) {
     close.Click();
     world.Step(kHudFrame);
     EXPECT_EQ(shown, 3);
+}
+
+TEST(GameMessageTest, AShownMessageFollowsTheDeviceInUseAndTheLanguage) {
+    Engine::World world;
+    auto& texts = world.EmplaceService<Engine::TextService>(world.log(),
+                                                            TestSupport::ContentDir() + "/locale");
+    auto& window = world.CreateObject("Window");
+    auto& main = world.CreateObject("Main", &window.transform()).AddComponent<Engine::Text>();
+    auto& shortText = world.CreateObject("Short", &window.transform()).AddComponent<Engine::Text>();
+    auto& message = Make<GameMessage>(world, "Message", [&](GameMessage& m) {
+        m.messageObject = window;
+        m.messageText = &main;
+        m.shortDescriptionText = &shortText;
+        m.window = window;
+    });
+    world.Step(kHudFrame);
+    texts.SetVariant("", {{"key.jump", "Space"}, {"key.sprint", "Left Shift"}});
+    message.ShowHint("tutorialJump", "tutorialJumpShort");
+    EXPECT_EQ(main.text, "Jump with Space. Left Shift makes you run.");
+    // Taken again whenever the texts change: another device, other keys, another language.
+    texts.SetVariant("pad", {{"key.jump", "Space"}, {"key.sprint", "Left Shift"}});
+    EXPECT_EQ(main.text, "Jump with A. The right trigger makes you run.");
+    texts.SetCurrentLanguage("de");
+    EXPECT_EQ(main.text, "Spring mit A. Der rechte Trigger lässt dich rennen.");
+    EXPECT_EQ(shortText.text, texts.Get("tutorialJumpShort"));
+    message.Hide();
+    texts.SetVariant("", {{"key.jump", "K"}});
+    EXPECT_EQ(main.text, "") << "a hidden message stays empty";
+    message.ShowHint("tutorialJump", "");
+    message.gameObject().SetActive(false);
+    texts.SetVariant("", {{"key.jump", "L"}});
+    EXPECT_NE(main.text.find("K"), std::string::npos) << "no longer listening once disabled";
 }
 
 // ---- countdown ----------------------------------------------------------------------------

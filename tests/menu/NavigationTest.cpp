@@ -160,7 +160,7 @@ class BackKeyInScenes : public MenuTest::SceneFixture {
         input.KeyUp(Engine::Key::Escape);
         Run(0.1);
     }
-    bool Active(const char* path) {
+    Engine::Transform* At(const char* path) {
         Engine::GameObject* canvas = world->Find("Canvas");
         Engine::Transform* t = canvas ? &canvas->transform() : nullptr;
         for (std::string_view rest = path; t && !rest.empty();) {
@@ -168,7 +168,16 @@ class BackKeyInScenes : public MenuTest::SceneFixture {
             t = t->Find(rest.substr(0, slash));
             rest = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
         }
+        return t;
+    }
+    bool Active(const char* path) {
+        Engine::Transform* t = At(path);
         return t && t->gameObject().activeInHierarchy();
+    }
+    void Click(const char* path) {
+        Engine::Transform* t = At(path);
+        ASSERT_NE(t, nullptr) << path;
+        t->gameObject().GetComponent<Engine::Button>()->Click();
     }
     float TimeScale() { return world->time().timeScale(); }
 };
@@ -203,6 +212,36 @@ TEST_F(BackKeyInScenes, TheGameClosesTheTopWindowFirstAndPausesWhenNoneIsOpen) {
     ASSERT_NE(over, nullptr);
     over->SetActive(true);
     Escape();
+    EXPECT_FALSE(Active("PauseScreen"));
+    EXPECT_EQ(TimeScale(), 1);
+}
+
+TEST_F(BackKeyInScenes, ThePadsStartPausesAndBGoesBackAndAListWaitingForAKeyHoldsTheKey) {
+    Load("game");
+    auto& input = world->Service<Engine::Input>();
+    auto pad = [&](Engine::PadButton b) {
+        input.PadButtonChanged(b, true);
+        input.PadButtonChanged(b, false);
+        Run(0.1);
+    };
+    pad(Engine::PadButton::Start);
+    ASSERT_TRUE(Active("PauseScreen"));
+    world->Find("SettingsButton")->GetComponent<Engine::Button>()->Click();
+    Click("PauseScreen/SettingsPanel/ControlsButton");
+    Run(0.1);
+    ASSERT_TRUE(Active("PauseScreen/SettingsPanel/ControlsPanel"));
+    // A row waits for its key: Escape gives up waiting, and closes nothing.
+    Click("PauseScreen/SettingsPanel/ControlsPanel/Row_jump/KeyButton");
+    Escape();
+    EXPECT_TRUE(Active("PauseScreen/SettingsPanel/ControlsPanel"));
+    EXPECT_TRUE(Active("PauseScreen/SettingsPanel"));
+    // Then the back key closes the list, then the settings, then the pause screen.
+    pad(Engine::PadButton::B);
+    EXPECT_FALSE(Active("PauseScreen/SettingsPanel/ControlsPanel"));
+    EXPECT_TRUE(Active("PauseScreen/SettingsPanel"));
+    pad(Engine::PadButton::B);
+    EXPECT_FALSE(Active("PauseScreen/SettingsPanel"));
+    pad(Engine::PadButton::B);
     EXPECT_FALSE(Active("PauseScreen"));
     EXPECT_EQ(TimeScale(), 1);
 }

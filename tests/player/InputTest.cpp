@@ -2,8 +2,10 @@
 
 #include "Fixture.h"
 #include "engine/input/OnScreenJoystick.h"
+#include "engine/storage/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "play/PadRumble.h"
 #include "player/IControlable.h"
 #include "player/JoystickTouchArea.h"
 #include "player/PlayerInput.h"
@@ -102,6 +104,60 @@ TEST(SprintAndSteering, SprintStopsAtTwoEnergyAndWaitsForTheRefill) {
     scene.Frames(1);
     EXPECT_TRUE(p.speedUpActivated);
     EXPECT_EQ(scene.animal().gait(), Engine::AnimalGaitKind::Run);
+}
+
+TEST(SprintAndSteering, ToggleToSprintRunsFromOnePressToTheNextOrUntilTheEnergyIsGone) {
+    PlayerScene scene;
+    scene.world.Service<Engine::Settings>().SetString("sprintMode", "Toggle");
+    scene.Frames(1);
+    auto& p = scene.player();
+    scene.keys().SetAxis("Vertical", 1);
+    scene.keys().TapButton("Shift");
+    scene.Frames(3);
+    EXPECT_TRUE(p.speedUpActivated) << "runs with the key let go";
+    scene.Seconds(0.5);
+    EXPECT_TRUE(p.speedUpActivated);
+    scene.keys().TapButton("Shift");
+    scene.Frames(3);
+    EXPECT_FALSE(p.speedUpActivated) << "the next press stops";
+    // Running out of energy ends the toggle: a refill does not start running again.
+    scene.keys().TapButton("Shift");
+    scene.Frames(2);
+    ASSERT_TRUE(p.speedUpActivated);
+    p.SetEnergy(2.0f);
+    scene.Frames(2);
+    EXPECT_FALSE(p.speedUpActivated);
+    p.SetEnergy(p.MaxEnergy());
+    scene.Frames(2);
+    EXPECT_FALSE(p.speedUpActivated);
+    // Hold mode again: a tap is one frame of running at most.
+    scene.world.Service<Engine::Settings>().SetString("sprintMode", "Hold");
+    scene.keys().TapButton("Shift");
+    scene.Frames(3);
+    EXPECT_FALSE(p.speedUpActivated);
+}
+
+TEST(PadRumbleTest, RumblesOnAKillAndABiteTakenUnlessTurnedOff) {
+    PlayerScene scene;
+    auto& rumble = scene.world.CreateObject("Rumble").AddComponent<Quillomb::Game::PadRumble>();
+    rumble.player = &scene.player();
+    scene.Frames(1);
+    auto& input = scene.world.Service<Engine::Input>();
+    Engine::Input::RumbleRequest r;
+    EXPECT_FALSE(input.TakeRumble(r));
+    scene.game->AddBotKilled("Hare");
+    ASSERT_TRUE(input.TakeRumble(r));
+    const float kill = r.low;
+    scene.player().GetHit(nullptr, 5);
+    ASSERT_TRUE(input.TakeRumble(r));
+    EXPECT_LT(r.low, kill) << "a bite is felt softer than a kill";
+    scene.player().SetHealth(scene.player().Health() + 2);
+    EXPECT_FALSE(input.TakeRumble(r)) << "healing is no bite";
+
+    scene.world.Service<Engine::Settings>().SetString("rumble", "Off");
+    scene.game->AddBotKilled("Hare");
+    scene.player().GetHit(nullptr, 5);
+    EXPECT_FALSE(input.TakeRumble(r));
 }
 
 TEST(SprintAndSteering, NoMovementWhilePaused) {

@@ -174,7 +174,7 @@ async function phone(browser, url) {
   check('phone: the first launch asks for sex and name, then the touch tutorial runs',
         await firstLaunch(page, tap, [
           'Touch the left of the screen and drag your thumb to steer.',
-          'Attack with a click, J or the Attack button, and jump with Space or the Jump button. Eat what you hunt to keep up your health and energy.',
+          'Attack with the Attack button and jump with the Jump button. Eat what you hunt to keep up your health and energy.',
           'Take quests, buy upgrades in the shop and find a mate to raise a family. Good hunting!',
         ]));
   check('phone: the touch controls are shown', !!(await findText(page, 'Attack')));
@@ -249,7 +249,7 @@ async function desktop(browser, url) {
   check('desktop: a first launch goes through the dialog and the desktop tutorial',
         await firstLaunch(page, click, [
           'Steer your animal with W A S D or the arrow keys; Left Shift makes you run.',
-          'Attack with a click, J or the Attack button, and jump with Space or the Jump button. Eat what you hunt to keep up your health and energy.',
+          'Attack with a click or J, and jump with Space. Eat what you hunt to keep up your health and energy.',
           'Take quests, buy upgrades in the shop and find a mate to raise a family. Good hunting!',
         ]));
   check('desktop: no touch controls without a touch', !(await findText(page, 'Attack')));
@@ -265,7 +265,51 @@ async function desktop(browser, url) {
   await page.mouse.click(640, 400);
   await sleep(300);
   check('desktop: a click in the world leaves the touch controls hidden', !(await findText(page, 'Attack')));
+  await gamepad(page);
   return page;
+}
+
+// A gamepad through the Gamepad API. Headless Chromium has none, so the page is given a
+// stand-in with the standard mapping, read through navigator.getGamepads() and announced by a
+// gamepadconnected event, as a plugged-in pad is.
+async function gamepad(page) {
+  await page.evaluate(() => {
+    const pad = {
+      id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+      timestamp: performance.now(), axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+    const e = new Event('gamepadconnected');
+    e.gamepad = pad;
+    window.dispatchEvent(e);
+  });
+  const set = (fn) => page.evaluate((f) => {
+    // eslint-disable-next-line no-new-func
+    new Function('pad', f)(window.testPad);
+    window.testPad.timestamp = performance.now();
+  }, fn);
+  const connected = await waitFor(page, () => window.quillomb.findText('Gamepad connected'), null, 5000);
+  check('desktop: a gamepad connects through the Gamepad API', !!connected);
+  if (!connected) return;
+  const before = await query(page, 'distance');
+  await set('pad.axes[1] = -1;');
+  await sleep(2000);
+  await set('pad.axes[1] = 0;');
+  const after = await query(page, 'distance');
+  check('desktop: the left stick walks the player', after - before > 1.5, `${before.toFixed(2)} m -> ${after.toFixed(2)} m`);
+  // Start (button 9) pauses; A (button 0) presses the focused Continue.
+  await set('pad.buttons[9] = { pressed: true, touched: true, value: 1 };');
+  await sleep(300);
+  await set('pad.buttons[9] = { pressed: false, touched: false, value: 0 };');
+  const paused = await waitFor(page, () => window.quillomb.query('paused') === 1 && window.quillomb.findText('Paused'), null, 5000);
+  check('desktop: the pad\'s Start pauses', !!paused);
+  await set('pad.buttons[0] = { pressed: true, touched: true, value: 1 };');
+  await sleep(300);
+  await set('pad.buttons[0] = { pressed: false, touched: false, value: 0 };');
+  const resumed = await waitFor(page, () => window.quillomb.query('paused') === 0, null, 5000);
+  check('desktop: the pad\'s A presses the focused Continue', !!resumed);
 }
 
 async function main() {

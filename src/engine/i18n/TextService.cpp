@@ -129,12 +129,42 @@ bool TextService::SetCurrentLanguage(std::string_view code) {
 }
 
 std::string TextService::Get(std::string_view key) const {
+    const std::string* found = nullptr;
+    const std::string variantKey =
+        variant_.empty() ? std::string() : std::string(key) + "@" + variant_;
     for (const Language* language : {Find(current_), Find(kEnglish)}) {
-        if (!language) continue;
-        auto it = language->texts.find(key);
-        if (it != language->texts.end()) return it->second;
+        if (!language || found) continue;
+        if (!variantKey.empty())
+            if (auto it = language->texts.find(variantKey); it != language->texts.end())
+                found = &it->second;
+        if (!found)
+            if (auto it = language->texts.find(key); it != language->texts.end())
+                found = &it->second;
     }
-    return std::string(key);
+    if (!found) return std::string(key);
+    if (placeholders_.empty() || found->find('{') == std::string::npos) return *found;
+    std::string out;
+    out.reserve(found->size());
+    for (std::size_t i = 0; i < found->size();) {
+        const std::size_t close = (*found)[i] == '{' ? found->find('}', i) : std::string::npos;
+        if (close != std::string::npos) {
+            auto it = placeholders_.find(found->substr(i + 1, close - i - 1));
+            if (it != placeholders_.end()) {
+                out += it->second;
+                i = close + 1;
+                continue;
+            }
+        }
+        out += (*found)[i++];
+    }
+    return out;
+}
+
+void TextService::SetVariant(std::string variant, std::map<std::string, std::string> placeholders) {
+    if (variant == variant_ && placeholders == placeholders_) return;
+    variant_ = std::move(variant);
+    placeholders_ = std::move(placeholders);
+    LanguageChanged.Raise();
 }
 
 bool TextService::HasText(std::string_view key) const {

@@ -50,7 +50,15 @@ class TextService {
     bool SetCurrentLanguage(std::string_view code);
 
     /// The text for `key` in the current language, falling back to English, then to the key.
+    /// Where the current variant is set and the language has a text for "key@variant", that
+    /// text is used instead. Every "{name}" of a placeholder set is replaced by its value.
     std::string Get(std::string_view key) const;
+
+    /// Text variants and placeholders (the prompts of the device in use: "pad", "touch"; the
+    /// keys bound to actions). Raises LanguageChanged, so that every shown text is taken again,
+    /// when the variant or a value changed; an empty variant uses the plain texts.
+    void SetVariant(std::string variant, std::map<std::string, std::string> placeholders);
+    const std::string& variant() const { return variant_; }
     /// Whether the current language or English has a text for `key`.
     bool HasText(std::string_view key) const;
     /// The keys language `code` has a text for, sorted; none for an unknown code.
@@ -71,6 +79,8 @@ class TextService {
     Event<> LanguageChanged;
 
   private:
+    std::string variant_;
+    std::map<std::string, std::string> placeholders_;
     struct Language {
         std::string displayName;
         std::string fontName;

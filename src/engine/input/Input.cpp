@@ -27,14 +27,18 @@ float Larger(float a, float b) {
 }  // namespace
 
 Input::Input(World& world) : world_(world) {
-    axes_.push_back({"Horizontal", {Key::A, Key::LeftArrow}, {Key::D, Key::RightArrow}});
-    axes_.push_back({"Vertical", {Key::S, Key::DownArrow}, {Key::W, Key::UpArrow}});
+    axes_.push_back(
+        {"Horizontal", {Key::A, Key::LeftArrow}, {Key::D, Key::RightArrow}, PadAxis::LeftX});
+    axes_.push_back({"Vertical", {Key::S, Key::DownArrow}, {Key::W, Key::UpArrow}, PadAxis::LeftY});
+    axes_.push_back({"Look Horizontal", {}, {}, PadAxis::RightX});
+    axes_.push_back({"Look Vertical", {}, {}, PadAxis::RightY});
     const std::vector<Key> attack{Key::Mouse0, Key::J, Key::LeftControl, Key::RightControl};
-    buttons_.push_back({"Jump", {Key::Space}, {}, {}, 0, {}});
-    buttons_.push_back({"Fire1", attack, {}, {}, 0, {}});
-    buttons_.push_back({"Flying", {Key::F}, {}, {}, 0, {}});
-    buttons_.push_back({"Attack1", attack, {}, {}, 0, {}});
-    buttons_.push_back({"Shift", {Key::LeftShift}, {}, {}, 0, {}});
+    buttons_.push_back({"Jump", {Key::Space}, {PadButton::A}, {}, {}, 0, {}});
+    buttons_.push_back({"Fire1", attack, {PadButton::X}, {}, {}, 0, {}});
+    buttons_.push_back({"Flying", {Key::F}, {}, {}, {}, 0, {}});
+    buttons_.push_back({"Attack1", attack, {PadButton::X}, {}, {}, 0, {}});
+    buttons_.push_back({"Shift", {Key::LeftShift}, {PadButton::RightTrigger}, {}, {}, 0, {}});
+    buttons_.push_back({"Pause", {Key::Escape}, {PadButton::Start}, {}, {}, 0, {}});
     hook_ = world_.AddFrameHook(FramePhase::Input, [this] { Sample(); });
 }
 
@@ -45,11 +49,14 @@ Input::~Input() {
 void Input::Sample() {
     for (std::size_t i = 0; i < kKeyCount; ++i)
         keys_[i].Set(keyLatch_[i].Take());
+    SamplePad();
 
     for (Button& b : buttons_) {
         bool held = false;
         for (Key k : b.keys)
             held = held || keys_[Index(k)].held;
+        for (PadButton p : b.pads)
+            held = held || padButtons_[static_cast<std::size_t>(p)].held;
         bool screen = b.screen.Take();
         bool script = b.script.Take();
         b.state.Set(held || screen || script);
@@ -82,6 +89,8 @@ void Input::Sample() {
             if (j->horizontalAxis == a.name) analogue = Larger(analogue, j->value().x);
             if (j->verticalAxis == a.name) analogue = Larger(analogue, j->value().y);
         }
+        if (a.pad != PadAxis::Count)
+            analogue = Larger(analogue, padAxes_[static_cast<std::size_t>(a.pad)]);
         analogue = Larger(analogue, a.script);
         a.raw = Larger(keysRaw, analogue);
         a.smoothed = Larger(a.keysSmoothed, analogue);
@@ -180,6 +189,7 @@ Touch Input::GetTouch(int index) const {
 
 void Input::KeyDown(Key key) {
     if (!ValidKey(key)) return;
+    SetDevice(InputDevice::KeyboardMouse);
     Latch& l = keyLatch_[Index(key)];
     if (!l.held) l.Press();
 }
@@ -207,6 +217,7 @@ void Input::MouseButton(int button, bool down) {
 }
 
 void Input::TouchBegan(int id, Vector2 screenPosition) {
+    SetDevice(InputDevice::Touch);
     for (PendingTouch& t : pendingTouches_)
         if (t.id == id && !t.ended) t.ended = true;
     pendingTouches_.push_back({id, screenPosition, screenPosition});
@@ -287,7 +298,49 @@ void Input::BindKey(std::string_view button, Key key) {
 void Input::AddButton(std::string_view button) {
     for (const Button& b : buttons_)
         if (b.name == button) return;
-    buttons_.push_back({std::string(button), {}, {}, {}, 0, {}});
+    buttons_.push_back({std::string(button), {}, {}, {}, {}, 0, {}});
+}
+
+void Input::SetKeys(std::string_view button, std::vector<Key> keys) {
+    AddButton(button);
+    std::erase_if(keys, [](Key k) { return !ValidKey(k); });
+    FindButton(button)->keys = std::move(keys);
+}
+
+std::vector<Key> Input::KeysOf(std::string_view button) const {
+    const Button* b = FindButton(button);
+    return b ? b->keys : std::vector<Key>{};
+}
+
+void Input::SetAxisKeys(std::string_view axis, bool positive, std::vector<Key> keys) {
+    Axis* a = FindAxis(axis);
+    if (!a) return;
+    std::erase_if(keys, [](Key k) { return !ValidKey(k); });
+    (positive ? a->positive : a->negative) = std::move(keys);
+}
+
+std::vector<Key> Input::AxisKeysOf(std::string_view axis, bool positive) const {
+    const Axis* a = FindAxis(axis);
+    if (!a) return {};
+    return positive ? a->positive : a->negative;
+}
+
+void Input::SetPadButtons(std::string_view button, std::vector<PadButton> pads) {
+    AddButton(button);
+    std::erase_if(pads, [](PadButton p) { return p >= PadButton::Count; });
+    FindButton(button)->pads = std::move(pads);
+}
+
+std::vector<PadButton> Input::PadButtonsOf(std::string_view button) const {
+    const Button* b = FindButton(button);
+    return b ? b->pads : std::vector<PadButton>{};
+}
+
+void Input::BindPadButton(std::string_view button, PadButton pad) {
+    if (pad >= PadButton::Count) return;
+    AddButton(button);
+    Button* b = FindButton(button);
+    if (std::find(b->pads.begin(), b->pads.end(), pad) == b->pads.end()) b->pads.push_back(pad);
 }
 
 // Lookup.

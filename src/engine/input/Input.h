@@ -20,7 +20,8 @@
 //  (b) on-screen controls: OnScreenJoystick components (analogue axes) and on-screen buttons
 //      (ScreenButtonDown/ScreenButtonUp by button name, or the OnScreenButton component);
 //  (c) a scripted source for the headless runner and tests: SetAxis, PressButton, ReleaseButton,
-//      TapButton.
+//      TapButton;
+//  (d) a gamepad, fed by the window from SDL's game controller events (see Gamepad below).
 // A button is held while any source holds it. An axis reads the source with the largest
 // magnitude (ties go to the first of: keys, joysticks in the order they were enabled, script).
 //
@@ -28,11 +29,24 @@
 //   "Horizontal"  A / Left arrow = -1, D / Right arrow = +1 (both held: 0)
 //   "Vertical"    S / Down arrow = -1, W / Up arrow = +1 (both held: 0)
 //   "Shift"       Left Shift (sprint)
+//   "Pause"       Escape (the back key)
 //   "Jump"        Space
 //   "Fire1"       left mouse button, J, Left Ctrl, Right Ctrl
 //   "Attack1"     left mouse button, J, Left Ctrl, Right Ctrl
 //   "Flying"      F: a plain press; whoever reads it toggles flight on GetButtonDown, so every
 //                 press of F is seen as one press.
+//   Gamepad: "Horizontal"/"Vertical" the left stick, "Look Horizontal"/"Look Vertical" the right
+//   stick, "Jump" A, "Fire1" and "Attack1" X, "Shift" the right trigger, "Pause" Start
+//   (BindPadButton adds more).
+//
+// Gamepad. Stick values are -1..1 with up and right positive, after a dead zone of kPadDeadZone
+// (the rest of the travel rescaled to 0..1). The triggers count as buttons once pulled past
+// half. A stick deflection counts on an axis like a joystick's (the larger magnitude wins).
+// Buttons are latched like keys, so a press and release between two samples is still seen.
+//
+// The device in use: the last of the keyboard and mouse (a key or a mouse button), the pad (a
+// button, or a stick pushed past half way) and the touch screen (a finger down). Prompts follow
+// it; DeviceChanged is raised from the sample in which it changed.
 //
 // Axis smoothing (GetAxis), like the usual engine input manager: the keys' value moves toward
 // the keys' raw value at `sensitivity` units per real second (3 by default) and back to 0 at
@@ -47,6 +61,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
@@ -76,11 +91,78 @@ enum class Key : std::uint8_t {
     Escape,
     Return,
     Backspace,
+    B,
+    C,
+    E,
+    G,
+    I,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    T,
+    U,
+    V,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Tab,
+    LeftAlt,
+    RightAlt,
     Mouse0,
     Mouse1,
     Mouse2,
     Count
 };
+
+/// A key's stable name, as stored in the settings ("w", "space", "leftshift", "mouse0"); empty
+/// for Key::Count.
+std::string_view KeyName(Key key);
+/// The key of a stable name; Key::Count for a name that is none.
+Key KeyFromName(std::string_view name);
+/// What a person calls the key ("W", "Space", "Left Shift", "Left mouse button").
+std::string_view KeyLabel(Key key);
+
+/// The gamepad's buttons, in SDL's game controller layout (A at the bottom of the four face
+/// buttons). The triggers are buttons here (pulled past half).
+enum class PadButton : std::uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    LeftStick,
+    RightStick,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    LeftTrigger,
+    RightTrigger,
+    Count
+};
+/// The sticks' axes, -1..1, right and up positive.
+enum class PadAxis : std::uint8_t { LeftX, LeftY, RightX, RightY, Count };
+
+/// The device a person is using now (see the header comment).
+enum class InputDevice : std::uint8_t { KeyboardMouse, Pad, Touch };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
@@ -183,11 +265,66 @@ class Input {
     /// Sets every scripted axis to 0 and releases every scripted button.
     void ClearScript();
 
+    // Source (d): the gamepad. The window feeds every connected pad into one state.
+    /// Stick travel below which a stick reads 0.
+    static constexpr float kPadDeadZone = 0.2f;
+    /// A pad button went down or up.
+    void PadButtonChanged(PadButton button, bool down);
+    /// A stick axis moved to `value` (-1..1, right and up positive, before the dead zone).
+    void PadAxisChanged(PadAxis axis, float value);
+    /// A pad was connected.
+    void PadConnectedNow();
+    /// A pad went away; `wasInUse`: it was the pad being played with. Every pad button is let
+    /// go and the sticks read 0 until the pads report again.
+    void PadDisconnectedNow(bool wasInUse, bool anyLeft);
+    /// True while a pad button is held (this frame's sample).
+    bool GetPadButton(PadButton button) const;
+    /// True in the one frame the pad button went down.
+    bool GetPadButtonDown(PadButton button) const;
+    /// A stick axis after the dead zone, this frame.
+    float GetPadAxis(PadAxis axis) const;
+    /// Whether a pad is connected (this frame's sample).
+    bool padConnected() const { return padConnected_; }
+    /// Asks the pad in use to rumble: strengths 0..1 of its low and high motors for `seconds`
+    /// real seconds. The window takes the request; without a pad nothing happens.
+    void Rumble(float low, float high, float seconds);
+    struct RumbleRequest {
+        float low = 0, high = 0, seconds = 0;
+    };
+    /// The window: the rumble asked for since the last call, if any.
+    bool TakeRumble(RumbleRequest& out);
+
+    /// The device in use (see the header comment).
+    InputDevice device() const { return device_; }
+    /// The device taken to be in use until another is used (a phone starts with its touch
+    /// screen); seen from the next sample.
+    void AssumeDevice(InputDevice d) { pendingDevice_ = d; }
+    /// Raised from the sample in which the device in use changed, with the new one.
+    Event<InputDevice> DeviceChanged;
+    /// Raised from the sample after a pad was connected.
+    Event<> PadConnected;
+    /// Raised from the sample after a pad went away; true when it was the pad in use.
+    Event<bool> PadDisconnected;
+
     // Mapping.
     /// Adds `key` to the keys of virtual button `button`, declaring the button if it is new.
     void BindKey(std::string_view button, Key key);
     /// Declares virtual button `button` without keys (for on-screen or scripted use).
     void AddButton(std::string_view button);
+    /// Replaces the keys of virtual button `button` (declaring it if it is new).
+    void SetKeys(std::string_view button, std::vector<Key> keys);
+    /// The keys of virtual button `button`; empty for an unknown one.
+    std::vector<Key> KeysOf(std::string_view button) const;
+    /// Replaces the keys of an axis's negative or positive direction.
+    void SetAxisKeys(std::string_view axis, bool positive, std::vector<Key> keys);
+    /// The keys of an axis's negative or positive direction; empty for an unknown axis.
+    std::vector<Key> AxisKeysOf(std::string_view axis, bool positive) const;
+    /// Adds a pad button to virtual button `button`, declaring the button if it is new.
+    void BindPadButton(std::string_view button, PadButton pad);
+    /// Replaces the pad buttons of virtual button `button` (declaring it if it is new).
+    void SetPadButtons(std::string_view button, std::vector<PadButton> pads);
+    /// The pad buttons of virtual button `button`; empty for an unknown one.
+    std::vector<PadButton> PadButtonsOf(std::string_view button) const;
 
   private:
     // A digital channel fed by events: held now, and what happened since the last sample, so
@@ -235,6 +372,7 @@ class Input {
     struct Button {
         std::string name;
         std::vector<Key> keys;
+        std::vector<PadButton> pads;
         Latch screen, script;
         int screenHolds = 0;  // on-screen buttons currently pressing it
         Digital state;
@@ -242,6 +380,7 @@ class Input {
     struct Axis {
         std::string name;
         std::vector<Key> negative, positive;
+        PadAxis pad = PadAxis::Count;
         float script = 0;
         float keysSmoothed = 0;
         float raw = 0, smoothed = 0;
@@ -253,6 +392,8 @@ class Input {
     };
 
     void Sample();
+    void SamplePad();
+    void SetDevice(InputDevice d) { pendingDevice_ = d; }
     Button* FindButton(std::string_view name);
     const Button* FindButton(std::string_view name) const;
     Axis* FindAxis(std::string_view name);
@@ -271,6 +412,18 @@ class Input {
     std::vector<PendingTouch> pendingTouches_;
     std::vector<Touch> touches_;
     mutable std::vector<std::string> warned_;
+
+    static constexpr std::size_t kPadButtonCount = static_cast<std::size_t>(PadButton::Count);
+    static constexpr std::size_t kPadAxisCount = static_cast<std::size_t>(PadAxis::Count);
+    std::array<Latch, kPadButtonCount> padLatch_{};
+    std::array<Digital, kPadButtonCount> padButtons_{};
+    std::array<float, kPadAxisCount> pendingPadAxes_{}, padAxes_{};
+    bool pendingPadConnected_ = false, padConnected_ = false;
+    int padConnections_ = 0;
+    std::vector<bool> padLosses_;
+    bool rumbleAsked_ = false;
+    RumbleRequest rumble_;
+    InputDevice device_ = InputDevice::KeyboardMouse, pendingDevice_ = InputDevice::KeyboardMouse;
 };
 
 }  // namespace Engine

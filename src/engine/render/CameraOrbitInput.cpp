@@ -57,6 +57,13 @@ void CameraOrbitInput::Update() {
             camera->Orbit(moved.x * mouseDegreesPerPixel, -moved.y * mouseDegreesPerPixel);
     }
 
+    // The pad's right stick: turns at padDegreesPerSecond at full deflection, up looks up.
+    const float lookX = input.GetAxis("Look Horizontal"), lookY = input.GetAxis("Look Vertical");
+    if (lookX != 0 || lookY != 0) {
+        const float k = padDegreesPerSecond * world().time().deltaTime();
+        camera->Orbit(lookX * k, -lookY * k);
+    }
+
     // One finger on the free part of the screen.
     const auto& touches = input.touches();
     const bool fingerDown = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) {

@@ -9,6 +9,7 @@
 //  - one finger dragged on the free part of a touch screen: a touch that began on no UI graphic
 //    (not the joystick's area, not a button). Other fingers are left alone; the first free one
 //    orbits until it lifts.
+//  - the pad's right stick.
 // A drag to the right turns the view to the right, a drag up tilts it up. Degrees per pixel:
 // `mouseDegreesPerPixel` for the mouse; for a finger, `touchDegreesPerScreen` for a drag across
 // the whole width of the screen, so that a finger turns the view alike on any pixel density.
@@ -27,6 +28,9 @@ class CameraOrbitInput : public Behaviour {
     Ref<ThirdPersonCamera> rig;
     float mouseDegreesPerPixel = 0.3f;
     float touchDegreesPerScreen = 240;
+    /// Degrees per game second the pad's right stick turns the view at full deflection (the
+    /// Input service's "Look Horizontal" and "Look Vertical" axes).
+    float padDegreesPerSecond = 150;
     /// Pixels a left-button drag travels before it orbits.
     float dragThreshold = 8;
 

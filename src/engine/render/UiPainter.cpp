@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
@@ -12,7 +13,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectables.h"
+#include "engine/ui/TextScale.h"
 #include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UIFocus.h"
 
 namespace Engine {
 
@@ -217,7 +220,8 @@ struct Painter {
             fontName = world.Service<TextService>().FontName();
         const Font* font = rendering.fonts().Get(fontName);
         if (!font) return;
-        const float scale = static_cast<float>(std::max(text.fontSize, 1)) / Font::kBakeSize;
+        const float scale =
+            static_cast<float>(std::max(text.fontSize, 1)) * TextScale::Of(world) / Font::kBakeSize;
         const std::vector<Glyph> glyphs = Parse(text.text, color);
 
         auto advance = [&](char32_t cp) { return font->Glyph(cp).advance * scale; };
@@ -364,6 +368,26 @@ struct Painter {
     }
 };
 
+// The gamepad's focus: a bright frame around the focused control, over everything.
+void PaintFocusFrame(World& world, Painter& p) {
+    if (!world.HasService<UIFocus>()) return;
+    const UIFocus& focus = world.Service<UIFocus>();
+    Rect r;
+    if (!focus.visible() || !focus.FocusRect(r)) return;
+    p.toScreen = Affine2{1, 0, 0, 1, 0, 0};
+    const float w = std::max(3.0f, std::min(r.width, r.height) * 0.06f);
+    const Color dark{0.05f, 0.05f, 0.05f, 0.9f}, bright{1, 0.85f, 0.1f, 1};
+    // A dark edge outside the bright one keeps the frame seen on light and dark ground alike.
+    for (const auto& [grow, width, color] :
+         {std::tuple{w * 2, w, dark}, std::tuple{w, w, bright}}) {
+        const Rect o{r.x - grow, r.y - grow, r.width + grow * 2, r.height + grow * 2};
+        p.Rectangle({o.x, o.y, o.width, width}, {0, 0, 1, 1}, color, nullptr);
+        p.Rectangle({o.x, o.y + o.height - width, o.width, width}, {0, 0, 1, 1}, color, nullptr);
+        p.Rectangle({o.x, o.y, width, o.height}, {0, 0, 1, 1}, color, nullptr);
+        p.Rectangle({o.x + o.width - width, o.y, width, o.height}, {0, 0, 1, 1}, color, nullptr);
+    }
+}
+
 }  // namespace
 
 std::vector<SliceQuad> SlicedQuads(const Image& image, const Sprite& sprite, Rect r) {
@@ -464,6 +488,7 @@ void PaintUi(World& world, Rendering& rendering, Vector2 screenSize, UiDrawList&
     Painter p{world, rendering, out, {}, world.Service<UIEventSystem>().hovered()};
     for (Canvas* c : RootCanvasesInDrawingOrder(world))
         p.Walk(c->gameObject(), c->CanvasSize(screenSize), c->ScaleFactor(screenSize));
+    PaintFocusFrame(world, p);
 }
 
 }  // namespace Engine

@@ -25,6 +25,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIEventSystem.h"
+#include "engine/window/SdlPads.h"
 
 namespace Engine {
 
@@ -42,6 +43,7 @@ struct Window::Impl {
     int fpsFrames = 0;
     double fpsTime = 0;
     std::optional<std::chrono::steady_clock::time_point> firstFrameDone;
+    std::unique_ptr<SdlPads> pads;
 
     explicit Impl(World& w) : world(w) {}
 
@@ -138,6 +140,38 @@ constexpr KeyCode kKeys[] = {
     {SDLK_ESCAPE, Key::Escape},
     {SDLK_RETURN, Key::Return},
     {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_b, Key::B},
+    {SDLK_c, Key::C},
+    {SDLK_e, Key::E},
+    {SDLK_g, Key::G},
+    {SDLK_i, Key::I},
+    {SDLK_k, Key::K},
+    {SDLK_l, Key::L},
+    {SDLK_m, Key::M},
+    {SDLK_n, Key::N},
+    {SDLK_o, Key::O},
+    {SDLK_p, Key::P},
+    {SDLK_q, Key::Q},
+    {SDLK_r, Key::R},
+    {SDLK_t, Key::T},
+    {SDLK_u, Key::U},
+    {SDLK_v, Key::V},
+    {SDLK_x, Key::X},
+    {SDLK_y, Key::Y},
+    {SDLK_z, Key::Z},
+    {SDLK_0, Key::Alpha0},
+    {SDLK_1, Key::Alpha1},
+    {SDLK_2, Key::Alpha2},
+    {SDLK_3, Key::Alpha3},
+    {SDLK_4, Key::Alpha4},
+    {SDLK_5, Key::Alpha5},
+    {SDLK_6, Key::Alpha6},
+    {SDLK_7, Key::Alpha7},
+    {SDLK_8, Key::Alpha8},
+    {SDLK_9, Key::Alpha9},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_LALT, Key::LeftAlt},
+    {SDLK_RALT, Key::RightAlt},
 };
 
 bool MapKey(SDL_Keycode k, Key& out) {
@@ -181,6 +215,7 @@ Window::~Window() {
     Impl& m = *impl_;
     if (m.backend) m.world.Service<Rendering>().SetBackend(nullptr);  // needs the context
     if (m.audioSet) m.world.Service<Audio>().SetBackend(nullptr);
+    m.pads.reset();
     if (m.context) SDL_GL_DeleteContext(m.context);
     if (m.window) SDL_DestroyWindow(m.window);
     if (m.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -275,6 +310,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     const bool fps = options.showFrameRate < 0 ? m.world.Service<Application>().isDevelopmentBuild()
                                                : options.showFrameRate > 0;
     if (fps) m.MakeFrameRateText();
+    m.pads = std::make_unique<SdlPads>(m.world.Service<Input>(), m.world.log());
+    m.pads->Start();
     SDL_StartTextInput();
     return true;
 }
@@ -370,9 +407,11 @@ bool Window::PumpEvents() {
                 break;
             }
             default:
+                if (m.pads) m.pads->Handle(e);
                 break;
         }
     }
+    if (m.pads) m.pads->Update();
     return !m.closed;
 }
 
@@ -600,6 +639,18 @@ void Window::PushText(std::string_view utf8) {
         PushEvent(e, impl_->window);
         utf8.remove_prefix(n);
     }
+}
+
+bool Window::ConnectPad() {
+    return impl_->pads && impl_->pads->Attach();
+}
+
+bool Window::DisconnectPad() {
+    return impl_->pads && impl_->pads->Detach();
+}
+
+void Window::PushPad(PadControl control, bool down) {
+    if (impl_->pads) impl_->pads->Set(control, down);
 }
 
 void Window::Resize(int width, int height) {

@@ -8,7 +8,8 @@
 //   return window.Run();
 //
 // Events between frames: keys, mouse buttons and motion, touches and text go to the Input
-// service and the UIEventSystem (a press that lands on the UI is not also a game click); the
+// service and the UIEventSystem (a press that lands on the UI is not also a game click), and the
+// gamepads' to the Input service (SdlPads); the
 // window's size in pixels goes to the Application service (on open and on every resize);
 // closing the window, or Application::Quit, ends the loop through World::Quit, which raises
 // OnApplicationQuit. Each frame steps the World with the wall-clock time since the last one
@@ -28,6 +29,7 @@
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "engine/window/SdlPads.h"
 
 namespace Engine {
 
@@ -116,6 +118,14 @@ class Window {
     void PushTouch(int finger, Vector2 point, TouchPhase phase);
     /// Text typed on the keyboard (UTF-8; split into the platform's event size).
     void PushText(std::string_view utf8);
+    /// Plugs in a synthetic gamepad (an SDL virtual game controller): the game sees it connect
+    /// through the next PumpEvents. False when there is one already or SDL refuses.
+    bool ConnectPad();
+    /// Unplugs the synthetic gamepad; false when there is none.
+    bool DisconnectPad();
+    /// Presses or lets go one control of the synthetic gamepad (a stick direction: full
+    /// deflection, and back to the middle); read by the next PumpEvents as the pad's events.
+    void PushPad(PadControl control, bool down);
     /// Asks for a new window size in window points; the resize reaches the services like a
     /// person's through the next PumpEvents.
     void Resize(int width, int height);
