@@ -162,6 +162,30 @@ TEST_F(AssetsTest, BundleClipsLoadOverFramesAndMatchTheLooseFiles) {
     }
 }
 
+TEST_F(AssetsTest, OggClipsComeDecodedAndACutOneIsLoggedAndLeftOut) {
+    std::ifstream in(QUILLOMB_SOURCE_DIR "/tests/engine_audio/data/tone440.ogg", std::ios::binary);
+    const Bytes ogg{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(ogg.size(), 1000u);
+    Bytes bytes;
+    std::string error;
+    ASSERT_TRUE(
+        Engine::WriteBundle({{"pcm", BundleEntryKind::AudioClip, Wav(100)},
+                             {"vorbis", BundleEntryKind::AudioClip, ogg},
+                             {"cut", BundleEntryKind::AudioClip, {ogg.begin(), ogg.begin() + 900}}},
+                            bytes, error));
+    auto bundle = Fetch(WriteFile("with-ogg", bytes));
+    ASSERT_TRUE(bundle);
+    auto clips = bundle->LoadAllAudioClips();
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name(), "pcm");
+    EXPECT_EQ(clips[1]->name(), "vorbis");
+    EXPECT_EQ(clips[1]->loadState(), AudioDataLoadState::Loaded);
+    EXPECT_EQ(clips[1]->frequency(), 22050);
+    EXPECT_NEAR(clips[1]->length(), 0.25f, 0.002f);
+    EXPECT_TRUE(world.log().Contains(
+        "Asset bundle 'with-ogg': audio clip 'cut' skipped: the file is truncated"));
+}
+
 TEST_F(AssetsTest, ABadClipEntryIsLoggedAndTheOthersLoad) {
     Bytes bytes;
     std::string error;
