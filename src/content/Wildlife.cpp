@@ -84,6 +84,8 @@ SpeciesConfig ReadSpecies(Reader r) {
     }
     s.soundOnGetHit = r.Strings("soundOnGetHit", true);
     s.soundOnDie = r.Strings("soundOnDie", true);
+    s.attackSound = r.OptionalString("attackSound");
+    s.growlSound = r.OptionalString("growlSound");
     s.groundLayers = r.Strings("groundLayers", false);
     s.waterLayers = r.Strings("waterLayers", true);
     {
@@ -153,6 +155,7 @@ Behaviour& AddBehaviour(Engine::GameObject& go, Engine::World& world, const Spec
     b.speed = s.speed;
     b.soundOnGetHit = s.soundOnGetHit;
     b.soundOnDie = s.soundOnDie;
+    if (!s.attackSound.empty()) b.attackSound = s.attackSound;
     b.xp = s.xp;
     b.coins = s.coins;
     b.damage = s.damage;
@@ -369,6 +372,7 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     switch (s.kind) {
         case AnimalKind::Hostile: {
             auto& b = AddBehaviour<Game::AnimalBot>(go, world, s);
+            if (!s.growlSound.empty()) b.growlSound = s.growlSound;
             if (eatable) eatable->anBot = &b;
             motion.bot = &b;
             break;
