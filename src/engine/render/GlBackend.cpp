@@ -28,6 +28,7 @@ constexpr GLenum GL_TRIANGLES = 0x0004, GL_UNSIGNED_INT = 0x1405, GL_UNSIGNED_BY
                  GL_FLOAT = 0x1406;
 constexpr GLenum GL_DEPTH_TEST = 0x0B71, GL_BLEND = 0x0BE2, GL_CULL_FACE = 0x0B44;
 constexpr GLenum GL_SRC_ALPHA = 0x0302, GL_ONE_MINUS_SRC_ALPHA = 0x0303;
+constexpr GLenum GL_ONE = 1;
 constexpr GLenum GL_LEQUAL = 0x0203;
 constexpr GLenum GL_ARRAY_BUFFER = 0x8892, GL_ELEMENT_ARRAY_BUFFER = 0x8893,
                  GL_STATIC_DRAW = 0x88E4, GL_STREAM_DRAW = 0x88E0;
@@ -565,9 +566,15 @@ void GlBackend::DrawPass(const CameraPass& pass) {
             if (!g) continue;
             if (phase == 2 && !blending) {
                 gl.Enable(GL_BLEND);
-                gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 gl.DepthMask(0);
                 blending = true;
+            }
+            if (phase == 2) {
+                // Additive items carry their colour premultiplied by its alpha.
+                if (item.additive)
+                    gl.BlendFunc(GL_ONE, GL_ONE);
+                else
+                    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
             const Impl::MeshProgram& p = m.mesh[faded ? 1 : 0];
             use(p);
