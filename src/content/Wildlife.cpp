@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "content/AnimalMotion.h"
+#include "content/CoinMesh.h"
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
+#include "content/Effects.h"
 #include "content/Family.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -392,6 +394,7 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
             break;
         }
     }
+    AddAnimalEffects(go, s.bodyHeight);
     return go;
 }
 
@@ -402,14 +405,16 @@ Engine::GameObject& MakeItemTemplate(Engine::World& world, const ItemConfig& ite
     volume.SetIsTrigger(true);
     volume.SetRadius(item.pickupRadius);
     volume.SetCenter({0, item.radius, 0});
-    auto& look = go.AddComponent<Game::AnimalLook>();
-    look.body = {2 * item.radius, 2 * item.radius, 2 * item.radius};
-    look.headScale = look.legLength = look.tail = 0;
-    look.color = look.secondaryColor = item.color;
-    if (item.kind == ItemKind::Coin)
+    if (item.kind == ItemKind::Coin) {
+        AddCoinLook(go, item.radius, item.color);
         go.AddComponent<Game::CoinItem>();
-    else
+    } else {
+        auto& look = go.AddComponent<Game::AnimalLook>();
+        look.body = {2 * item.radius, 2 * item.radius, 2 * item.radius};
+        look.headScale = look.legLength = look.tail = 0;
+        look.color = look.secondaryColor = item.color;
         go.AddComponent<Game::HealthPackItem>();
+    }
     return go;
 }
 

@@ -12,22 +12,44 @@ namespace Engine {
 
 namespace {
 
+// Emitters made so far: each one's generator starts from its own place.
+std::uint32_t emittersMade = 0;
+
+}  // namespace
+
+float ParticleSystem::Next() {
+    if (rng_ == 0) {
+        // First use: a seed from the world's and the emitter's order (never 0 for xorshift).
+        rng_ = (world().random().seed() * 2654435761u) ^ (++emittersMade * 40503u) ^ 0x9E3779B9u;
+        if (rng_ == 0) rng_ = 1;
+    }
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / 16777216.0f;
+}
+
+Vector3 ParticleSystem::InsideUnitSphere() {
+    for (;;) {
+        const Vector3 p{Range(-1, 1), Range(-1, 1), Range(-1, 1)};
+        if (p.sqrMagnitude() <= 1) return p;
+    }
+}
+
 // A unit vector within a cone around `axis`: `spread` 0 is the axis itself, 1 the hemisphere
 // around it, 2 every direction.
-Vector3 TiltedWithin(Random& random, Vector3 axis, float spread) {
+Vector3 ParticleSystem::TiltedWithin(Vector3 axis, float spread) {
     const Vector3 a = axis.sqrMagnitude() > 1e-12f ? axis.normalized() : Vector3::up();
     if (spread <= 0) return a;
     const float cosMax = 1 - std::min(spread, 2.0f);
-    const float cosT = random.Range(cosMax, 1.0f);
+    const float cosT = Range(cosMax, 1.0f);
     const float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
-    const float phi = random.Range(0.0f, 6.2831853f);
+    const float phi = Range(0.0f, 6.2831853f);
     const Vector3 helper = std::fabs(a.y) < 0.9f ? Vector3::up() : Vector3::right();
     const Vector3 u = Vector3::Cross(a, helper).normalized();
     const Vector3 v = Vector3::Cross(a, u);
     return a * cosT + u * (sinT * std::cos(phi)) + v * (sinT * std::sin(phi));
 }
-
-}  // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : Renderer(other),
@@ -52,13 +74,12 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       unscaledTime(other.unscaledTime) {}
 
 void ParticleSystem::Spawn(Particle& p) {
-    Random& random = world().random();
-    const Vector3 offset = Vector3::Scale(random.insideUnitSphere(), shapeScale) * shapeRadius;
+    const Vector3 offset = Vector3::Scale(InsideUnitSphere(), shapeScale) * shapeRadius;
     p.position = transform().position() + offset;
-    const float speed = startSpeed + random.Range(-speedRandom, speedRandom);
-    p.velocity = TiltedWithin(random, direction, spread) * speed;
+    const float speed = startSpeed + Range(-speedRandom, speedRandom);
+    p.velocity = TiltedWithin(direction, spread) * speed;
     const float jitter = std::clamp(lifetimeRandom, 0.0f, 1.0f);
-    p.lifetime = std::max(1e-3f, lifetime * (1 + random.Range(-jitter, jitter)));
+    p.lifetime = std::max(1e-3f, lifetime * (1 + Range(-jitter, jitter)));
     p.age = 0;
 }
 
@@ -159,9 +180,10 @@ const Mesh* ParticleSystem::DrawMesh() {
             m.colors.push_back(rim);
         }
         for (int s = 0; s < kDiscSides; ++s) {
+            // Wound so that the disc's front faces the camera.
             m.indices.push_back(base);
-            m.indices.push_back(base + 1 + static_cast<std::uint32_t>(s));
             m.indices.push_back(base + 1 + static_cast<std::uint32_t>((s + 1) % kDiscSides));
+            m.indices.push_back(base + 1 + static_cast<std::uint32_t>(s));
         }
     }
     m.normals.assign(m.positions.size(), localNormal);

@@ -11,6 +11,10 @@
 // time scale is 0, or by real time with `unscaledTime` (effects over paused windows). Ages are
 // exact: a particle of lifetime L emitted at t is alive while its age is below L.
 //
+// Randomness: each emitter draws from a small generator of its own, seeded from the world's seed
+// and the emitter's creation order, never from the world's generator: effects do not change
+// what the game's own random draws give.
+//
 // Emission: `Emit(n)` emits n now (a burst). While `emitting`, `rateOverTime` particles a second
 // come out, the fractions carried over from frame to frame (2.5 a second for 2 seconds gives 5).
 // `rateOverDistance` adds particles for every metre the emitter's object moved (a trail of dust).
@@ -95,6 +99,13 @@ class ParticleSystem : public Renderer {
 
   private:
     void Spawn(Particle& p);
+    /// Uniform in [0, 1).
+    float Next();
+    float Range(float a, float b) { return a + (b - a) * Next(); }
+    Vector3 InsideUnitSphere();
+    Vector3 TiltedWithin(Vector3 axis, float spread);
+
+    std::uint32_t rng_ = 0;
 
     std::vector<Particle> particles_;
     std::size_t live_ = 0;
