@@ -486,13 +486,13 @@ Step ParseStep(LineParser& p) {
         s.keys = ParseKeys(p);
         p.ExpectWord("toward");
         const int kindColumn = p.Column();
-        s.text = p.Word("what to steer toward (hare, fox, wolf, boar, goat, tree, carcass)");
+        s.text = p.Word("what to steer toward (hare, fox, wolf, boar, goat, tree, carcass, coin)");
         if (s.text != "hare" && s.text != "fox" && s.text != "wolf" && s.text != "boar" &&
-            s.text != "goat" && s.text != "tree" && s.text != "carcass")
-            throw Failure{
-                kindColumn,
-                "one can steer toward a hare, fox, wolf, boar, goat, tree or carcass, not '" +
-                    s.text + "'"};
+            s.text != "goat" && s.text != "tree" && s.text != "carcass" && s.text != "coin")
+            throw Failure{kindColumn,
+                          "one can steer toward a hare, fox, wolf, boar, goat, tree, carcass or "
+                          "coin, not '" +
+                              s.text + "'"};
         s.attack = p.TakeWord("attack");
         p.ExpectWord("until");
         s.condition = ParseCondition(p);
@@ -597,21 +597,21 @@ std::optional<std::vector<PathPart>> SplitObjectPath(std::string_view path, std:
 
 const std::vector<std::string>& QueryNames() {
     static const std::vector<std::string> names{
-        "coins",          "food",           "level",           "xp",
-        "skillpoints",    "health",         "maxhealth",       "energy",
-        "maxenergy",      "score",          "kills",           "deaths",
-        "paused",         "distance",       "frame",           "invincible",
-        "infiniteenergy", "family",         "consortdistance", "harekills",
-        "haredistance",   "harebearing",    "foxkills",        "foxdistance",
-        "foxbearing",     "treedistance",   "treebearing",     "carcassdistance",
-        "carcassbearing", "cameradistance", "camerapulled",    "cameracrown",
-        "camerafaded",    "cameraclear",    "cameraorbit",     "swimming",
-        "knocked",        "propmoved",      "robotmoved",      "quality",
-        "volume",         "harehealth",     "foxhealth",       "wolfkills",
-        "wolfdistance",   "wolfbearing",    "wolfhealth",      "boarkills",
-        "boardistance",   "boarbearing",    "boarhealth",      "goatkills",
-        "goatdistance",   "goatbearing",    "goathealth",      "windup",
-        "hostiledistance"};
+        "coins",           "food",           "level",           "xp",
+        "skillpoints",     "health",         "maxhealth",       "energy",
+        "maxenergy",       "score",          "kills",           "deaths",
+        "paused",          "distance",       "frame",           "invincible",
+        "infiniteenergy",  "family",         "consortdistance", "harekills",
+        "haredistance",    "harebearing",    "foxkills",        "foxdistance",
+        "foxbearing",      "treedistance",   "treebearing",     "carcassdistance",
+        "carcassbearing",  "cameradistance", "camerapulled",    "cameracrown",
+        "camerafaded",     "cameraclear",    "cameraorbit",     "swimming",
+        "knocked",         "propmoved",      "robotmoved",      "quality",
+        "volume",          "harehealth",     "foxhealth",       "wolfkills",
+        "wolfdistance",    "wolfbearing",    "wolfhealth",      "boarkills",
+        "boardistance",    "boarbearing",    "boarhealth",      "goatkills",
+        "goatdistance",    "goatbearing",    "goathealth",      "windup",
+        "hostiledistance", "coindistance",   "coinbearing"};
     return names;
 }
 

@@ -19,7 +19,10 @@ using Engine::Vector3;
 
 constexpr int kSides = 32;
 
+// A shade of the coin's colour, a touch brighter than the pickup colour itself: gold catches the
+// light even where it is turned away from the sun.
 Color Scaled(Color c, float f) {
+    f *= 1.25f;
     return {c.r * f, c.g * f, c.b * f, c.a};
 }
 

@@ -82,7 +82,7 @@ class RunDust : public Engine::Behaviour {
 /// wild animal's or the player's) drops.
 class HitPuff : public Engine::Behaviour {
   public:
-    int count = 14;
+    int count = 20;
 
   protected:
     void OnEnable() override { haveHealth_ = false; }
