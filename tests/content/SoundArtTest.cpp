@@ -53,6 +53,17 @@ TEST(SoundArtTest, ShippedOggSoundsAreWhatTheArtToolMakesOfItsSources) {
     }
 }
 
+TEST(SoundArtTest, TheCreditsNameEveryConvertedSound) {
+    const auto text = TestSupport::ReadBytes(QUILLOMB_SOURCE_DIR "/CREDITS.md");
+    const std::string credits(text.begin(), text.end());
+    ASSERT_NE(credits.find("CC-BY-SA 3.0"), std::string::npos);
+    ASSERT_NE(credits.find("Wildfire Games"), std::string::npos);
+    for (const auto& [name, path] :
+         SoundFiles(fs::path(TestSupport::ContentDir()) / "sounds", ".ogg"))
+        EXPECT_NE(credits.find("`content/sounds/" + name + ".ogg`"), std::string::npos)
+            << name << " is not in CREDITS.md";
+}
+
 TEST(SoundArtTest, TheSoundsBundleHoldsExactlyTheLooseSoundFiles) {
     const auto bytes =
         TestSupport::ReadBytes(fs::path(TestSupport::ContentDir()) / "StreamingAssets" / "sounds");
