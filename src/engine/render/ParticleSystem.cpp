@@ -162,6 +162,17 @@ const Mesh* ParticleSystem::DrawMesh() {
     m.normals.reserve(live_ * perParticle);
     m.indices.reserve(live_ * kDiscSides * 3);
     const bool additive = sharedMaterial() && sharedMaterial()->additive;
+    // The object's space is an affine map of the world's: the disc's axes are mapped once and
+    // each particle's centre alone goes through the whole inverse transform.
+    const Vector3 origin = t.InverseTransformPoint(Vector3::zero());
+    const Vector3 localRight = t.InverseTransformPoint(right) - origin;
+    const Vector3 localUp = t.InverseTransformPoint(up) - origin;
+    float cosines[kDiscSides], sines[kDiscSides];
+    for (int s = 0; s < kDiscSides; ++s) {
+        const float a = 6.2831853f * static_cast<float>(s) / kDiscSides;
+        cosines[s] = std::cos(a);
+        sines[s] = std::sin(a);
+    }
     for (std::size_t i = 0; i < live_; ++i) {
         const Particle& p = particles_[i];
         const float f = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
@@ -170,13 +181,12 @@ const Mesh* ParticleSystem::DrawMesh() {
         // Added light fades by its colour, blended light by its alpha.
         const Color rim = additive ? Color{0, 0, 0, 0} : Color{c.r, c.g, c.b, 0};
         const auto base = static_cast<std::uint32_t>(m.positions.size());
-        m.positions.push_back(t.InverseTransformPoint(p.position));
+        const Vector3 centre = t.InverseTransformPoint(p.position);
+        m.positions.push_back(centre);
         m.colors.push_back(additive ? Color{c.r * c.a, c.g * c.a, c.b * c.a, c.a} : c);
+        const Vector3 r = localRight * radius, u = localUp * radius;
         for (int s = 0; s < kDiscSides; ++s) {
-            const float a = 6.2831853f * static_cast<float>(s) / kDiscSides;
-            const Vector3 corner =
-                p.position + right * (radius * std::cos(a)) + up * (radius * std::sin(a));
-            m.positions.push_back(t.InverseTransformPoint(corner));
+            m.positions.push_back(centre + r * cosines[s] + u * sines[s]);
             m.colors.push_back(rim);
         }
         for (int s = 0; s < kDiscSides; ++s) {
