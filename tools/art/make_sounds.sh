@@ -74,8 +74,30 @@ while read -r name paths effects; do
     fi
     level=-3
     case "$name" in forestAmbient*) level=-9 ;; esac
+    # "loop=S" (not a SoX effect) makes a seamless loop: the last S seconds are faded over the
+    # first S, so that the end runs on into the start.
+    loop=""
+    sox_effects=""
+    for word in $effects; do
+        case "$word" in
+            loop=*) loop=${word#loop=} ;;
+            *) sox_effects="$sox_effects $word" ;;
+        esac
+    done
     # shellcheck disable=SC2086 # the effects are words for SoX
-    sox -R "$tmp/mix.wav" -C 2 "$out/$name.ogg" $effects rate 22050 gain -n "$level"
+    sox -R "$tmp/mix.wav" $wav "$tmp/shaped.wav" $sox_effects rate 22050
+    if [ -n "$loop" ]; then
+        length=$(soxi -D "$tmp/shaped.wav")
+        body=$(awk -v l="$length" -v s="$loop" 'BEGIN { printf "%.6f", l - 2 * s }')
+        tailAt=$(awk -v l="$length" -v s="$loop" 'BEGIN { printf "%.6f", l - s }')
+        sox -R "$tmp/shaped.wav" "$tmp/head.wav" trim 0 "$loop" fade t "$loop"
+        sox -R "$tmp/shaped.wav" "$tmp/tail.wav" trim "$tailAt" fade t 0 "$loop" "$loop"
+        sox -R "$tmp/shaped.wav" "$tmp/body.wav" trim "$loop" "$body"
+        sox -R -m -v 1 "$tmp/head.wav" -v 1 "$tmp/tail.wav" "$tmp/seam.wav"
+        sox -R "$tmp/seam.wav" "$tmp/body.wav" "$tmp/shaped.wav.loop.wav"
+        mv "$tmp/shaped.wav.loop.wav" "$tmp/shaped.wav"
+    fi
+    sox -R "$tmp/shaped.wav" -C 2 "$out/$name.ogg" gain -n "$level"
     rm -f "$out/$name.wav"
 done <"$tmp/lines"
 
