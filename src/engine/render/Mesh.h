@@ -44,6 +44,9 @@ class Mesh {
     /// Triangles, three indices each.
     std::vector<std::uint32_t> indices;
     std::vector<BlendShape> blendShapes;
+    /// Raised by whoever refills the arrays of a mesh already drawn (a particle system does every
+    /// frame), so that a backend that keeps a copy uploads it again.
+    std::uint64_t revision = 0;
 
     /// A number that no other mesh of this run carries (copies get their own). For caches.
     std::uint64_t id() const { return id_; }

@@ -143,10 +143,17 @@ const Mesh* ParticleSystem::DrawMesh() {
     const int frame = world().time().frameCount();
     if (mesh_ && builtFrame_ == frame) return mesh_.get();
     builtFrame_ = frame;
-    // A fresh mesh each frame: the drawn one may still be held by the backend's cache.
-    mesh_ = std::make_shared<Mesh>();
+    // One mesh refilled every frame: its revision tells the backend to upload it again.
+    if (!mesh_) {
+        mesh_ = std::make_shared<Mesh>();
+        mesh_->name = "Particles";
+    }
     Mesh& m = *mesh_;
-    m.name = "Particles";
+    m.positions.clear();
+    m.colors.clear();
+    m.normals.clear();
+    m.indices.clear();
+    ++m.revision;
     Vector3 right = Vector3::right(), up = Vector3::up(), facing{0, 0, -1};
     if (Camera* cam = Camera::main(world())) {
         const Transform& ct = cam->transform();
