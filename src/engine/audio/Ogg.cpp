@@ -18,6 +18,10 @@ namespace {
 // Ten minutes of 48 kHz stereo: far beyond any clip the game ships, and a bound on what a
 // hostile file can make us allocate.
 constexpr std::size_t kMaxOggFrames = 10u * 60u * 48000u;
+// The decoder's working memory: a quarter of a megabyte serves the game's clips; a stream that
+// needs more gets up to 16 MB.
+constexpr std::size_t kFirstArenaBytes = 256u << 10;
+constexpr std::size_t kMaxArenaBytes = 16u << 20;
 
 const char* VorbisErrorText(int code) {
     switch (code) {
@@ -95,9 +99,19 @@ AudioClipPtr DecodeOgg(std::string name, std::span<const std::uint8_t> bytes, st
         error = VorbisErrorText(VORBIS_unexpected_eof);
         return nullptr;
     }
+    // The decoder allocates only from this arena, never from the heap: what a broken file
+    // makes it ask for is bounded, and nothing it leaves behind on an error path can leak. The
+    // arena outlives the decoder (declared first, freed last).
+    std::vector<char> arena(kFirstArenaBytes);
+    std::unique_ptr<stb_vorbis, VorbisCloser> vorbis;
     int code = 0;
-    std::unique_ptr<stb_vorbis, VorbisCloser> vorbis(
-        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr));
+    for (;;) {
+        stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+        vorbis.reset(
+            stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, &alloc));
+        if (vorbis || code != VORBIS_outofmem || arena.size() >= kMaxArenaBytes) break;
+        arena.assign(arena.size() * 4, 0);
+    }
     if (!vorbis) {
         error = VorbisErrorText(code);
         return nullptr;
