@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/locomotion/Animal.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/terrain/Terrain.h"
@@ -209,6 +210,8 @@ void HitPuff::LateUpdate() {
         health = bot->CurrHealth();
     else if (auto* player = gameObject().GetComponent<Game::Player>())
         health = player->Health();
+    else if (auto* animal = gameObject().GetComponent<Engine::Animal>())
+        health = animal->life;  // a family member
     else
         return;
     if (haveHealth_ && health < last_)

@@ -79,7 +79,7 @@ class RunDust : public Engine::Behaviour {
 };
 
 /// Throws out the "HitPuff" child's particles whenever the health of its object's animal (a
-/// wild animal's or the player's) drops.
+/// wild animal's, the player's or a family member's life) drops.
 class HitPuff : public Engine::Behaviour {
   public:
     int count = 20;
