@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -26,12 +30,29 @@ std::map<std::string, fs::path> SoundFiles(const fs::path& dir, const std::strin
     return files;
 }
 
+// Runs `sh SCRIPT ARG` with its output in `log` (no shell between: the paths are arguments);
+// the exit status, or -1 when it could not run.
+int RunScript(const std::string& script, const std::string& arg, const std::string& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::string sh = "sh", s = script, a = arg;
+    char* argv[] = {sh.data(), s.data(), a.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "sh", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 TEST(SoundArtTest, ShippedOggSoundsAreWhatTheArtToolMakesOfItsSources) {
     const fs::path out = TestSupport::FreshFolder("sound_art");
-    const std::string command = "sh '" QUILLOMB_SOURCE_DIR "/tools/art/make_sounds.sh' '" +
-                                out.string() + "' >'" + out.string() + ".log' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0)
-        << "tools/art/make_sounds.sh failed; see " << out.string() << ".log";
+    const std::string log = out.string() + ".log";
+    ASSERT_EQ(RunScript(QUILLOMB_SOURCE_DIR "/tools/art/make_sounds.sh", out.string(), log), 0)
+        << "tools/art/make_sounds.sh failed; see " << log;
     const auto made = SoundFiles(out, ".ogg");
     const auto shipped = SoundFiles(fs::path(TestSupport::ContentDir()) / "sounds", ".ogg");
     ASSERT_FALSE(made.empty());
