@@ -3,14 +3,13 @@
 #include <cmath>
 #include <memory>
 
+#include "content/Footsteps.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/terrain/Terrain.h"
-#include "engine/terrain/TerrainGenerator.h"
 #include "player/Player.h"
 #include "wildlife/AnimalBotCommon.h"
 
@@ -181,10 +180,9 @@ void Spin::Update() {
     transform().Rotate({0, degreesPerSecond * world().time().deltaTime(), 0});
 }
 
-void RunDust::Start() {
-    if (waterLevel > -1e29f) return;
-    if (const auto* terrain = world().FindObjectOfType<Engine::Terrain>())
-        waterLevel = terrain->waterLevel();
+void RunDust::OnEnable() {
+    havePosition_ = false;
+    dust_ = ChildSystem(*this, "RunDust");
 }
 
 void RunDust::LateUpdate() {
@@ -194,14 +192,24 @@ void RunDust::LateUpdate() {
     if (havePosition_ && dt > 0) {
         const Vector3 d = here - last_;
         const float speed = std::sqrt(d.x * d.x + d.z * d.z) / dt;
-        running = speed >= minSpeed && here.y >= waterLevel;
+        bool wet = false;
+        if (const auto* steps = gameObject().GetComponent<Footsteps>())
+            wet = steps->inWater();
+        else if (const auto* animal = gameObject().GetComponent<Engine::Animal>())
+            wet = animal->isSwimming();
+        running = speed >= minSpeed && !wet;
     }
     if (dt > 0) {
         last_ = here;
         havePosition_ = true;
         running_ = running;
     }
-    if (ParticleSystem* dust = ChildSystem(*this, "RunDust")) dust->emitting = running_;
+    if (ParticleSystem* dust = dust_.get()) dust->emitting = running_;
+}
+
+void HitPuff::OnEnable() {
+    haveHealth_ = false;
+    puff_ = ChildSystem(*this, "HitPuff");
 }
 
 void HitPuff::LateUpdate() {
@@ -215,7 +223,7 @@ void HitPuff::LateUpdate() {
     else
         return;
     if (haveHealth_ && health < last_)
-        if (ParticleSystem* puff = ChildSystem(*this, "HitPuff")) puff->Emit(count);
+        if (ParticleSystem* puff = puff_.get()) puff->Emit(count);
     last_ = health;
     haveHealth_ = true;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
@@ -57,22 +58,20 @@ class Spin : public Engine::Behaviour {
 
 /// Keeps the "RunDust" child emitting while its object moves over dry ground at `minSpeed`
 /// metres per game second or faster (from the object's own movement, so it serves the
-/// player's animal and the wild ones alike).
+/// player's animal and the wild ones alike). In the water (its Footsteps say so, or its
+/// Animal swims) there is no dust.
 class RunDust : public Engine::Behaviour {
   public:
     float minSpeed = 5;
-    /// The water surface; below it there is no dust. Read from the scene's terrain at start
-    /// when left at its default.
-    float waterLevel = -1e30f;
 
     bool running() const { return running_; }
 
   protected:
-    void OnEnable() override { havePosition_ = false; }
-    void Start() override;
+    void OnEnable() override;
     void LateUpdate() override;
 
   private:
+    Engine::Ref<Engine::ParticleSystem> dust_;
     Engine::Vector3 last_;
     bool havePosition_ = false;
     bool running_ = false;
@@ -85,10 +84,11 @@ class HitPuff : public Engine::Behaviour {
     int count = 20;
 
   protected:
-    void OnEnable() override { haveHealth_ = false; }
+    void OnEnable() override;
     void LateUpdate() override;
 
   private:
+    Engine::Ref<Engine::ParticleSystem> puff_;
     float last_ = 0;
     bool haveHealth_ = false;
 };
