@@ -111,6 +111,71 @@ TEST(OggTest, EveryPrefixAndEveryFlippedByteIsSafe) {
     }
 }
 
+// The Ogg checksum of a page whose checksum field is zero.
+std::uint32_t PageCrc(const OggBytes& page) {
+    std::uint32_t crc = 0;
+    for (std::uint8_t byte : page) {
+        crc ^= static_cast<std::uint32_t>(byte) << 24;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The file with the comment header's vendor length set to `length` (what it was in `*was`) and
+// its page's checksum made right again: damage only the decoder itself would notice.
+OggBytes WithVendorLength(OggBytes file, std::uint32_t length, std::uint32_t* was = nullptr) {
+    // The second page holds the comment header; its packet starts "\x03vorbis".
+    const std::size_t second = 27 + file[26] + [&] {
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < file[26]; ++i)
+            body += file[27 + i];
+        return body;
+    }();
+    const std::size_t segments = file[second + 26];
+    std::size_t size = 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i)
+        size += file[second + 27 + i];
+    const std::size_t vendor = second + 27 + segments + 7;
+    EXPECT_EQ(file[vendor - 7], 3);
+    if (was) *was = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (was) *was |= static_cast<std::uint32_t>(file[vendor + i]) << (8 * i);
+        file[vendor + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    }
+    OggBytes page(file.begin() + second, file.begin() + second + size);
+    std::fill(page.begin() + 22, page.begin() + 26, 0);
+    const std::uint32_t crc = PageCrc(page);
+    for (int i = 0; i < 4; ++i)
+        file[second + 22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    return file;
+}
+
+TEST(OggTest, ACommentHeaderThatClaimsMoreThanItHoldsIsRefusedBeforeDecoding) {
+    // A vendor text longer than the packet made the decoder write past its buffers; so did
+    // 0xFFFFFFFF, which its size arithmetic wraps to an empty allocation.
+    const OggBytes good = TestSupport::ReadBytes(kOggData / "tone440.ogg");
+    // Written back with its true length the file still decodes: the patch is only the length.
+    std::uint32_t vendorLength = 0;
+    WithVendorLength(good, 0, &vendorLength);
+    {
+        Engine::Log log;
+        EXPECT_TRUE(Engine::DecodeOgg("same", WithVendorLength(good, vendorLength), log));
+    }
+    for (std::uint32_t length : {0xFFFFFFFFu, 0x7FFFFFFFu, 5000u}) {
+        Engine::Log log;
+        EXPECT_FALSE(Engine::DecodeOgg("bad", WithVendorLength(good, length), log)) << length;
+        EXPECT_TRUE(log.Contains("Audio clip 'bad' skipped: invalid Vorbis comment header"))
+            << length;
+    }
+    // A damaged page is refused by its checksum.
+    OggBytes flipped = good;
+    flipped[good.size() / 2] ^= 1;
+    Engine::Log log;
+    EXPECT_FALSE(Engine::DecodeOgg("flipped", flipped, log));
+    EXPECT_TRUE(log.Contains("Audio clip 'flipped' skipped: damaged Ogg page"));
+}
+
 TEST(OggTest, AFolderGivesWavAndOggClipsAndRefusesTwoFilesOfOneName) {
     const auto dir = TestSupport::FreshFolder("ogg_folder");
     std::filesystem::copy_file(kOggData / "tone440.ogg", dir / "tone.ogg");

@@ -1,6 +1,7 @@
 #include "engine/audio/Ogg.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -62,22 +63,102 @@ struct VorbisCloser {
     void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
 };
 
-// The last page of a complete Ogg stream carries the end-of-stream flag (header byte 5, bit 2).
-bool EndsWithLastPage(std::span<const std::uint8_t> bytes) {
-    // A page header is at least 27 bytes; search back for the last "OggS".
-    if (bytes.size() < 27) return false;
-    for (std::size_t i = bytes.size() - 27 + 1; i-- > 0;) {
-        if (std::memcmp(bytes.data() + i, "OggS", 4) != 0) continue;
-        const std::size_t segments = bytes[i + 26];
-        if (i + 27 + segments > bytes.size()) return false;
-        std::size_t body = 0;
-        for (std::size_t s = 0; s < segments; ++s)
-            body += bytes[i + 27 + s];
-        return (bytes[i + 5] & 0x04) != 0 && i + 27 + segments + body == bytes.size();
-    }
-    return false;
+// The Ogg pages' checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, starting at 0.
+std::uint32_t OggCrc(const std::uint8_t* data, std::size_t size) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k)
+                r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
+    return crc;
 }
 
+std::uint32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// The lengths in a Vorbis comment header (packet type 3) must fit in the packet: the decoder
+// trusts them.
+bool CommentHeaderFits(const std::vector<std::uint8_t>& packet) {
+    const std::size_t size = packet.size();
+    std::size_t at = 7;  // type byte and "vorbis"
+    auto length = [&](std::uint32_t& out) {
+        if (size - at < 4) return false;
+        out = Le32(packet.data() + at);
+        at += 4;
+        return true;
+    };
+    std::uint32_t vendor = 0, count = 0;
+    if (size < at || !length(vendor) || vendor > size - at) return false;
+    at += vendor;
+    if (!length(count) || count > (size - at) / 4) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t len = 0;
+        if (!length(len) || len > size - at) return false;
+        at += len;
+    }
+    return at < size;  // the framing byte
+}
+
+// Walks every page of a file that starts with "OggS": each page whole, of Ogg version 0, with
+// its checksum right, all of one logical stream, the last one marked as the stream's end and
+// ending the file; the comment header (the second packet) consistent. Empty when the file is
+// sound, else the reason. stb_vorbis checks none of this, and some broken files make it read
+// or write out of bounds.
+std::string CheckOggStructure(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 0;
+    std::uint32_t serial = 0;
+    bool first = true, ended = false;
+    int packet = 0;
+    std::vector<std::uint8_t> current;
+    while (at < bytes.size()) {
+        if (ended) return "data after the end of the stream";
+        if (bytes.size() - at < 27) return "the file is truncated";
+        const std::uint8_t* page = bytes.data() + at;
+        if (std::memcmp(page, "OggS", 4) != 0) return "missing Ogg page header";
+        if (page[4] != 0) return "unknown Ogg version";
+        const std::size_t segments = page[26];
+        if (bytes.size() - at - 27 < segments) return "the file is truncated";
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i)
+            body += page[27 + i];
+        const std::size_t pageSize = 27 + segments + body;
+        if (bytes.size() - at < pageSize) return "the file is truncated";
+        std::vector<std::uint8_t> copy(page, page + pageSize);
+        std::memset(copy.data() + 22, 0, 4);
+        if (OggCrc(copy.data(), copy.size()) != Le32(page + 22)) return "damaged Ogg page";
+        const std::uint32_t pageSerial = Le32(page + 14);
+        if (!first && pageSerial != serial) return "more than one Ogg stream";
+        serial = pageSerial;
+        first = false;
+        ended = (page[5] & 0x04) != 0;
+        // The packets of the first pages, up to the comment header.
+        const std::uint8_t* data = page + 27 + segments;
+        for (std::size_t i = 0; i < segments && packet < 2; ++i) {
+            const std::size_t lace = page[27 + i];
+            if (packet == 1) current.insert(current.end(), data, data + lace);
+            data += lace;
+            if (lace < 255) {
+                if (packet == 1 && !CommentHeaderFits(current))
+                    return "invalid Vorbis comment header";
+                ++packet;
+            }
+        }
+        at += pageSize;
+    }
+    if (!ended) return "the file is truncated";
+    if (packet < 2) return "invalid Vorbis headers";
+    return {};
+}
 }  // namespace
 
 bool LooksLikeOgg(std::span<const std::uint8_t> bytes) {
@@ -93,10 +174,10 @@ AudioClipPtr DecodeOgg(std::string name, std::span<const std::uint8_t> bytes, st
         error = "file too large";
         return nullptr;
     }
-    // stb_vorbis decodes a cut stream up to where it stops without complaint; a clip that ends
-    // early is refused here instead of being played short.
-    if (!EndsWithLastPage(bytes)) {
-        error = VorbisErrorText(VORBIS_unexpected_eof);
+    // stb_vorbis decodes a cut stream up to where it stops without complaint (a clip that ends
+    // early is refused here instead of being played short), and trusts what it reads.
+    if (std::string problem = CheckOggStructure(bytes); !problem.empty()) {
+        error = problem;
         return nullptr;
     }
     // The decoder allocates only from this arena, never from the heap: what a broken file
