@@ -106,6 +106,18 @@ void Bundles(const fs::path& dir) {
     longWav[41] = 0xff;
     Write(dir / "wav-data-too-long.qbdl", bundle({{"coin", Kind::AudioClip, longWav}}));
 
+    // Ogg Vorbis clips: a whole one, one cut short and one with a damaged page.
+    std::ifstream oggFile(QUILLOMB_SOURCE_DIR "/tests/engine_audio/data/tone440.ogg",
+                          std::ios::binary);
+    const Bytes ogg{std::istreambuf_iterator<char>(oggFile), {}};
+    if (ogg.size() < 1000) {
+        std::fprintf(stderr, "bundle: tests/engine_audio/data/tone440.ogg is missing\n");
+        std::exit(1);
+    }
+    Write(dir / "ogg.qbdl", bundle({{"tone", Kind::AudioClip, ogg},
+                                    {"cut", Kind::AudioClip, Truncated(ogg, ogg.size() / 2)},
+                                    {"damaged", Kind::AudioClip, Patched(ogg, 200, 0x5a)}}));
+
     Write(dir / "empty.qbdl", Bytes{});
     Write(dir / "header-only.qbdl", Truncated(sounds, 12));
     Write(dir / "truncated-entry.qbdl", Truncated(sounds, 20));

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Builds the content builder, draws the world map and the icons and packs the two asset bundles:
-#   content/StreamingAssets/sounds    every content/sounds/*.wav
+#   content/StreamingAssets/sounds    every content/sounds/*.wav and *.ogg
 #   content/StreamingAssets/sprites   worldmap (a 1024-pixel PNG of the terrain of world.json) and
 #                                     the icons of tools/bundle/icons.txt (128x128 PNGs drawn
 #                                     from Font Awesome, Debian's fonts-font-awesome) and the UI
 #                                     theme's panel and button pictures (uiPanel, uiButton, ...)
 # Run it again whenever content/world.json changes (a test compares the two).
-# Usage: tools/make_bundles.sh   (after tools/make_sounds.sh when the sounds changed)
+# Usage: tools/make_bundles.sh   (tools/art/make_sounds.sh runs it after making the sounds)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,5 +26,5 @@ trap 'rm -rf "$tmp"' EXIT
 "$tool" icons "$font" "$root/tools/bundle/icons.txt" "$tmp"
 "$tool" panels "$tmp"
 "$tool" pack "$out/sprites" "$tmp"/*.png
-"$tool" pack "$out/sounds" "$root"/content/sounds/*.wav
+"$tool" pack "$out/sounds" "$root"/content/sounds/*.wav "$root"/content/sounds/*.ogg
 ls -l "$out"

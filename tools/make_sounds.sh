@@ -1,6 +1,8 @@
 #!/bin/sh
 # Synthesises the game's sound effects with SoX into content/sounds/ (mono, 22050 Hz, PCM16).
 # Usage: tools/make_sounds.sh [OUTDIR]   (default: content/sounds beside this script's repo)
+# A sound of tools/art/sounds.txt (an .ogg already in OUTDIR) keeps its place: no .wav of its
+# name is left beside it.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-"$here/../content/sounds"}
@@ -108,3 +110,9 @@ for at in 0.6 0.8 2.3 3.9 4.05 5.5 6.7 6.85; do
 done
 sox -m -v 1 "$tmp/wind.wav" -v 1 "$tmp/leaves.wav" "$@" "$tmp/forestAmbient2LQ.wav" trim 0 8
 fin forestAmbient2LQ
+
+# The sounds taken from 0ad-data (tools/art/make_sounds.sh) replace the synthesised ones of their
+# names.
+for ogg in "$out"/*.ogg; do
+    [ -e "$ogg" ] && rm -f "${ogg%.ogg}.wav"
+done

@@ -22,6 +22,7 @@
 #include "family/FamilySpawner.h"
 #include "hud/KindMark.h"
 #include "hud/ThreatMarker.h"
+#include "items/CoinItem.h"
 #include "items/Destructible.h"
 #include "play/GameState.h"
 #include "player/Player.h"
@@ -71,7 +72,8 @@ namespace {
 
 // The query names built from a kind and a measure: "harekills", "foxdistance", "treebearing",
 // "goathealth".
-constexpr std::string_view kKinds[] = {"hare", "fox", "wolf", "boar", "goat", "tree", "carcass"};
+constexpr std::string_view kKinds[] = {"hare", "fox",  "wolf",    "boar",
+                                       "goat", "tree", "carcass", "coin"};
 constexpr std::string_view kMeasures[] = {"kills", "distance", "bearing", "health"};
 // hostiledistance while no hostile animal is out.
 constexpr double kNoHostile = 1000000;
@@ -102,6 +104,9 @@ std::optional<Sighting> Nearest(Engine::World& world, std::string_view kind) {
             if (const auto& data = terrain->data())
                 for (const Engine::TerrainProp& tree : data->trees)
                     consider(tree.position);
+    } else if (kind == "coin") {
+        for (Game::CoinItem* coin : world.FindObjectsOfType<Game::CoinItem>())
+            consider(coin->transform().position());
     } else if (kind == "hostile") {
         // Peaceful animals are hostile bots that wait to be struck first.
         for (Game::AnimalBot* bot : world.FindObjectsOfType<Game::AnimalBot>())

@@ -50,8 +50,9 @@ class PlayTally {
 };
 
 /// Where the nearest `kind` is, on the ground, from the player's animal: "hare", "fox" or
-/// another animal kind (a live one), "carcass" (a dead animal of any kind still lying there) or
-/// "tree" (a trunk's foot). Nothing when there is no play or no such thing.
+/// another animal kind (a live one), "carcass" (a dead animal of any kind still lying there),
+/// "coin" (a coin lying in the world) or "tree" (a trunk's foot). Nothing when there is no play or
+/// no such thing.
 struct Sighting {
     /// Metres on the ground from the player.
     double distance = 0;

@@ -497,13 +497,13 @@ Step ParseStep(LineParser& p) {
         s.keys = ParseKeys(p, &s.pads);
         p.ExpectWord("toward");
         const int kindColumn = p.Column();
-        s.text = p.Word("what to steer toward (hare, fox, wolf, boar, goat, tree, carcass)");
+        s.text = p.Word("what to steer toward (hare, fox, wolf, boar, goat, tree, carcass, coin)");
         if (s.text != "hare" && s.text != "fox" && s.text != "wolf" && s.text != "boar" &&
-            s.text != "goat" && s.text != "tree" && s.text != "carcass")
-            throw Failure{
-                kindColumn,
-                "one can steer toward a hare, fox, wolf, boar, goat, tree or carcass, not '" +
-                    s.text + "'"};
+            s.text != "goat" && s.text != "tree" && s.text != "carcass" && s.text != "coin")
+            throw Failure{kindColumn,
+                          "one can steer toward a hare, fox, wolf, boar, goat, tree, carcass or "
+                          "coin, not '" +
+                              s.text + "'"};
         s.attack = p.TakeWord("attack");
         p.ExpectWord("until");
         s.condition = ParseCondition(p);
@@ -625,7 +625,8 @@ const std::vector<std::string>& QueryNames() {
         "wolfdistance",    "wolfbearing",    "wolfhealth",      "boarkills",
         "boardistance",    "boarbearing",    "boarhealth",      "goatkills",
         "goatdistance",    "goatbearing",    "goathealth",      "windup",
-        "hostiledistance", "textscale",      "marks",           "safemarks"};
+        "hostiledistance", "textscale",      "marks",           "safemarks",
+        "coindistance",    "coinbearing"};
     return names;
 }
 

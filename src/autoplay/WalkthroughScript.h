@@ -22,7 +22,7 @@
 //                                      steers by the keys as a person watching the screen does:
 //                                      holds KEYS (w, w+shift, ...) and, looking every 0.25 s,
 //                                      turns toward the nearest KIND (hare, fox, wolf, boar,
-//                                      goat, tree, carcass)
+//                                      goat, tree, carcass, coin)
 //                                      when it is more than 10 degrees to a side of where the
 //                                      animal faces: holds d (right) or a (left) about as long as
 //                                      the turn takes at 180 degrees a second, at most until the

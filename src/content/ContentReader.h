@@ -74,6 +74,11 @@ class ContentReader {
         if (!allowEmpty && s.empty()) Fail(Path(key), "must not be empty");
         return s;
     }
+    /// The text field `key` when the object has it, else "" (it may be left out, not empty).
+    std::string OptionalString(const std::string& key) {
+        if (!node_.contains(key)) return {};
+        return String(key);
+    }
     /// A list of texts, none empty.
     std::vector<std::string> Strings(const std::string& key, bool allowEmpty) {
         const json& v = Get(key);

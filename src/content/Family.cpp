@@ -4,6 +4,7 @@
 
 #include "content/AnimalMotion.h"
 #include "content/CustomizationScreen.h"
+#include "content/Effects.h"
 #include "content/FamilyScreen.h"
 #include "content/Icons.h"
 #include "content/SceneBuilder.h"
@@ -109,6 +110,7 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
     }
 
     go.AddComponent<Game::Bot>();
+    AddAnimalEffects(go, s.bodyHeight * scale);
     auto& upgrade = go.AddComponent<Skills::SkillUpgrade>();
     upgrade.addMemberStats = [](Engine::GameObject& object) -> Skills::IMemberStats* {
         return &object.AddComponent<Family::ConsortFamily>();

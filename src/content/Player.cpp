@@ -3,6 +3,8 @@
 #include <string>
 
 #include "content/AnimalMotion.h"
+#include "content/Effects.h"
+#include "content/Footsteps.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -11,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/render/ParticleSystem.h"
 #include "play/GameState.h"
 #include "play/GameTimeController.h"
 #include "player/IDamagable.h"
@@ -118,6 +121,12 @@ PlayerObjects BuildPlayer(Engine::World& engineWorld, const WorldInfo& world,
         game->playerAttackTrigger2 = out.attackTriggers[1];
         game->playerAttackTrigger3 = out.attackTriggers[2];
     }
+
+    AddAnimalEffects(go, settings.bodyHeight);
+    auto& steps = go.AddComponent<Footsteps>();
+    steps.animal = &animal;
+    steps.waterLevel = world.waterLevel;
+    steps.splash = &AddSplash(go);
 
     out.object = &go;
     out.animal = &animal;

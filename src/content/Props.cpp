@@ -8,6 +8,7 @@
 #include "content/BreakBurst.h"
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
+#include "content/Effects.h"
 #include "content/World.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -84,6 +85,7 @@ std::shared_ptr<PropsContent> MakePropsContent(Engine::World& world, PropsConfig
     content->config = std::move(config);
     Engine::GameObject& fx = world.CreateTemplate(content->config.effectName);
     fx.AddComponent<BreakBurst>().seconds = content->config.effectSeconds;
+    AddSplinters(fx);
     content->effectTemplate = &fx;
     return content;
 }

@@ -10,6 +10,7 @@
 #include "content/AnimalMotion.h"
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
+#include "content/Effects.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/i18n/TextService.h"
@@ -485,13 +486,10 @@ GameObject& MakeGiver(Engine::World& world, const QuestGiverConfig& g, const Rea
     marker.transform().SetLocalEulerAngles({180, 0, 0});
     marker.AddComponent<Engine::MeshRenderer>().mesh =
         Engine::Shapes::Cone(0.5f, 1.2f, Engine::Color(1, 0.85f, 0.1f, 1));
-    GameObject& glow = world.CreateObject("Glow", &go.transform());
-    glow.AddComponent<Engine::MeshRenderer>().mesh =
-        Engine::Shapes::Ellipsoid({1.6f, 0.04f, 1.6f}, Engine::Color(1, 0.95f, 0.5f, 1));
-    GameObject& glow2 = world.CreateObject("Glow2", &go.transform());
-    glow2.transform().SetLocalPosition({0, 0.05f, 0});
-    glow2.AddComponent<Engine::MeshRenderer>().mesh =
-        Engine::Shapes::Ellipsoid({0.9f, 0.05f, 0.9f}, Engine::Color(1, 1, 0.8f, 1));
+    GameObject& glow = AddQuestGlow(go, "Glow", false);
+    glow.transform().SetLocalPosition({0, 0.3f, 0});
+    GameObject& glow2 = AddQuestGlow(go, "Glow2", true);
+    glow2.transform().SetLocalPosition({0, 0.1f, 0});
     GameObject& cameraObject = world.CreateObject("GiverCamera", &go.transform());
     const float yaw = g.turn * 0.0174533f;
     const Vector3 facing{std::sin(yaw), 0, std::cos(yaw)};

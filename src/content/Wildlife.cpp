@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "content/AnimalMotion.h"
+#include "content/CoinMesh.h"
 #include "content/ContentError.h"
 #include "content/ContentReader.h"
+#include "content/Effects.h"
 #include "content/Family.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -85,6 +87,8 @@ SpeciesConfig ReadSpecies(Reader r) {
     }
     s.soundOnGetHit = r.Strings("soundOnGetHit", true);
     s.soundOnDie = r.Strings("soundOnDie", true);
+    s.attackSound = r.OptionalString("attackSound");
+    s.growlSound = r.OptionalString("growlSound");
     s.groundLayers = r.Strings("groundLayers", false);
     s.waterLayers = r.Strings("waterLayers", true);
     {
@@ -154,6 +158,7 @@ Behaviour& AddBehaviour(Engine::GameObject& go, Engine::World& world, const Spec
     b.speed = s.speed;
     b.soundOnGetHit = s.soundOnGetHit;
     b.soundOnDie = s.soundOnDie;
+    if (!s.attackSound.empty()) b.attackSound = s.attackSound;
     b.xp = s.xp;
     b.coins = s.coins;
     b.damage = s.damage;
@@ -428,6 +433,7 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     switch (s.kind) {
         case AnimalKind::Hostile: {
             auto& b = AddBehaviour<Game::AnimalBot>(go, world, s);
+            if (!s.growlSound.empty()) b.growlSound = s.growlSound;
             if (eatable) eatable->anBot = &b;
             motion.bot = &b;
             break;
@@ -447,6 +453,7 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
             break;
         }
     }
+    AddAnimalEffects(go, s.bodyHeight);
     return go;
 }
 
@@ -457,14 +464,16 @@ Engine::GameObject& MakeItemTemplate(Engine::World& world, const ItemConfig& ite
     volume.SetIsTrigger(true);
     volume.SetRadius(item.pickupRadius);
     volume.SetCenter({0, item.radius, 0});
-    auto& look = go.AddComponent<Game::AnimalLook>();
-    look.body = {2 * item.radius, 2 * item.radius, 2 * item.radius};
-    look.headScale = look.legLength = look.tail = 0;
-    look.color = look.secondaryColor = item.color;
-    if (item.kind == ItemKind::Coin)
+    if (item.kind == ItemKind::Coin) {
+        AddCoinLook(go, item.radius, item.color);
         go.AddComponent<Game::CoinItem>();
-    else
+    } else {
+        auto& look = go.AddComponent<Game::AnimalLook>();
+        look.body = {2 * item.radius, 2 * item.radius, 2 * item.radius};
+        look.headScale = look.legLength = look.tail = 0;
+        look.color = look.secondaryColor = item.color;
         go.AddComponent<Game::HealthPackItem>();
+    }
     return go;
 }
 

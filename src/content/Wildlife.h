@@ -63,6 +63,9 @@ struct SpeciesConfig {
     /// for cowards only).
     float dashSeconds = 3.5f, restSeconds = 5;
     std::vector<std::string> soundOnGetHit, soundOnDie;
+    /// The strike's sound and (hostile animals) the warning growl; empty: the shared
+    /// "Attack_snd" and "growl".
+    std::string attackSound, growlSound;
     std::vector<std::string> groundLayers{"ground"}, waterLayers{"water"};
     /// Body capsule, metres.
     float bodyRadius = 0.4f, bodyHeight = 1;

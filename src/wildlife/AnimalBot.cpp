@@ -92,7 +92,7 @@ void AnimalBot::GoForEnemy() {
     Engine::Random& random = world().random();
     const float volume = random.Range(0.8f, 1.2f);
     const float pitch = random.Range(0.8f, 1.2f);
-    if (auto* sc = Sound::SoundController::Instance()) sc->Play(GROWL_SND, volume, pitch);
+    if (auto* sc = Sound::SoundController::Instance()) sc->Play(growlSound, volume, pitch);
 }
 
 void AnimalBot::FaceEnemy() {

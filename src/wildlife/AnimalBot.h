@@ -26,6 +26,9 @@ class AnimalBot : public AnimalBotCommon {
 
     static constexpr const char* GROWL_SND = "growl";
 
+    /// The warning when it goes for the player; the species' own growl where it has one.
+    std::string growlSound = GROWL_SND;
+
     /// Game seconds of the wind-up before the first bite on a target (0: none).
     float windUpTime = 0.5f;
 

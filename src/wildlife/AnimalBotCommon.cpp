@@ -269,7 +269,7 @@ Engine::Routine AnimalBotCommon::AttackSoundRoutine() {
     Engine::Random& random = world().random();
     const float volume = random.Range(0.8f, 1.2f);
     const float pitch = random.Range(0.8f, 1.2f);
-    if (auto* sc = Sound::SoundController::Instance()) sc->Play(ATTACK_SND, volume, pitch);
+    if (auto* sc = Sound::SoundController::Instance()) sc->Play(attackSound, volume, pitch);
 }
 
 }  // namespace Quillomb::Game

@@ -35,6 +35,9 @@ class AnimalBotCommon : public AnimalBotBase, public IDamagable {
     float speed = 2;
     std::vector<std::string> soundOnGetHit;
     std::vector<std::string> soundOnDie;
+    /// The sound of a strike, played 0.8 s after it starts; the species' own voice where it
+    /// has one.
+    std::string attackSound = ATTACK_SND;
     /// XP the player receives for the kill.
     std::int32_t xp = 10;
     /// Coins the player receives for the kill.

@@ -111,7 +111,17 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     auto* sound = Sound::SoundController::Instance();
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->soundDictionary.has_value());
-    EXPECT_EQ(sound->soundDictionary->size(), 20u);
+    // Every name the game plays, synthesised or from the package, and the animals' voices.
+    for (const char* name : {"Attack_snd",    "chpok",         "coin",
+                             "countdown",     "eat",           "forestAmbient2LQ",
+                             "getHit",        "get_hit",       "growl",
+                             "hit1",          "hit2",          "hit3",
+                             "hit4",          "jump",          "jump2",
+                             "robotAttack",   "tarnelAttack1", "tarnelAttack2",
+                             "tarnelAttack3", "win",           "boar_growl",
+                             "goat_death",    "step_grass1",   "step_water1",
+                             "splash"})
+        EXPECT_TRUE(sound->soundDictionary->count(name)) << name;
     EXPECT_TRUE(sound->ambientSource->isPlaying());
     auto* map = world->FindObjectOfType<Game::MapController>();
     ASSERT_NE(map, nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioFiles.h"
 #include "engine/audio/Wav.h"
 #include "engine/core/World.h"
 
@@ -28,6 +29,14 @@ std::string WriteFile(const std::string& name, const Bytes& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     return path;
+}
+
+// Bytes of samples in the shipped WAV sounds (the ones a bundle decodes over frames).
+std::size_t ShippedWavSampleBytes() {
+    std::size_t bytes = 0;
+    for (const auto& e : std::filesystem::directory_iterator(QUILLOMB_SOURCE_DIR "/content/sounds"))
+        if (e.path().extension() == ".wav") bytes += std::filesystem::file_size(e.path()) - 44;
+    return bytes;
 }
 
 Bytes Wav(std::size_t frames, float value = 0.5f) {
@@ -79,9 +88,9 @@ TEST_F(AssetsTest, ARequestReadsItsFileOverFramesWithRisingProgress) {
     EXPECT_EQ(r->downloadedBytes(), size);
     ASSERT_EQ(r->result(), WebRequestResult::Success) << r->error();
     EXPECT_EQ(r->assetBundle()->name(), "sounds");
-    for (const char* name : {"Attack_snd", "coin", "forestAmbient2LQ", "tarnelAttack3", "jump"})
+    for (const char* name :
+         {"Attack_snd", "coin", "forestAmbient2LQ", "tarnelAttack3", "jump", "wolf_growl"})
         EXPECT_TRUE(r->assetBundle()->Contains(name)) << name;
-    EXPECT_EQ(r->assetBundle()->GetAllAssetNames().size(), 20u);
 }
 
 TEST_F(AssetsTest, FailedRequestsSayWhy) {
@@ -128,11 +137,16 @@ TEST_F(AssetsTest, FileUrlsWithEscapesAndAbortedRequests) {
 }
 
 TEST_F(AssetsTest, BundleClipsLoadOverFramesAndMatchTheLooseFiles) {
+    const std::string loose = QUILLOMB_SOURCE_DIR "/content/sounds";
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(loose))
+        if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") ++files;
+    const std::size_t wavBytes = ShippedWavSampleBytes();
     auto bundle = Fetch(Streaming() + "/sounds");
     ASSERT_TRUE(bundle);
     assets.SetDecodeBytesPerFrame(64 * 1024);
     auto clips = bundle->LoadAllAudioClips();
-    ASSERT_EQ(clips.size(), 20u);
+    ASSERT_EQ(clips.size(), files);
     bundle->Unload();  // clips still loading finish; the bundle itself is empty now
     EXPECT_FALSE(bundle->Contains("coin"));
     EXPECT_TRUE(bundle->LoadAllAudioClips().empty());
@@ -148,18 +162,44 @@ TEST_F(AssetsTest, BundleClipsLoadOverFramesAndMatchTheLooseFiles) {
         world.Step(kFrame);
         ++frames;
     }
-    // About 610 KB of samples at 64 KiB a frame.
-    EXPECT_GE(frames, 9);
-    EXPECT_LE(frames, 11);
+    // The WAV clips' samples at 64 KiB a frame (the Ogg ones come decoded).
+    const int expected = static_cast<int>((wavBytes + 65535) / 65536);
+    EXPECT_GE(frames, expected - 1);
+    EXPECT_LE(frames, expected + 1);
     Engine::Log log;
     for (const auto& clip : clips) {
-        auto loose = Engine::LoadWavFile(
-            QUILLOMB_SOURCE_DIR "/content/sounds/" + clip->name() + ".wav", log);
-        ASSERT_TRUE(loose) << clip->name();
-        EXPECT_TRUE(std::equal(clip->data().begin(), clip->data().end(), loose->data().begin(),
-                               loose->data().end()))
+        const std::string base = loose + "/" + clip->name();
+        auto file = Engine::LoadAudioFile(
+            std::filesystem::exists(base + ".ogg") ? base + ".ogg" : base + ".wav", log);
+        ASSERT_TRUE(file) << clip->name();
+        EXPECT_TRUE(std::equal(clip->data().begin(), clip->data().end(), file->data().begin(),
+                               file->data().end()))
             << clip->name();
     }
+}
+
+TEST_F(AssetsTest, OggClipsComeDecodedAndACutOneIsLoggedAndLeftOut) {
+    std::ifstream in(QUILLOMB_SOURCE_DIR "/tests/engine_audio/data/tone440.ogg", std::ios::binary);
+    const Bytes ogg{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(ogg.size(), 1000u);
+    Bytes bytes;
+    std::string error;
+    ASSERT_TRUE(
+        Engine::WriteBundle({{"pcm", BundleEntryKind::AudioClip, Wav(100)},
+                             {"vorbis", BundleEntryKind::AudioClip, ogg},
+                             {"cut", BundleEntryKind::AudioClip, {ogg.begin(), ogg.begin() + 900}}},
+                            bytes, error));
+    auto bundle = Fetch(WriteFile("with-ogg", bytes));
+    ASSERT_TRUE(bundle);
+    auto clips = bundle->LoadAllAudioClips();
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name(), "pcm");
+    EXPECT_EQ(clips[1]->name(), "vorbis");
+    EXPECT_EQ(clips[1]->loadState(), AudioDataLoadState::Loaded);
+    EXPECT_EQ(clips[1]->frequency(), 22050);
+    EXPECT_NEAR(clips[1]->length(), 0.25f, 0.002f);
+    EXPECT_TRUE(world.log().Contains(
+        "Asset bundle 'with-ogg': audio clip 'cut' skipped: the file is truncated"));
 }
 
 TEST_F(AssetsTest, ABadClipEntryIsLoggedAndTheOthersLoad) {
@@ -241,9 +281,10 @@ TEST_F(AssetsTest, ARoutineSeesTheBundleAndItsClipsArriveFrameByFrame) {
     ASSERT_GE(loader.lines.size(), 3u);
     EXPECT_EQ(loader.lines.front(), "fetched at frame 1");
     EXPECT_EQ(loader.lines.back(), "loaded");
-    // ~610 KB at 100 000 bytes a frame: the first check sees everything still loading, the
-    // last pass decodes what is left.
-    EXPECT_EQ(std::count(loader.lines.begin(), loader.lines.end(), "waiting"), 7);
+    // The WAV samples at 100 000 bytes a frame: the first check sees them all still loading,
+    // the last pass decodes what is left.
+    EXPECT_EQ(std::count(loader.lines.begin(), loader.lines.end(), "waiting"),
+              static_cast<long>((ShippedWavSampleBytes() + 99999) / 100000));
     ASSERT_TRUE(loader.ambient);
     EXPECT_GE(loader.ambient->length(), 4);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioFiles.h"
 #include "engine/audio/Wav.h"
 #include "engine/log/Log.h"
 
@@ -171,13 +172,36 @@ std::string ContentDir() {
 
 TEST(SoundContent, EveryPlayedNameIsAShortClipAndTheAmbienceIsALongOne) {
     Engine::Log log;
-    auto clips = Engine::LoadWavFolder(ContentDir() + "/sounds", log);
+    auto clips = Engine::LoadAudioFolder(ContentDir() + "/sounds", log);
     EXPECT_TRUE(log.Entries().empty());
-    const std::vector<std::string> names = {
-        "Attack_snd",    "coin",        "eat",       "getHit",          "jump2",
-        "get_hit",       "win",         "countdown", "chpok",           "hit1",
-        "hit2",          "hit3",        "hit4",      "tarnelAttack1",   "tarnelAttack2",
-        "tarnelAttack3", "robotAttack", "jump",      "forestAmbient2LQ"};
+    std::vector<std::string> names = {"Attack_snd",
+                                      "coin",
+                                      "eat",
+                                      "getHit",
+                                      "jump2",
+                                      "get_hit",
+                                      "win",
+                                      "countdown",
+                                      "chpok",
+                                      "hit1",
+                                      "hit2",
+                                      "hit3",
+                                      "hit4",
+                                      "tarnelAttack1",
+                                      "tarnelAttack2",
+                                      "tarnelAttack3",
+                                      "robotAttack",
+                                      "jump",
+                                      "forestAmbient2LQ",
+                                      "step_grass1",
+                                      "step_grass2",
+                                      "step_grass3",
+                                      "step_water1",
+                                      "step_water2",
+                                      "splash"};
+    for (const char* species : {"boar", "wolf", "hare", "fox", "deer", "goat"})
+        for (const char* voice : {"_growl", "_yelp", "_death"})
+            names.push_back(std::string(species) + voice);
     for (const auto& name : names) {
         Engine::AudioClipPtr clip;
         for (const auto& c : clips)

@@ -159,7 +159,8 @@ TEST_F(MediaTest, SoundsBundleLoadsOverFramesWithItsLogLines) {
     world.Step(0.02);  // the scene path first: nothing in the scene
     world.log().ClearEntries();
     sound->soundDictionary.reset();
-    world.Service<Engine::Assets>().SetDecodeBytesPerFrame(64 * 1024);
+    // The bundle's WAV clips are about 190 KB of samples: several frames at 32 KiB each.
+    world.Service<Engine::Assets>().SetDecodeBytesPerFrame(32 * 1024);
 
     auto handle = media->StartRoutine(media->DownloadAndCacheSounds());
     std::vector<std::size_t> waitingPerFrame;

@@ -60,9 +60,15 @@ TEST_F(WildlifeContentTest, TheShippedSpeciesCoverEveryBehaviourWithEatableTempl
         const bool linked = eatable->anBot.get() == bot || eatable->cowBot.get() == bot ||
                             eatable->peBot.get() == bot;
         EXPECT_TRUE(linked);
+        auto shipped = [](const std::string& sound) {
+            const auto dir = ContentDir() / "sounds";
+            return std::filesystem::exists(dir / (sound + ".wav")) ||
+                   std::filesystem::exists(dir / (sound + ".ogg"));
+        };
         for (const auto& sound : config.species[i].soundOnGetHit)
-            EXPECT_TRUE(std::filesystem::exists(ContentDir() / "sounds" / (sound + ".wav")))
-                << sound;
+            EXPECT_TRUE(shipped(sound)) << sound;
+        for (const auto& sound : config.species[i].soundOnDie)
+            EXPECT_TRUE(shipped(sound)) << sound;
     }
     // Pooled copies point at their own behaviour, not the template's.
     BuildWildlife(world, *content, {});

@@ -151,4 +151,22 @@ TEST_F(HostileWarningTest, TheMarkerMarksLivingHostilesAndReadsAsLargeAtThirtyMe
 }
 
 }  // namespace
+// A species with a voice of its own growls and strikes with it instead of the shared sounds.
+TEST_F(HostileWarningTest, ASpeciesWithItsOwnVoiceGrowlsAndStrikesWithIt) {
+    auto s = Species(AnimalKind::Hostile);
+    s.name = "voiced";
+    s.growlSound = "own_growl";
+    s.attackSound = "own_growl";
+    Place(s, {6, 0, 0});
+    Run(8);
+    ASSERT_GE(player->hitTimes.size(), 2u);
+    const auto played = Played();
+    const auto count = [&](const char* name) {
+        return std::count(played.begin(), played.end(), name);
+    };
+    EXPECT_GE(count("own_growl"), 3) << "the warning and at least two strikes";
+    EXPECT_EQ(count("growl"), 0);
+    EXPECT_EQ(count("Attack_snd"), 0);
+}
+
 }  // namespace WildTest

@@ -134,7 +134,7 @@ class WildWorld : public ::testing::Test {
             &world.CreateObject("Ambient", &sound.transform()).AddComponent<Engine::AudioSource>();
         Quillomb::Sound::SoundController::SoundDictionary table;
         for (const char* n :
-             {"forestAmbient2LQ", "hurt", "die", "Attack_snd", "growl", "coin", "eat"})
+             {"forestAmbient2LQ", "hurt", "die", "Attack_snd", "growl", "coin", "eat", "own_growl"})
             table.emplace(n, Engine::AudioClip::Create(n, 1, 1000, std::vector<float>(50)));
         sc.InitializeSoundDictionary(std::move(table));
 

@@ -9,8 +9,8 @@
 //   quillomb_bundle panels OUTDIR           draws the UI theme's panel and button pictures
 //                                           (content/PanelPictures.h) into OUTDIR/<name>.png
 //   quillomb_bundle pack OUT FILE...        packs files into an asset bundle; each entry is
-//                                           named after its file without extension, *.wav as
-//                                           audio clips and *.png as pictures
+//                                           named after its file without extension, *.wav and
+//                                           *.ogg as audio clips and *.png as pictures
 #include <stb_image_write.h>
 #include <stb_truetype.h>
 
@@ -56,12 +56,12 @@ int Pack(const std::string& out, const std::vector<std::string>& files) {
         Engine::BundleInput in;
         in.name = path.stem().string();
         const auto ext = path.extension().string();
-        if (ext == ".wav")
+        if (ext == ".wav" || ext == ".ogg")
             in.kind = Engine::BundleEntryKind::AudioClip;
         else if (ext == ".png")
             in.kind = Engine::BundleEntryKind::Texture;
         else {
-            std::cerr << f << ": only .wav and .png files can be packed\n";
+            std::cerr << f << ": only .wav, .ogg and .png files can be packed\n";
             return 1;
         }
         std::ifstream file(f, std::ios::binary);

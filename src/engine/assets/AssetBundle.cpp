@@ -1,6 +1,7 @@
 #include "engine/assets/AssetBundle.h"
 
 #include "engine/assets/AssetContext.h"
+#include "engine/audio/Ogg.h"
 #include "engine/audio/Wav.h"
 #include "engine/log/Log.h"
 
@@ -47,6 +48,17 @@ std::vector<AudioClipPtr> AssetBundle::LoadAllAudioClips() {
     for (const auto& e : entries_) {
         if (e.kind != BundleEntryKind::AudioClip) continue;
         const std::span<const std::uint8_t> wav(bytes_->data() + e.offset, e.size);
+        if (LooksLikeOgg(wav)) {
+            // Vorbis is decoded whole here: the clips are short, and its packets cannot be
+            // split by a byte budget the way PCM can.
+            std::string error;
+            if (auto clip = DecodeOgg(e.name, wav, error))
+                clips.push_back(std::move(clip));
+            else
+                LogError("Asset bundle '" + name_ + "': audio clip '" + e.name +
+                         "' skipped: " + error);
+            continue;
+        }
         WavFormat format;
         std::string error;
         if (!ParseWav(wav, format, error)) {

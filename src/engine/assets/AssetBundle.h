@@ -43,8 +43,9 @@ class AssetBundle {
     bool Contains(std::string_view assetName) const;
     /// Every entry name, in bundle order.
     std::vector<std::string> GetAllAssetNames() const;
-    /// Every audio clip of the bundle in bundle order, each in loadState Loading until the Assets
-    /// service has decoded it over the next frames. Entries that are not valid WAV files are
+    /// Every audio clip of the bundle in bundle order. WAV clips are in loadState Loading until
+    /// the Assets service has decoded them over the next frames; Ogg Vorbis clips are decoded
+    /// now and come Loaded. Entries that are neither valid WAV nor complete Ogg Vorbis files are
     /// logged with their names and left out. Nothing after Unload.
     std::vector<AudioClipPtr> LoadAllAudioClips();
     /// The picture entry of that name as a sprite covering the whole picture, decoded now;

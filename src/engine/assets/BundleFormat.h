@@ -8,7 +8,7 @@
 //   12      ...   N entries, back to back:
 //                   2  name length L (1..1024)
 //                   L  name, UTF-8, no NUL (unique within the bundle)
-//                   1  kind: 1 = audio clip (a WAV file), 2 = texture (a PNG file)
+//                   1  kind: 1 = audio clip (a WAV or Ogg Vorbis file), 2 = texture (a PNG file)
 //                   3  reserved, zero
 //                   4  data size S
 //                   S  data: the file's bytes

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioFiles.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/Wav.h"
 #include "engine/core/World.h"
 
 namespace Engine {
@@ -43,7 +43,7 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 std::vector<AudioClipPtr> Audio::LoadClips(const std::string& folder) {
-    auto clips = LoadWavFolder(folder, world_.log());
+    auto clips = LoadAudioFolder(folder, world_.log());
     for (const auto& c : clips)
         AddClip(c);
     return clips;

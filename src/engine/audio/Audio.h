@@ -44,8 +44,8 @@ class Audio {
         return dynamic_cast<SilentAudioBackend*>(backend_.get());
     }
 
-    /// Loads every "*.wav" of `folder` (bad files are logged and skipped) into the clip table,
-    /// and returns them sorted by name. A clip with a name already in the table replaces it.
+    /// Loads every "*.wav" and "*.ogg" of `folder` (bad files are logged and skipped) into the clip
+    /// table, and returns them sorted by name. A clip with a name already in the table replaces it.
     std::vector<AudioClipPtr> LoadClips(const std::string& folder);
     void AddClip(AudioClipPtr clip);
     /// The clip of that name from the table, or nullptr.

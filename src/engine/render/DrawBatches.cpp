@@ -20,7 +20,7 @@ void SortSolidItems(std::vector<DrawItem>& items) {
 
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && DrawPhaseOf(a) == DrawPhaseOf(b) && a.unlit == b.unlit &&
-           a.cullBack == b.cullBack;
+           a.cullBack == b.cullBack && a.additive == b.additive;
 }
 
 std::vector<DrawBatch> BatchItems(const std::vector<DrawItem>& items, std::size_t maxInstances) {

@@ -30,6 +30,7 @@ constexpr GLenum GL_TRIANGLES = 0x0004, GL_UNSIGNED_INT = 0x1405, GL_UNSIGNED_BY
 constexpr GLenum GL_DEPTH_TEST = 0x0B71, GL_BLEND = 0x0BE2, GL_CULL_FACE = 0x0B44, GL_BACK = 0x0405,
                  GL_CW = 0x0900;
 constexpr GLenum GL_SRC_ALPHA = 0x0302, GL_ONE_MINUS_SRC_ALPHA = 0x0303;
+constexpr GLenum GL_ONE = 1;
 constexpr GLenum GL_LEQUAL = 0x0203;
 constexpr GLenum GL_ARRAY_BUFFER = 0x8892, GL_ELEMENT_ARRAY_BUFFER = 0x8893,
                  GL_STATIC_DRAW = 0x88E4, GL_STREAM_DRAW = 0x88E0;
@@ -245,6 +246,7 @@ struct GlBackend::Impl {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         long long used = 0;
+        std::uint64_t revision = 0;
     };
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     struct GpuTexture {
@@ -305,13 +307,8 @@ struct GlBackend::Impl {
         return p;
     }
 
-    GpuMesh* Upload(const Mesh& mesh) {
-        auto it = meshes.find(mesh.id());
-        if (it != meshes.end()) {
-            it->second.used = frame;
-            return &it->second;
-        }
-        if (!mesh.IsValid() || mesh.indices.empty()) return nullptr;
+    // The mesh's arrays into `g`'s buffers (interleaved position, normal, colour).
+    void Fill(GpuMesh& g, const Mesh& mesh, GLenum usage) {
         std::vector<float> data;
         data.reserve(mesh.positions.size() * 10);
         for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -320,18 +317,40 @@ struct GlBackend::Impl {
             const Color c = mesh.colors.empty() ? Color::white() : mesh.colors[i];
             data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
         }
-        GpuMesh g;
-        gl.GenVertexArrays(1, &g.vao);
         gl.BindVertexArray(g.vao);
-        gl.GenBuffers(1, &g.vbo);
         gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
-                      data.data(), GL_STATIC_DRAW);
-        gl.GenBuffers(1, &g.ibo);
+                      data.data(), usage);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
                       static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                      mesh.indices.data(), GL_STATIC_DRAW);
+                      mesh.indices.data(), usage);
+        gl.BindVertexArray(0);
+        g.count = static_cast<GLsizei>(mesh.indices.size());
+    }
+
+    GpuMesh* Upload(const Mesh& mesh) {
+        auto it = meshes.find(mesh.id());
+        if (it != meshes.end() && it->second.revision == mesh.revision) {
+            it->second.used = frame;
+            return &it->second;
+        }
+        if (!mesh.IsValid() || mesh.indices.empty()) return nullptr;
+        if (it != meshes.end()) {
+            // Refilled in place: the same buffers take the new arrays.
+            it->second.used = frame;
+            it->second.revision = mesh.revision;
+            Fill(it->second, mesh, GL_STREAM_DRAW);
+            return &it->second;
+        }
+        GpuMesh g;
+        gl.GenVertexArrays(1, &g.vao);
+        gl.GenBuffers(1, &g.vbo);
+        gl.GenBuffers(1, &g.ibo);
+        g.revision = mesh.revision;
+        Fill(g, mesh, GL_STATIC_DRAW);
+        gl.BindVertexArray(g.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
         const GLsizei stride = 10 * sizeof(float);
         gl.VertexAttribPointer(0, 3, GL_FLOAT, 0, stride, reinterpret_cast<const void*>(0));
         gl.VertexAttribPointer(1, 3, GL_FLOAT, 0, stride,
@@ -596,9 +615,15 @@ void GlBackend::DrawPass(const CameraPass& pass) {
         if (!g) continue;
         if (first.transparent && !blending) {
             gl.Enable(GL_BLEND);
-            gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             gl.DepthMask(0);
             blending = true;
+        }
+        if (first.transparent) {
+            // Additive items carry their colour premultiplied by its alpha.
+            if (first.additive)
+                gl.BlendFunc(GL_ONE, GL_ONE);
+            else
+                gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
         if (first.cullBack != culling) {
             if (first.cullBack) {

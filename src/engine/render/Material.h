@@ -29,6 +29,9 @@ class Material {
     bool transparent = false;
     /// Drawn in its own colours whatever the light (markers, bars): no shading, no fog.
     bool unlit = false;
+    /// Drawn see-through, its colour added to what is behind it (glows, sparkles); implies
+    /// `transparent`.
+    bool additive = false;
 
     /// Sets texture property `property` (nullptr removes it).
     void SetTexture(std::string_view property, TexturePtr texture);

@@ -47,6 +47,9 @@ class Mesh {
     /// Every part is a closed surface whose triangles wind counter-clockwise seen from
     /// outside: the backend leaves out the faces turned away from the camera.
     bool closed = false;
+    /// Raised by whoever refills the arrays of a mesh already drawn (a particle system does every
+    /// frame), so that a backend that keeps a copy uploads it again.
+    std::uint64_t revision = 0;
 
     /// A number that no other mesh of this run carries (copies get their own). For caches.
     std::uint64_t id() const { return id_; }

@@ -26,6 +26,8 @@ struct DrawItem {
     bool transparent = false;
     /// Colours as they are: no light, no fog (Material::unlit).
     bool unlit = false;
+    /// Its colour added to what is behind it (Material::additive); only for transparent items.
+    bool additive = false;
     /// Renderer::opacity, in (0, 1]: below 1 the backend leaves out that share of the item's
     /// pixels in a fixed screen pattern.
     float opacity = 1;

@@ -43,6 +43,8 @@ class Renderer : public Component {
 
     /// The mesh drawn this frame (with blend shapes applied), or nullptr. Transient.
     virtual const Mesh* DrawMesh() { return nullptr; }
+    /// True for renderers whose meshes are always blended, whatever the material says.
+    virtual bool AlwaysTransparent() const { return false; }
     /// Centre and radius of a sphere around the drawn mesh in world space (metres).
     bool WorldSphere(Vector3& center, float& radius);
 

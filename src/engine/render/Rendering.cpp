@@ -173,9 +173,11 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         item.order = r->gridSlot_;
         if (const MaterialPtr& m = r->sharedMaterial()) {
             item.color = m->color;
-            item.transparent = m->transparent || m->color.a < 1;
+            item.transparent = m->transparent || m->additive || m->color.a < 1;
             item.unlit = m->unlit;
+            item.additive = m->additive;
         }
+        if (r->AlwaysTransparent()) item.transparent = true;
         if (item.transparent)
             transparent.push_back({item, (center - pass.position).sqrMagnitude()});
         else
