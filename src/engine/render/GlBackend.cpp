@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/log/Log.h"
+#include "engine/render/GlSkinned.h"
 
 namespace Engine {
 
@@ -239,6 +240,7 @@ struct GlBackend::Impl {
         long long used = 0;
     };
     std::unordered_map<const RenderTexture*, GpuTarget> targets;
+    std::unique_ptr<GlSkinned> skinned;
 
     explicit Impl(Log& l) : log(l) {}
 
@@ -434,6 +436,7 @@ GlBackend::GlBackend(Log& log, ProcLoader loader, bool es) : impl_(std::make_uni
     m.mesh[0].id = m.Link(kMeshVertex, kMeshFragment);
     m.mesh[1].id = m.Link(kMeshVertex, kMeshFragment, "#define DITHER\n");
     m.uiProgram = m.Link(kUiVertex, kUiFragment);
+    m.skinned = std::make_unique<GlSkinned>(log, loader, es);
     if (!m.mesh[0].id || !m.mesh[1].id || !m.uiProgram) return;
     for (Impl::MeshProgram& p : m.mesh) {
         auto u = [&](const char* name) { return m.gl.GetUniformLocation(p.id, name); };
@@ -474,6 +477,7 @@ GlBackend::~GlBackend() {
     if (!m.ok) return;
     m.frame += 1LL << 40;  // everything counts as unused
     m.Collect();
+    m.skinned.reset();
     for (const Impl::MeshProgram& p : m.mesh)
         m.gl.DeleteProgram(p.id);
     m.gl.DeleteProgram(m.uiProgram);
@@ -557,10 +561,17 @@ void GlBackend::DrawPass(const CameraPass& pass) {
     // The solid items as they are, then the faded solid ones, then the transparent ones in
     // their order (far to near).
     bool blending = false;
+    m.skinned->BeginPass(pass, m.frame);
     for (int phase = 0; phase < 3; ++phase)
         for (const DrawItem& item : pass.items) {
             const bool faded = item.opacity < 1;
-            if (phase != (item.transparent ? 2 : faded ? 1 : 0) || !item.mesh) continue;
+            if (phase != (item.transparent ? 2 : faded ? 1 : 0)) continue;
+            if (item.skinned) {
+                m.skinned->Draw(item);
+                current = nullptr;  // it used a program of its own
+                continue;
+            }
+            if (!item.mesh) continue;
             Impl::GpuMesh* g = m.Upload(*item.mesh);
             if (!g) continue;
             if (phase == 2 && !blending) {
@@ -637,7 +648,10 @@ void GlBackend::DrawUi(const UiDrawList& list) {
 }
 
 void GlBackend::EndFrame() {
-    if (impl_->ok && impl_->frame % 60 == 0) impl_->Collect();
+    if (impl_->ok && impl_->frame % 60 == 0) {
+        impl_->Collect();
+        impl_->skinned->Collect(impl_->frame);
+    }
 }
 
 void GlBackend::Finish() {

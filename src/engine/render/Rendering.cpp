@@ -136,6 +136,7 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         DrawItem item;
         item.opacity = std::min(r->opacity, 1.0f);
         item.mesh = r->DrawMesh();
+        item.skinned = item.mesh ? nullptr : r->DrawSkinned();
         const Transform& t = r->transform();
         item.model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
         if (const MaterialPtr& m = r->sharedMaterial()) {
