@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/SkinnedModelRenderer.h"
 
@@ -32,6 +33,8 @@ void SkinnedRig::Start() {
 void SkinnedRig::OnCloned(const CloneMap& map) {
     map.Remap(body);
     map.Remap(animator);
+    for (Attachment& a : attachments)
+        map.Remap(a.target);
 }
 
 void SkinnedRig::OnEnable() {
@@ -95,18 +98,17 @@ void SkinnedRig::Step(float dt, float realDt) {
     } else if (swim) {
         Show(Walk, true, kSlowest);
     } else if (speed < kStanding) {
-        standing_ += dt;
         if (playing_ != Idle && playing_ != Eat) {
-            Show(Idle, true, 1);
             standing_ = 0;
+            grazing_ = false;
         }
         // Now and then a standing animal lowers its head to graze, and looks up again.
-        const float bout = grazeAfter;
-        if (clips[Eat] && standing_ > bout) {
+        standing_ += dt;
+        if (clips[Eat] && standing_ > grazeAfter) {
             grazing_ = !grazing_;
             standing_ = 0;
-            Show(grazing_ ? Eat : Idle, true, 1);
         }
+        Show(grazing_ ? Eat : Idle, true, 1);
     } else {
         grazing_ = false;
         standing_ = 0;
@@ -115,9 +117,21 @@ void SkinnedRig::Step(float dt, float realDt) {
     }
     wasDead_ = dead;
     player_.Advance(clock);
-    if (SkinnedModelRenderer* r = body.get()) {
-        player_.Evaluate(pose_);
-        r->SetPose(pose_);
+    SkinnedModelRenderer* r = body.get();
+    if (!r) return;
+    player_.Evaluate(pose_);
+    r->SetPose(pose_);
+    const SkinnedModel* model = r->model.get();
+    for (const Attachment& at : attachments) {
+        Transform* t = at.target.get();
+        if (!t || !model || at.bone < 0 || static_cast<std::size_t>(at.bone) >= model->bones.size())
+            continue;
+        const auto bone = static_cast<std::size_t>(at.bone);
+        const Quaternion now =
+            bone < pose_.size() ? pose_[bone].rotation : model->bones[bone].rest.rotation;
+        t->SetPosition(r->SkinnedPointToWorld(at.bone, at.bindPoint));
+        t->SetRotation(r->transform().rotation() *
+                       (now * model->bones[bone].rest.rotation.Inverse()));
     }
 }
 

@@ -28,6 +28,7 @@ namespace Engine {
 
 class Animator;
 class SkinnedModelRenderer;
+class Transform;
 
 class SkinnedRig : public Behaviour {
   public:
@@ -48,6 +49,16 @@ class SkinnedRig : public Behaviour {
     float grazeAfter = 6;
 
     static constexpr float kStanding = 0.1f;
+
+    /// Something that rides on a bone (a hat on the head): every frame `target` is placed where
+    /// the bone carries `bindPoint` (a point of the model's bind pose), turned as the bone has
+    /// turned from its rest.
+    struct Attachment {
+        Ref<Transform> target;
+        int bone = -1;
+        Vector3 bindPoint;
+    };
+    std::vector<Attachment> attachments;
 
     /// The clip showing most now, for tests and tools.
     Clip playing() const { return playing_; }
