@@ -150,6 +150,14 @@ TEST(AnimationClipFormat, RoundTripsWithinTheStoredPrecision) {
     std::vector<std::uint8_t> noFrames = bytes;
     noFrames[12] = noFrames[13] = 0;
     EXPECT_FALSE(ReadAnimationClip(noFrames, back, error));
+    // A frame a vanishing fraction of a second long (a denormal) would send sampling past the
+    // frames; a key too far off would overflow when blended.
+    AnimationClip tiny = SlidingClip();
+    tiny.frameSeconds = 1e-42f;
+    EXPECT_FALSE(ReadAnimationClip(WriteAnimationClip(tiny), back, error));
+    AnimationClip far = SlidingClip();
+    far.keys[2].translation.x = 3e38f;
+    EXPECT_FALSE(ReadAnimationClip(WriteAnimationClip(far), back, error));
 }
 
 TEST(SkinnedModelRenderer, SkinsFromRestToPoseAndScalesPartsAboutTheirJoints) {

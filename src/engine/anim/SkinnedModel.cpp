@@ -40,11 +40,14 @@ class ArtReader {
         at_ += 2;
         return v;
     }
+    // Coordinates, texture coordinates and quaternion parts beyond this are no art but damage
+    // (and would overflow once blended or multiplied).
+    static constexpr float kLargest = 1e5f;
     float F32() {
         const std::uint32_t bits = U32();
         float f;
         std::memcpy(&f, &bits, 4);
-        if (!std::isfinite(f)) ok_ = false;
+        if (!std::isfinite(f) || std::fabs(f) > kLargest) ok_ = false;
         return ok_ ? f : 0;
     }
     Vector3 V3() {
@@ -94,6 +97,8 @@ struct ArtWriter {
 };
 
 constexpr std::uint32_t kFormatVersion = 1;
+// Seconds a clip's frame may last.
+constexpr float kShortestFrame = 1e-4f, kLongestFrame = 10;
 constexpr std::size_t kVertexBytes = 8 * 4 + 8;
 constexpr std::size_t kKeyBytes = 3 * 4 + 4 * 2;
 
@@ -157,7 +162,8 @@ void AnimationClip::Sample(float seconds, bool loop, std::vector<BonePose>& out)
         t = std::clamp(t, 0.0f, cycle);
     }
     const float f = t / frameSeconds;
-    int a = std::min(static_cast<int>(f), loop ? frameCount - 1 : frameCount - 2);
+    int a =
+        std::clamp(static_cast<int>(std::min(f, 1e9f)), 0, loop ? frameCount - 1 : frameCount - 2);
     const float u = std::clamp(f - static_cast<float>(a), 0.0f, 1.0f);
     const int b = loop ? (a + 1) % frameCount : a + 1;
     for (int bone = 0; bone < boneCount; ++bone) {
@@ -281,7 +287,8 @@ bool ReadAnimationClip(std::span<const std::uint8_t> bytes, AnimationClip& out,
     if (boneCount < 1 || boneCount > static_cast<std::uint32_t>(kMaxBones))
         return fail(std::to_string(boneCount) + " bones");
     if (frameCount < 1) return fail("no frames");
-    if (!(frameSeconds > 0) || !(stride >= 0)) return fail("a bad frame length or stride");
+    if (!(frameSeconds >= kShortestFrame && frameSeconds <= kLongestFrame) || !(stride >= 0))
+        return fail("a bad frame length or stride");
     if (!in.Has(static_cast<std::uint64_t>(boneCount) * frameCount * kKeyBytes))
         return fail(std::to_string(frameCount) + " frames of " + std::to_string(boneCount) +
                     " bones do not fit in the bytes");

@@ -28,8 +28,7 @@ constexpr GLenum GL_FRAGMENT_SHADER = 0x8B30, GL_VERTEX_SHADER = 0x8B31, GL_COMP
 constexpr GLenum GL_TEXTURE_2D = 0x0DE1, GL_TEXTURE0 = 0x84C0, GL_RGBA = 0x1908, GL_RGBA8 = 0x8058,
                  GL_TEXTURE_MIN_FILTER = 0x2801, GL_TEXTURE_MAG_FILTER = 0x2800, GL_LINEAR = 0x2601,
                  GL_LINEAR_MIPMAP_LINEAR = 0x2703, GL_TEXTURE_WRAP_S = 0x2802,
-                 GL_TEXTURE_WRAP_T = 0x2803, GL_REPEAT = 0x2901, GL_CLAMP_TO_EDGE = 0x812F,
-                 GL_UNPACK_ALIGNMENT = 0x0CF5;
+                 GL_TEXTURE_WRAP_T = 0x2803, GL_REPEAT = 0x2901, GL_UNPACK_ALIGNMENT = 0x0CF5;
 
 #define QUILLOMB_GLS_FUNCTIONS(X)                                                        \
     X(GLuint, CreateShader, GLenum)                                                      \
