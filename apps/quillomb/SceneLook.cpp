@@ -2,11 +2,14 @@
 
 #include "AnimalBody.h"
 #include "PropLook.h"
+#include "SkinnedBody.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "WornLook.h"
+#include "content/Family.h"
+#include "engine/app/ContentFolder.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/physics/Collider.h"
@@ -261,6 +264,14 @@ SceneLook::SceneLook(Engine::World& world) : world_(world) {
     dressHook_ = world_.AddFrameHook(Engine::FramePhase::Render, [this] { Dress(); });
 }
 
+const AnimalArt* SceneLook::ArtOf(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (!art_)
+        art_ = std::make_unique<AnimalArtBundle>(
+            Engine::ContentFolder() + "/StreamingAssets/animals", world_.log());
+    return art_->Find(name);
+}
+
 SceneLook::~SceneLook() {
     world_.RemoveFrameHook(dressHook_);
 }
@@ -280,7 +291,9 @@ void SceneLook::Dress() {
             AddLook(world_, go, "CoinLook", CoinMesh(*look));
         else if (go.GetComponent<Game::HealthPackItem>())
             AddLook(world_, go, "HealthPackLook", HealthPackMesh(*look));
-        else {
+        else if (const AnimalArt* art = ArtOf(look->art)) {
+            AddSkinnedBody(world_, go, SkinnedLookOf(*look), *art);
+        } else {
             AddJointedBody(world_, go, ShapeOf(*look));
             AddWornLook(world_, go, *look, ShapeOf(*look));
         }
@@ -288,6 +301,16 @@ void SceneLook::Dress() {
     for (Engine::Animal* animal : world_.FindObjectsOfType<Engine::Animal>(true)) {
         Engine::GameObject& go = animal->gameObject();
         if (go.GetComponent<Game::AnimalLook>() || HasLook(go)) continue;
+        if (const AnimalArt* art = ArtOf(Content::kPlayerArt)) {
+            SkinnedLook s;
+            s.length = 1.3f;
+            s.height = 0.9f;
+            s.coat = Content::kPlayerCoat;
+            s.tinted = true;
+            s.color = kPlayerColor;
+            AddSkinnedBody(world_, go, s, *art);
+            continue;
+        }
         Engine::QuadrupedShape s;
         s.body = {0.45f, 0.9f, 1.3f};  // width, height, length
         s.tail = 0.55f;

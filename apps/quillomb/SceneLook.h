@@ -1,6 +1,8 @@
 #pragma once
 // The look of what the scenes build, added from outside until they carry renderers of their own.
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -13,6 +15,9 @@ class GameObject;
 
 namespace Quillomb::App {
 
+struct AnimalArt;
+class AnimalArtBundle;
+
 /// Gives what the scenes build a look until they carry renderers of their own: once per frame,
 /// before drawing, it adds
 ///  - to the terrain (Engine::Terrain) a ground mesh in square blocks (each in full detail near
@@ -24,7 +29,9 @@ namespace Quillomb::App {
 ///    (Engine::QualitySettings);
 ///  - to every animal (a Game::AnimalLook, or an Engine::Animal without one: the player) a body
 ///    of its proportions and colours, unless it wears a look already (a renderer of its own or
-///    a child named "...Look"; other renderers below it, such as a health bar, do not count);
+///    a child named "...Look"; other renderers below it, such as a health bar, do not count):
+///    the skinned, animated body of its art (AnimalLook::art; the player's kind for the
+///    player) where the animals bundle has it (SkinnedBody.h), else a jointed one;
 ///  - to pickups (Game::CoinItem, Game::HealthPackItem) a coin standing on its edge or a small
 ///    box, in the colour of their Game::AnimalLook;
 ///  - to the knockable props, their break effect and the robot their looks (DressProps);
@@ -60,6 +67,8 @@ class SceneLook {
 
   private:
     void PlaceLabels();
+    /// The animals art of `name`, or nullptr (the bundle is read on first use).
+    const AnimalArt* ArtOf(const std::string& name);
     void ChooseGroundDetail();
 
     Engine::World& world_;
@@ -67,6 +76,7 @@ class SceneLook {
     std::vector<GroundBlock> blocks_;
     // The labels' canvas object, found by name once rather than every frame.
     Engine::Ref<Engine::GameObject> labelCanvas_;
+    std::unique_ptr<AnimalArtBundle> art_;
 };
 
 }  // namespace Quillomb::App

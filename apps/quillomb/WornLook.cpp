@@ -11,8 +11,6 @@
 
 namespace Quillomb::App {
 
-namespace {
-
 using Engine::Color;
 using Engine::Vector3;
 
@@ -54,6 +52,8 @@ Engine::MeshPtr HatMesh(const std::string& name, float size) {
     }
     return b.Build("Hat");
 }
+
+namespace {
 
 // Patches on the torso's ellipsoid (half sizes `r`, centred on the origin), standing a little
 // off its surface.

@@ -14,6 +14,10 @@ class AnimalLook;
 
 namespace Quillomb::App {
 
+/// The hat a material of that name picks (see AddWornLook), `size` metres across its brim,
+/// standing on its origin.
+Engine::MeshPtr HatMesh(const std::string& name, float size);
+
 /// Adds to `animal` the hat and the spot pattern its `look` shows, fitted to the body `shape`
 /// it is drawn with. The material's name picks the shape ("hatCrown", "hatFlowers", "hatHorns";
 /// "spotsDots", "spotsStripes", "spotsRosettes"; another name: a plain cap or round spots), its

@@ -59,6 +59,9 @@ Game::AnimalLook& PlayerLook(GameObject& go) {
     look.color = kPlayerColor;
     look.secondaryColor = kPlayerSecondary;
     look.eyeSize = 1;
+    look.art = kPlayerArt;
+    look.coat = kPlayerCoat;
+    look.tinted = true;
     return look;
 }
 

@@ -92,6 +92,9 @@ Engine::GameObject& MakeFamilyTemplate(Engine::World& world, const SpeciesConfig
     look.tail = kPlayerTail * scale;
     look.color = kPlayerColor;
     look.secondaryColor = kPlayerSecondary;
+    look.art = kPlayerArt;
+    look.coat = kPlayerCoat;
+    look.tinted = true;
 
     WearPlayerLook(go);
 

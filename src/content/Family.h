@@ -44,6 +44,10 @@ struct SpeciesConfig;
 // dress the player's animal.
 constexpr Engine::Color kPlayerColor{0.86f, 0.45f, 0.16f, 1};
 constexpr Engine::Color kPlayerSecondary{0.95f, 0.88f, 0.78f, 1};
+/// The player's kind: a grey wolf, the founder of a pack (the wild wolves wear the brown coat).
+/// The animal and coat of the animals art that draw the player, its family and its mates.
+constexpr const char* kPlayerArt = "wolf";
+constexpr const char* kPlayerCoat = "animal_wolf_grey";
 
 /// Radius of the candidate's volume that offers the make-family button, metres.
 constexpr float kMateVolumeRadius = 2.5f;

@@ -248,6 +248,7 @@ void Look(GameObject& go, const SpeciesConfig* s) {
     look.horns = s->look.horns;
     look.color = s->look.color;
     look.secondaryColor = s->look.secondaryColor;
+    look.art = s->name;
 }
 
 Engine::NavMeshAgent& Agent(GameObject& go, float speed) {
@@ -481,6 +482,8 @@ GameObject& MakeGiver(Engine::World& world, const QuestGiverConfig& g, const Rea
     look.tail = 0.3f;
     look.color = Engine::Color(0.45f, 0.42f, 0.4f, 1);
     look.secondaryColor = Engine::Color(0.9f, 0.9f, 0.85f, 1);
+    // The quest givers are old goats.
+    look.art = "goat";
     GameObject& marker = world.CreateObject("Marker", &go.transform());
     marker.transform().SetLocalPosition({0, 4.2f, 0});
     marker.transform().SetLocalEulerAngles({180, 0, 0});

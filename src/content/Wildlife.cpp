@@ -411,6 +411,7 @@ Engine::GameObject& MakeAnimalTemplate(Engine::World& world, const SpeciesConfig
     look.horns = s.look.horns;
     look.color = s.look.color;
     look.secondaryColor = s.look.secondaryColor;
+    look.art = s.name;
     AddHealthBar(world, go, s);
     if (s.kind == AnimalKind::Hostile)
         AddHostileMarker(world, go, s);

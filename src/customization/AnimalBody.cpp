@@ -71,6 +71,7 @@ void AnimalBody::Reshape(const std::array<float, kBlendShapeCount>& weights, flo
     look.torsoHeight = 1 + 0.35f * w(6) + 0.15f * w(5);
     look.neckWidth = 1 - 0.55f * w(7);
     look.tail = baseTail * (1 + w(8));
+    look.tailLength = 1 + w(8);
     look.frontLegWidth = 1 - 0.5f * w(9) + 0.9f * w(11);
     look.backLegWidth = 1 - 0.5f * w(10) + 0.9f * w(12);
     if (!female) return;

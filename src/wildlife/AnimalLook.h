@@ -3,6 +3,7 @@
 // never reads it.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -37,6 +38,16 @@ class AnimalLook : public Engine::Component {
     float neckWidth = 1;
     float frontLegWidth = 1;
     float backLegWidth = 1;
+    /// The tail's length as a factor of the species' build (the body value "tail").
+    float tailLength = 1;
+
+    /// Which animal of the animals art draws it (a model of the animals bundle: "wolf"), and
+    /// in which coat (a texture of that bundle; empty: the model's first). Empty, or a name
+    /// the bundle lacks: the simple jointed body. `tinted`: the colours above recolour the
+    /// coat (the player's kind, whose coat the player picks); else the coat shows as painted.
+    std::string art;
+    std::string coat;
+    bool tinted = false;
 
     /// Something worn over the body (a hat on the head, a spot pattern on the coat): shown or
     /// not, and the material it is drawn with (its name picks the shape, its colour tints it).

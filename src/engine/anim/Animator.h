@@ -172,6 +172,8 @@ class Animator : public Component {
     bool IsInState(std::string_view state) const { return state_ == state; }
     /// Progress through the current state: 0 at its start, 1 after one length.
     float normalizedTime() const { return normalizedTime_; }
+    /// Seconds of one length of the current state (SetStateLength).
+    float stateLength() const { return LengthOf(state_); }
 
     // History.
     /// Every parameter write since the last ClearHistory, oldest first (at most

@@ -19,15 +19,15 @@ void SortSolidItems(std::vector<DrawItem>& items) {
 }
 
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && DrawPhaseOf(a) == DrawPhaseOf(b) && a.unlit == b.unlit &&
-           a.cullBack == b.cullBack && a.additive == b.additive;
+    return a.mesh == b.mesh && !a.skinned && !b.skinned && DrawPhaseOf(a) == DrawPhaseOf(b) &&
+           a.unlit == b.unlit && a.cullBack == b.cullBack && a.additive == b.additive;
 }
 
 std::vector<DrawBatch> BatchItems(const std::vector<DrawItem>& items, std::size_t maxInstances) {
     std::vector<DrawBatch> batches;
     maxInstances = std::max<std::size_t>(maxInstances, 1);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].mesh) continue;
+        if (!items[i].mesh && !items[i].skinned) continue;
         if (!batches.empty()) {
             DrawBatch& last = batches.back();
             const std::size_t end = last.first + last.count;

@@ -1,7 +1,7 @@
 #pragma once
 // How a camera pass's items become draw calls: solid items are sorted so that those drawn with
 // the same shader program and the same mesh lie side by side, and each run of neighbours that
-// can share a draw call (same mesh, program, light mode and face culling) is drawn as one
+// can share a draw call (same mesh, program, light mode, blending and face culling) is drawn as one
 // instanced draw, each instance with its own matrix, colour and opacity. Transparent items keep
 // their far-to-near order: only neighbours in that order share a draw.
 
@@ -27,8 +27,9 @@ int DrawPhaseOf(const DrawItem& item);
 /// True when `a` and `b` may be drawn by one instanced draw call.
 bool SameBatch(const DrawItem& a, const DrawItem& b);
 
-/// The runs of `items` (in their order) that share a draw call; items without a mesh are left
-/// out. At most `maxInstances` items to a run.
+/// The runs of `items` (in their order) that share a draw call; a skinned item is a run of its
+/// own, and items with neither a mesh nor a skinned model are left out. At most `maxInstances`
+/// items to a run.
 std::vector<DrawBatch> BatchItems(const std::vector<DrawItem>& items,
                                   std::size_t maxInstances = 4096);
 

@@ -6,6 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/DrawBatches.h"
+#include "engine/render/GlSkinned.h"
 
 namespace Engine {
 
@@ -262,6 +263,7 @@ struct GlBackend::Impl {
         long long used = 0;
     };
     std::unordered_map<const RenderTexture*, GpuTarget> targets;
+    std::unique_ptr<GlSkinned> skinned;
 
     explicit Impl(Log& l) : log(l) {}
 
@@ -484,6 +486,7 @@ GlBackend::GlBackend(Log& log, ProcLoader loader, bool es) : impl_(std::make_uni
     m.mesh[0].id = m.Link(kMeshVertex, kMeshFragment);
     m.mesh[1].id = m.Link(kMeshVertex, kMeshFragment, "#define DITHER\n");
     m.uiProgram = m.Link(kUiVertex, kUiFragment);
+    m.skinned = std::make_unique<GlSkinned>(log, loader, es);
     if (!m.mesh[0].id || !m.mesh[1].id || !m.uiProgram) return;
     for (Impl::MeshProgram& p : m.mesh) {
         auto u = [&](const char* name) { return m.gl.GetUniformLocation(p.id, name); };
@@ -524,6 +527,7 @@ GlBackend::~GlBackend() {
     if (!m.ok) return;
     m.frame += 1LL << 40;  // everything counts as unused
     m.Collect();
+    m.skinned.reset();
     for (const Impl::MeshProgram& p : m.mesh)
         m.gl.DeleteProgram(p.id);
     m.gl.DeleteProgram(m.uiProgram);
@@ -609,8 +613,20 @@ void GlBackend::DrawPass(const CameraPass& pass) {
     // The items come sorted: the solid ones as they are, then the faded solid ones, then the
     // transparent ones far to near. Each batch is one instanced draw.
     bool blending = false, culling = false;
+    m.skinned->BeginPass(pass, m.frame);
     for (const DrawBatch& batch : BatchItems(pass.items)) {
         const DrawItem& first = pass.items[batch.first];
+        if (first.skinned) {
+            // A skinned model is a batch of its own, drawn with its own program and both faces.
+            if (culling) {
+                gl.Disable(GL_CULL_FACE);
+                culling = false;
+            }
+            m.skinned->Draw(first);
+            current = nullptr;
+            ++m.counting.draws;
+            continue;
+        }
         Impl::GpuMesh* g = m.Upload(*first.mesh);
         if (!g) continue;
         if (first.transparent && !blending) {
@@ -722,7 +738,10 @@ void GlBackend::DrawUi(const UiDrawList& list) {
 
 void GlBackend::EndFrame() {
     lastFrame = impl_->counting;
-    if (impl_->ok && impl_->frame % 60 == 0) impl_->Collect();
+    if (impl_->ok && impl_->frame % 60 == 0) {
+        impl_->Collect();
+        impl_->skinned->Collect(impl_->frame);
+    }
 }
 
 void GlBackend::Finish() {

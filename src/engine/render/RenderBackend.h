@@ -15,11 +15,14 @@
 #include "engine/render/Matrix4.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SkinnedDraw.h"
 
 namespace Engine {
 
 struct DrawItem {
     const Mesh* mesh = nullptr;
+    /// A skinned model drawn in place of `mesh` (SkinnedModelRenderer), or nullptr.
+    const SkinnedDraw* skinned = nullptr;
     Matrix4 model;
     /// The material's colour (multiplies the vertex colours).
     Color color = Color::white();

@@ -43,10 +43,16 @@ int Renderer::layer() const {
     return layerOverride >= 0 ? layerOverride : gameObject().layer;
 }
 
-bool Renderer::WorldSphere(Vector3& center, float& radius) {
+bool Renderer::LocalBounds(Bounds& out) {
     const Mesh* mesh = DrawMesh();
     if (!mesh || mesh->positions.empty()) return false;
-    const Bounds& b = mesh->bounds();
+    out = mesh->bounds();
+    return true;
+}
+
+bool Renderer::WorldSphere(Vector3& center, float& radius) {
+    Bounds b;
+    if (!LocalBounds(b)) return false;
     const Transform& t = transform();
     center = t.TransformPoint(b.center);
     const Vector3 s = t.lossyScale();

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/SkinnedDraw.h"
 
 namespace Engine {
 
@@ -45,6 +46,10 @@ class Renderer : public Component {
     virtual const Mesh* DrawMesh() { return nullptr; }
     /// True for renderers whose meshes are always blended, whatever the material says.
     virtual bool AlwaysTransparent() const { return false; }
+    /// The skinned model drawn this frame instead of a mesh, or nullptr. Transient.
+    virtual const SkinnedDraw* DrawSkinned() { return nullptr; }
+    /// Bounds of what is drawn, in the object's space; false when nothing is drawn.
+    virtual bool LocalBounds(Bounds& out);
     /// Centre and radius of a sphere around the drawn mesh in world space (metres).
     bool WorldSphere(Vector3& center, float& radius);
 

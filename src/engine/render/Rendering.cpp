@@ -155,6 +155,7 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         DrawItem item;
         item.opacity = std::min(r->opacity, 1.0f);
         item.mesh = r->DrawMesh();
+        item.skinned = item.mesh ? nullptr : r->DrawSkinned();
         if (auto* m = dynamic_cast<MeshRenderer*>(r); m && m->farDistance > 0) {
             const float reach = m->farDistance + radius;
             if ((center - pass.position).sqrMagnitude() > reach * reach) {
