@@ -56,7 +56,7 @@ bool Parse(std::span<const std::uint8_t> bytes, std::vector<BundleEntry>& entrie
             return false;
         }
         const std::uint8_t kind = bytes[pos];
-        if (kind != 1 && kind != 2) {
+        if (kind < 1 || kind > 3) {
             error = where + "unknown kind " + std::to_string(kind);
             return false;
         }

@@ -8,7 +8,8 @@
 //   12      ...   N entries, back to back:
 //                   2  name length L (1..1024)
 //                   L  name, UTF-8, no NUL (unique within the bundle)
-//                   1  kind: 1 = audio clip (a WAV file), 2 = texture (a PNG file)
+//                   1  kind: 1 = audio clip (a WAV file), 2 = texture (a PNG file),
+//                      3 = mesh (a mesh file, MeshFile.h)
 //                   3  reserved, zero
 //                   4  data size S
 //                   S  data: the file's bytes
@@ -24,7 +25,7 @@
 
 namespace Engine {
 
-enum class BundleEntryKind : std::uint8_t { AudioClip = 1, Texture = 2 };
+enum class BundleEntryKind : std::uint8_t { AudioClip = 1, Texture = 2, Mesh = 3 };
 
 struct BundleEntry {
     std::string name;

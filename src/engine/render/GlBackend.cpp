@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/log/Log.h"
+#include "engine/render/GlWorldPaths.h"
 
 namespace Engine {
 
@@ -167,7 +168,7 @@ void main() {
     if (Threshold() >= uOpacity) discard;
 #endif
     vec3 n = normalize(vNormal);
-    float d = max(dot(n, -uLightDir), 0.0);
+    float d = max(dot(n, -uLightDir), 0.0) * ShadowFactor(vWorld, n);
     vec4 base = vColor * uTint;
     vec3 lit = base.rgb * (uAmbient + uLightColor * d);
     float dist = length(vWorld - uCamPos);
@@ -240,6 +241,9 @@ struct GlBackend::Impl {
     };
     std::unordered_map<const RenderTexture*, GpuTarget> targets;
 
+    // Textured surfaces, ground, water, sky and the shadow map.
+    std::unique_ptr<GlWorldPaths> world;
+
     explicit Impl(Log& l) : log(l) {}
 
     GLuint Compile(GLenum type, const char* body, const char* defines) {
@@ -262,9 +266,11 @@ struct GlBackend::Impl {
         return s;
     }
 
-    GLuint Link(const char* vs, const char* fs, const char* defines = "") {
+    GLuint Link(const char* vs, const char* fs, const char* defines = "",
+                const char* fragmentPrelude = "") {
         GLuint v = Compile(GL_VERTEX_SHADER, vs, defines),
-               f = Compile(GL_FRAGMENT_SHADER, fs, defines);
+               f = Compile(GL_FRAGMENT_SHADER, fs,
+                           (std::string(defines) + fragmentPrelude).c_str());
         if (!v || !f) return 0;
         GLuint p = gl.CreateProgram();
         gl.AttachShader(p, v);
@@ -431,8 +437,11 @@ GlBackend::GlBackend(Log& log, ProcLoader loader, bool es) : impl_(std::make_uni
         log.Error("OpenGL function " + missing + " is missing");
         return;
     }
-    m.mesh[0].id = m.Link(kMeshVertex, kMeshFragment);
-    m.mesh[1].id = m.Link(kMeshVertex, kMeshFragment, "#define DITHER\n");
+    m.world = std::make_unique<GlWorldPaths>(log, loader, es);
+    if (!m.world->ok()) return;
+    m.mesh[0].id = m.Link(kMeshVertex, kMeshFragment, "", GlWorldPaths::kShadowReceiveGlsl);
+    m.mesh[1].id =
+        m.Link(kMeshVertex, kMeshFragment, "#define DITHER\n", GlWorldPaths::kShadowReceiveGlsl);
     m.uiProgram = m.Link(kUiVertex, kUiFragment);
     if (!m.mesh[0].id || !m.mesh[1].id || !m.uiProgram) return;
     for (Impl::MeshProgram& p : m.mesh) {
@@ -481,6 +490,7 @@ GlBackend::~GlBackend() {
     m.gl.DeleteBuffers(1, &m.uiVbo);
     m.gl.DeleteBuffers(1, &m.uiIbo);
     m.gl.DeleteTextures(1, &m.white);
+    m.world.reset();
 }
 
 bool GlBackend::ok() const {
@@ -517,6 +527,10 @@ void GlBackend::DrawPass(const CameraPass& pass) {
     Impl& m = *impl_;
     if (!m.ok) return;
     Gl& gl = m.gl;
+    m.world->RenderShadowMap(pass, [&m](const Mesh& mesh) {
+        const Impl::GpuMesh* g = m.Upload(mesh);
+        return g ? GlWorldPaths::PlainMesh{g->vao, g->count} : GlWorldPaths::PlainMesh{};
+    });
     int w = m.width, h = m.height;
     if (pass.target) {
         if (!m.BindTarget(*pass.target)) return;
@@ -539,6 +553,7 @@ void GlBackend::DrawPass(const CameraPass& pass) {
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_BLEND);
+    if (pass.clearColor) m.world->DrawSky(pass);
     const Matrix4 viewProj = pass.projection * pass.view;
     const Vector3 l = pass.lightDirection.normalized();
     const Impl::MeshProgram* current = nullptr;
@@ -553,6 +568,7 @@ void GlBackend::DrawPass(const CameraPass& pass) {
         gl.Uniform3f(p.camPos, pass.position.x, pass.position.y, pass.position.z);
         gl.Uniform3f(p.fogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
         gl.Uniform3f(p.fog, pass.fog.start, pass.fog.end, pass.fog.enabled ? 1.0f : 0.0f);
+        m.world->BindShadow(p.id);
     };
     // The solid items as they are, then the faded solid ones, then the transparent ones in
     // their order (far to near).
@@ -561,14 +577,19 @@ void GlBackend::DrawPass(const CameraPass& pass) {
         for (const DrawItem& item : pass.items) {
             const bool faded = item.opacity < 1;
             if (phase != (item.transparent ? 2 : faded ? 1 : 0) || !item.mesh) continue;
-            Impl::GpuMesh* g = m.Upload(*item.mesh);
-            if (!g) continue;
             if (phase == 2 && !blending) {
                 gl.Enable(GL_BLEND);
                 gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 gl.DepthMask(0);
                 blending = true;
             }
+            if (m.world->Handles(item)) {
+                m.world->Draw(pass, item);
+                current = nullptr;
+                continue;
+            }
+            Impl::GpuMesh* g = m.Upload(*item.mesh);
+            if (!g) continue;
             const Impl::MeshProgram& p = m.mesh[faded ? 1 : 0];
             use(p);
             gl.UniformMatrix4fv(p.model, 1, 0, item.model.m.data());
@@ -638,6 +659,7 @@ void GlBackend::DrawUi(const UiDrawList& list) {
 
 void GlBackend::EndFrame() {
     if (impl_->ok && impl_->frame % 60 == 0) impl_->Collect();
+    if (impl_->world) impl_->world->EndFrame();
 }
 
 void GlBackend::Finish() {

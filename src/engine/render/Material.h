@@ -12,6 +12,7 @@
 
 #include "engine/assets/Texture2D.h"
 #include "engine/math/Math.h"
+#include "engine/render/RenderEnvironment.h"
 
 namespace Engine {
 
@@ -29,6 +30,10 @@ class Material {
     bool transparent = false;
     /// Drawn in its own colours whatever the light (markers, bars): no shading, no fog.
     bool unlit = false;
+    /// How the backend shades it (RenderEnvironment.h): plain, textured, cut out, ground, water.
+    Surface surface = Surface::Standard;
+    /// Whether it casts a shadow in the sun's shadow map (solid surfaces only).
+    bool castsShadow = true;
 
     /// Sets texture property `property` (nullptr removes it).
     void SetTexture(std::string_view property, TexturePtr texture);

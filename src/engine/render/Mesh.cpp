@@ -19,6 +19,7 @@ Mesh::Mesh(const Mesh& o)
       positions(o.positions),
       normals(o.normals),
       colors(o.colors),
+      uvs(o.uvs),
       indices(o.indices),
       blendShapes(o.blendShapes),
       id_(NextMeshId()),
@@ -30,6 +31,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     positions = o.positions;
     normals = o.normals;
     colors = o.colors;
+    uvs = o.uvs;
     indices = o.indices;
     blendShapes = o.blendShapes;
     bounds_ = o.bounds_;
@@ -73,6 +75,7 @@ bool Mesh::IsValid() const {
     const std::size_t n = positions.size();
     if (!normals.empty() && normals.size() != n) return false;
     if (!colors.empty() && colors.size() != n) return false;
+    if (!uvs.empty() && uvs.size() != n) return false;
     if (indices.size() % 3 != 0) return false;
     for (std::uint32_t i : indices)
         if (i >= n) return false;

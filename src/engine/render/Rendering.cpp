@@ -111,6 +111,14 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         pass.fog.start = std::min(pass.fog.start, quality.fogStart);
         pass.fog.end = std::min(pass.fog.end, quality.fogEnd);
     }
+    if (camera.clearFlags == Camera::ClearFlags::Skybox) pass.environment.sky = settings.sky;
+    pass.environment.time = world_.time().unscaledTime();
+    // The quality level's shadow map, for the cameras it bounds that draw onto the screen.
+    if (camera.boundedByQuality) {
+        const QualityLevel& quality = world_.Service<QualitySettings>().current();
+        pass.environment.groundDetail = quality.groundDetail;
+        if (!pass.target) pass.environment.shadow = {quality.shadowMapSize, quality.shadowDistance};
+    }
     pass.ambient = settings.ambientLight;
     pass.lightDirection = settings.defaultLightDirection.normalized();
     for (Light* l : world_.FindObjectsOfType<Light>())
@@ -142,6 +150,10 @@ CameraPass Rendering::BuildPass(Camera& camera) {
             item.color = m->color;
             item.transparent = m->transparent || m->color.a < 1;
             item.unlit = m->unlit;
+            item.material = m.get();
+            item.castsShadow = m->castsShadow && !item.transparent && !m->unlit;
+        } else {
+            item.castsShadow = true;
         }
         if (item.transparent)
             transparent.push_back({item, (center - pass.position).sqrMagnitude()});
