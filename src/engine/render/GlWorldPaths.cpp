@@ -182,7 +182,11 @@ void main() {
     if (Threshold() >= uOpacity) discard;
     vec4 base = texture(uMain, vUv) * vColor * uTint;
 #ifdef CUTOUT
-    if (base.a < 0.5) discard;
+    // Smaller mipmaps average the leaves' alpha away: raise it with the level, so that far
+    // crowns keep their leaves.
+    vec2 texels = vUv * vec2(textureSize(uMain, 0));
+    float lod = 0.5 * log2(max(max(dot(dFdx(texels), dFdx(texels)), dot(dFdy(texels), dFdy(texels))), 1.0));
+    if (base.a * (1.0 + 0.35 * lod) < 0.5) discard;
     base.a = 1.0;
 #endif
     vec3 n = normalize(vNormal);
@@ -206,8 +210,9 @@ void main() {
     vec2 p = vWorld.xz;
     vec4 w = clamp(vColor, 0.0, 1.0);
     float rock = clamp(1.0 - (w.r + w.g + w.b + w.a), 0.0, 1.0);
+    // The pictures are lit photographs: toned down so that the sun does not wash them out.
     vec3 c = texture(uGrass, p / 7.0).rgb * w.r + texture(uForest, p / 6.0).rgb * w.g +
-             texture(uDirt, p / 6.0).rgb * w.b + texture(uSand, p / 6.0).rgb * w.a;
+             texture(uDirt, p / 6.0).rgb * w.b + texture(uSand, p / 6.0).rgb * (w.a * 0.72);
     if (rock > 0.0) {
         vec3 r;
         if (uDetail > 0) {
@@ -233,7 +238,7 @@ void main() {
                     texture(uRock, p / 2.2).rgb * rock;
         c = mix(c, c * (0.55 + fine * 0.9), near * 0.6);
     }
-    fragColor = vec4(Fog(Shade(c * uTint.rgb, n)), 1.0);
+    fragColor = vec4(Fog(Shade(c * uTint.rgb * 0.8, n)), 1.0);
 }
 )";
 
