@@ -31,7 +31,7 @@ Color GroundWeights(float height, float slopeDeg, float waterLevel, float forest
     float forestFloor = Mathf::Clamp01(forest) * (1 - dirtSlope * 0.6f);
     // Shares of what is not rock: sand first, then forest floor and dirt, grass the rest.
     const float land = 1 - rock;
-    const float s = sand * (1 - bed * 0.5f);
+    const float s = sand * (1 - bed * 0.7f);
     const float rest = 1 - s;
     forestFloor = std::min(forestFloor, 1.0f) * rest;
     dirt = std::min(dirt * rest, rest - forestFloor);
