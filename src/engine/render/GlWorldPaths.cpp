@@ -692,10 +692,9 @@ void GlWorldPaths::RenderShadowMap(const CameraPass& pass, const PlainMeshSource
     if (!m.MakeShadowMap(size)) return;
     GlW& gl = m.gl;
     // The box: a sphere half the shadow distance across, centred that far ahead of the camera
-    // (what the camera looks at most), and covering the camera itself.
+    // along its view (what the camera looks at most), so that it also holds the camera itself.
     const float radius = std::max(pass.environment.shadow.distance * 0.5f, 1.0f);
     Vector3 forward{pass.view.at(2, 0), pass.view.at(2, 1), pass.view.at(2, 2)};
-    forward.y = 0;
     forward = forward.sqrMagnitude() > 1e-6f ? forward.normalized() : Vector3{0, 0, 1};
     const Vector3 center = pass.position + forward * (radius * 0.8f);
     m.lightViewProj = ShadowLightMatrix(center, radius, pass.lightDirection, size);
