@@ -167,12 +167,14 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
         Engine::MeshPtr nearMesh = meshes[i * 2], farMesh = meshes[i * 2 + 1];
         if (art) {
             nearMesh = Engine::TexturedGround(*nearMesh, t, forest);
-            farMesh = Engine::TexturedGround(*farMesh, t, forest);
+            // Beyond the detail distance the textures' grain is too fine to see: the far
+            // blocks take their colours from afar, at the cost of plain colours.
+            farMesh = Engine::MeanColoredGround(*Engine::TexturedGround(*farMesh, t, forest),
+                                                art->groundMeans);
         }
         Engine::MeshRenderer& near = AddLook(world, go, "GroundLook", nearMesh,
                                              art ? art->ground : nullptr);
-        Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar", farMesh,
-                                            art ? art->ground : nullptr);
+        Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar", farMesh);
         far.gameObject().SetActive(false);
         const Engine::Bounds& b = near.mesh->bounds();
         SceneLook::GroundBlock ground;

@@ -8,6 +8,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/render/WorldSurfaces.h"
 #include "engine/terrain/TerrainGenerator.h"
 
 namespace Quillomb::App {
@@ -67,6 +68,10 @@ std::shared_ptr<const WorldArt> Load(Engine::World& world) {
     art->ground->SetTexture("_Dirt", texture("ground_dirt"));
     art->ground->SetTexture("_Sand", texture("ground_sand"));
     art->ground->SetTexture("_Rock", texture("ground_rock"));
+    art->groundMeans = Engine::GroundMeanColors(
+        {art->ground->GetTexture("_Grass"), art->ground->GetTexture("_Forest"),
+         art->ground->GetTexture("_Dirt"), art->ground->GetTexture("_Sand"),
+         art->ground->GetTexture("_Rock")});
     art->water = std::make_shared<Engine::Material>("Water");
     art->water->surface = Engine::Surface::Water;
     art->water->transparent = true;

@@ -5,6 +5,7 @@
 // it; without the bundle (or with a damaged one) it logs why and the world keeps its plain
 // colours.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct WorldArt {
     /// Each stands on y = 0 (its foot at the origin).
     std::vector<Engine::MeshPtr> treeMeshes, bushMeshes, rockMeshes;
     std::shared_ptr<const Engine::SkyBox> sky;
+    /// The ground textures' colours from afar (Engine::GroundMeanColors).
+    std::array<Engine::Color, 5> groundMeans;
 };
 
 /// The world art of the streaming-assets folder's "world" bundle, read once per world and

@@ -553,7 +553,6 @@ void GlBackend::DrawPass(const CameraPass& pass) {
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_BLEND);
-    if (pass.clearColor) m.world->DrawSky(pass);
     const Matrix4 viewProj = pass.projection * pass.view;
     const Vector3 l = pass.lightDirection.normalized();
     const Impl::MeshProgram* current = nullptr;
@@ -573,7 +572,14 @@ void GlBackend::DrawPass(const CameraPass& pass) {
     // The solid items as they are, then the faded solid ones, then the transparent ones in
     // their order (far to near).
     bool blending = false;
-    for (int phase = 0; phase < 3; ++phase)
+    m.world->DrawGround(pass);
+    for (int phase = 0; phase < 3; ++phase) {
+        // The sky behind the solid items (only the pixels they left are shaded), in front of
+        // nothing see-through.
+        if (phase == 2 && pass.clearColor) {
+            m.world->DrawSky(pass);
+            current = nullptr;
+        }
         for (const DrawItem& item : pass.items) {
             const bool faded = item.opacity < 1;
             if (phase != (item.transparent ? 2 : faded ? 1 : 0) || !item.mesh) continue;
@@ -583,6 +589,7 @@ void GlBackend::DrawPass(const CameraPass& pass) {
                 gl.DepthMask(0);
                 blending = true;
             }
+            if (GlWorldPaths::IsGround(item)) continue;
             if (m.world->Handles(item)) {
                 m.world->Draw(pass, item);
                 current = nullptr;
@@ -599,6 +606,7 @@ void GlBackend::DrawPass(const CameraPass& pass) {
             gl.BindVertexArray(g->vao);
             gl.DrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         }
+    }
     gl.BindVertexArray(0);
     gl.DepthMask(1);
     gl.Disable(GL_BLEND);

@@ -33,7 +33,7 @@ constexpr GLenum WGL_FRAGMENT_SHADER = 0x8B30, WGL_VERTEX_SHADER = 0x8B31, WGL_C
                  WGL_LINK_STATUS = 0x8B82;
 constexpr GLenum WGL_TEXTURE_2D = 0x0DE1, WGL_TEXTURE0 = 0x84C0, WGL_RGBA = 0x1908, WGL_RGBA8 = 0x8058,
                  WGL_TEXTURE_MIN_FILTER = 0x2801, WGL_TEXTURE_MAG_FILTER = 0x2800, WGL_LINEAR = 0x2601,
-                 WGL_LINEAR_MIPMAP_LINEAR = 0x2703, WGL_TEXTURE_WRAP_S = 0x2802,
+                 WGL_LINEAR_MIPMAP_NEAREST = 0x2701, WGL_TEXTURE_WRAP_S = 0x2802,
                  WGL_TEXTURE_WRAP_T = 0x2803, WGL_CLAMP_TO_EDGE = 0x812F, WGL_REPEAT = 0x2901,
                  WGL_UNPACK_ALIGNMENT = 0x0CF5;
 constexpr GLenum WGL_DEPTH_COMPONENT = 0x1902, WGL_DEPTH_COMPONENT24 = 0x81A6,
@@ -211,9 +211,13 @@ void main() {
     vec4 w = clamp(vColor, 0.0, 1.0);
     float rock = clamp(1.0 - (w.r + w.g + w.b + w.a), 0.0, 1.0);
     // The pictures are lit photographs: toned down so that the sun does not wash them out.
-    vec3 c = texture(uGrass, p / 7.0).rgb * w.r + texture(uForest, p / 6.0).rgb * w.g +
-             texture(uDirt, p / 6.0).rgb * w.b + texture(uSand, p / 6.0).rgb * (w.a * 0.72);
-    if (rock > 0.0) {
+    // Grounds of no weight here are not sampled (most of the land is grass alone).
+    vec3 c = vec3(0.0);
+    if (w.r > 0.004) c += texture(uGrass, p / 7.0).rgb * w.r;
+    if (w.g > 0.004) c += texture(uForest, p / 6.0).rgb * w.g;
+    if (w.b > 0.004) c += texture(uDirt, p / 6.0).rgb * w.b;
+    if (w.a > 0.004) c += texture(uSand, p / 6.0).rgb * (w.a * 0.72);
+    if (rock > 0.004) {
         vec3 r;
         if (uDetail > 0) {
             vec3 a = abs(n);
@@ -233,10 +237,15 @@ void main() {
     if (uDetail > 1) {
         float dist = length(vWorld - uCamPos);
         float near = 1.0 - smoothstep(12.0, 40.0, dist);
-        vec3 fine = texture(uGrass, p / 1.7).rgb * w.r + texture(uForest, p / 1.5).rgb * w.g +
-                    texture(uDirt, p / 1.5).rgb * w.b + texture(uSand, p / 1.5).rgb * w.a +
-                    texture(uRock, p / 2.2).rgb * rock;
-        c = mix(c, c * (0.55 + fine * 0.9), near * 0.6);
+        if (near > 0.0) {
+            // The main ground of the spot, sampled again at a finer scale.
+            vec3 fine = w.r >= max(max(w.g, w.b), max(w.a, rock)) ? texture(uGrass, p / 1.7).rgb
+                      : w.g >= max(w.b, max(w.a, rock))          ? texture(uForest, p / 1.5).rgb
+                      : w.b >= max(w.a, rock)                    ? texture(uDirt, p / 1.5).rgb
+                      : w.a >= rock                              ? texture(uSand, p / 1.5).rgb
+                                                                 : texture(uRock, p / 2.2).rgb;
+            c = mix(c, c * (0.55 + fine * 0.9), near * 0.6);
+        }
     }
     fragColor = vec4(Fog(Shade(c * uTint.rgb * 0.8, n)), 1.0);
 }
@@ -542,7 +551,8 @@ struct GlWorldPaths::Impl {
         gl.TexImage2D(WGL_TEXTURE_2D, 0, static_cast<GLint>(WGL_RGBA8), tex->width(), tex->height(),
                       0, WGL_RGBA, WGL_UNSIGNED_BYTE, tex->pixels().data());
         gl.GenerateMipmap(WGL_TEXTURE_2D);
-        gl.TexParameteri(WGL_TEXTURE_2D, WGL_TEXTURE_MIN_FILTER, WGL_LINEAR_MIPMAP_LINEAR);
+        // Trilinear filtering costs a software rasteriser twice the samples for little to see.
+        gl.TexParameteri(WGL_TEXTURE_2D, WGL_TEXTURE_MIN_FILTER, WGL_LINEAR_MIPMAP_NEAREST);
         gl.TexParameteri(WGL_TEXTURE_2D, WGL_TEXTURE_MAG_FILTER, WGL_LINEAR);
         gl.TexParameteri(WGL_TEXTURE_2D, WGL_TEXTURE_WRAP_S, WGL_REPEAT);
         gl.TexParameteri(WGL_TEXTURE_2D, WGL_TEXTURE_WRAP_T, WGL_REPEAT);
@@ -785,6 +795,26 @@ void GlWorldPaths::DrawSky(const CameraPass& pass) {
     gl.DrawArrays(WGL_TRIANGLES, 0, 3);
     gl.BindVertexArray(0);
     gl.DepthMask(1);
+}
+
+void GlWorldPaths::DrawGround(const CameraPass& pass) {
+    // Near to far, so that the depth test spares the pixels that nearer ground already covers
+    // (on rolling hills most of the farther ground is behind the nearer).
+    std::vector<std::pair<float, const DrawItem*>> ground;
+    for (const DrawItem& item : pass.items)
+        if (IsGround(item)) {
+            const Vector3 at = item.model.MultiplyPoint3x4(item.mesh->bounds().center);
+            ground.emplace_back((at - pass.position).sqrMagnitude(), &item);
+        }
+    std::sort(ground.begin(), ground.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, item] : ground)
+        Draw(pass, *item);
+}
+
+bool GlWorldPaths::IsGround(const DrawItem& item) {
+    return item.material && item.mesh && item.material->surface == Surface::Terrain &&
+           !item.transparent && item.opacity >= 1;
 }
 
 bool GlWorldPaths::Handles(const DrawItem& item) const {

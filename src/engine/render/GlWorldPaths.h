@@ -12,8 +12,8 @@
 //     camera moves.
 //  2. DrawSky, after the target is cleared: the sky box behind everything (depth at the far
 //     plane), fading into the fog colour at the horizon.
-//  3. Draw for each item that Handles (a non-standard surface or a textured mesh); the backend
-//     draws the rest itself.
+//  3. DrawGround: the solid ground near to far; then Draw for each other item that Handles (a
+//     non-standard surface or a textured mesh); the backend draws the rest itself.
 //
 // The shadow hook for other shader programs (a skinned animal shader, for one):
 //  - to receive: put kShadowReceiveGlsl before the fragment shader's body (after the version
@@ -65,6 +65,10 @@ class GlWorldPaths {
     void RenderShadowMap(const CameraPass& pass, const PlainMeshSource& plain);
     /// Step 2 (nothing without a complete sky box).
     void DrawSky(const CameraPass& pass);
+    /// Draws the pass's solid ground items (Surface::Terrain) near to far: the backend calls
+    /// it before its solid items and then leaves those out (IsGround).
+    void DrawGround(const CameraPass& pass);
+    static bool IsGround(const DrawItem& item);
     /// Whether Draw draws `item` (else the backend's own program does).
     bool Handles(const DrawItem& item) const;
     /// Step 3, for one item. Leaves blending and depth writes as the backend set them.

@@ -91,6 +91,44 @@ std::shared_ptr<Mesh> TexturedGround(const Mesh& ground, const TerrainData& t,
     return mesh;
 }
 
+std::array<Color, 5> GroundMeanColors(const std::array<TexturePtr, 5>& textures) {
+    // The Terrain surface tones every ground by 0.8 and sand by a further 0.72 (GlWorldPaths).
+    constexpr float kTone[5] = {0.8f, 0.8f, 0.8f, 0.8f * 0.72f, 0.8f};
+    std::array<Color, 5> out;
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        double sum[3] = {0, 0, 0};
+        std::size_t n = 0;
+        if (textures[i]) {
+            const auto px = textures[i]->pixels();
+            for (std::size_t p = 0; p + 3 < px.size(); p += 4, ++n)
+                for (std::size_t c = 0; c < 3; ++c)
+                    sum[c] += px[p + c];
+        }
+        const double scale = n ? kTone[i] / (255.0 * static_cast<double>(n)) : 0;
+        out[i] = n ? Color{static_cast<float>(sum[0] * scale), static_cast<float>(sum[1] * scale),
+                           static_cast<float>(sum[2] * scale), 1}
+                   : Color{kTone[i] * 0.5f, kTone[i] * 0.5f, kTone[i] * 0.5f, 1};
+    }
+    return out;
+}
+
+std::shared_ptr<Mesh> MeanColoredGround(const Mesh& ground, const std::array<Color, 5>& means) {
+    auto mesh = std::make_shared<Mesh>(ground);
+    mesh->name = ground.name;
+    for (Color& c : mesh->colors) {
+        const float rock = std::max(0.0f, 1 - (c.r + c.g + c.b + c.a));
+        const float w[5] = {c.r, c.g, c.b, c.a, rock};
+        Color out{0, 0, 0, 1};
+        for (int i = 0; i < 5; ++i) {
+            out.r += means[static_cast<std::size_t>(i)].r * w[i];
+            out.g += means[static_cast<std::size_t>(i)].g * w[i];
+            out.b += means[static_cast<std::size_t>(i)].b * w[i];
+        }
+        c = out;
+    }
+    return mesh;
+}
+
 std::shared_ptr<Mesh> WaterSurface(const TerrainData& t, Shapes::GridBlock block, float shore) {
     if (t.columns < 2 || t.rows < 2) return nullptr;
     const int c1 = block.column1 < 0 ? t.columns - 1 : std::min(block.column1, t.columns - 1);

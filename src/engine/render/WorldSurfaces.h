@@ -8,9 +8,11 @@
 // patches, rock on slopes steeper than about 30 degrees, grass elsewhere. All blend
 // continuously.
 
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "engine/assets/Texture2D.h"
 #include "engine/math/Math.h"
 #include "engine/render/Matrix4.h"
 #include "engine/render/Mesh.h"
@@ -35,6 +37,15 @@ std::vector<float> ForestCloseness(const TerrainData& terrain, float reach = 7);
 /// `forest` is ForestCloseness of the same terrain.
 std::shared_ptr<Mesh> TexturedGround(const Mesh& ground, const TerrainData& terrain,
                                      const std::vector<float>& forest);
+
+/// The mean colours of the five ground textures as the Terrain surface tones them (grass,
+/// forest, dirt, sand, rock): what the textured ground looks like from afar.
+std::array<Color, 5> GroundMeanColors(const std::array<TexturePtr, 5>& textures);
+
+/// A copy of `texturedGround` (TexturedGround) for the plain surface, each vertex coloured by
+/// its weights' blend of `means` (GroundMeanColors): far ground, where the textures' grain is
+/// too fine to see, drawn at the cost of flat colours.
+std::shared_ptr<Mesh> MeanColoredGround(const Mesh& texturedGround, const std::array<Color, 5>& means);
 
 /// The water surface over the cells of `block` where the ground lies below the water level or
 /// less than `shore` metres above it, at the water level, in coordinates relative to the
