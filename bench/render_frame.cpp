@@ -1,7 +1,8 @@
 // A rendered frame of the game scene through the window's OpenGL backend (offscreen; Mesa's
-// llvmpipe on the machines here), at each quality level, with the app's look: the textured
-// world with its shadow map, and for comparison the same frame without the world art and the
-// shadow map (the plain look: flat colours, cones and boxes). Times are wall-clock per frame
+// llvmpipe on the machines here), at each quality level, with the app's look: art 1 is the
+// textured world with its shadow map, art 2 the same without the shadow map (what the shadows
+// cost), art 0 the frame without the world art and the shadow map (the plain look: flat
+// colours, cones and boxes, as before the art). Times are wall-clock per frame
 // with glFinish (the GPU's work is the CPU's here). Skips when no GL context can be made.
 
 #include <benchmark/benchmark.h>
@@ -30,14 +31,15 @@ namespace {
 
 using namespace Engine;
 
-// args: quality level, and 1 for the world art with shadows or 0 for the plain look.
+// args: quality level; art 0, 1 or 2 (above).
 void BM_RenderedGameFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const int level = static_cast<int>(state.range(0));
-    const bool art = state.range(1) != 0;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("quillomb_bench_render_" + std::to_string(level) + std::to_string(art));
+    const bool art = state.range(1) != 0, shadows = state.range(1) == 1;
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("quillomb_bench_render_" + std::to_string(level) + std::to_string(state.range(1)));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     World world{1};
@@ -47,7 +49,7 @@ void BM_RenderedGameFrame(benchmark::State& state) {
     world.EmplaceService<TextService>(world.log(), content + "/locale");
     if (!art) world.Service<Assets>().SetStreamingAssetsPath((dir / "none").string());
     auto& quality = world.Service<QualitySettings>();
-    if (!art) {
+    if (!shadows) {
         std::vector<QualityLevel> levels = quality.levels();
         for (QualityLevel& l : levels)
             l.shadowMapSize = 0;
@@ -75,9 +77,9 @@ void BM_RenderedGameFrame(benchmark::State& state) {
             data->customiztionData->firstLaunch = false;
             data->customiztionData->showTutorial = false;
         }
-    for (const char* key : {Quillomb::Content::kFoodButtonTipKey,
-                            Quillomb::Content::kFirstQuestTipName,
-                            Quillomb::Content::kFamilyTipName})
+    for (const char* key :
+         {Quillomb::Content::kFoodButtonTipKey, Quillomb::Content::kFirstQuestTipName,
+          Quillomb::Content::kFamilyTipName})
         world.Service<Settings>().SetInt(key, 1);
     auto* gl = dynamic_cast<GlBackend*>(&world.Service<Rendering>().backend());
     auto frame = [&] {
@@ -93,7 +95,7 @@ void BM_RenderedGameFrame(benchmark::State& state) {
     look.reset();
 }
 BENCHMARK(BM_RenderedGameFrame)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->ArgNames({"quality", "art"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -172,8 +172,8 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
             farMesh = Engine::MeanColoredGround(*Engine::TexturedGround(*farMesh, t, forest),
                                                 art->groundMeans);
         }
-        Engine::MeshRenderer& near = AddLook(world, go, "GroundLook", nearMesh,
-                                             art ? art->ground : nullptr);
+        Engine::MeshRenderer& near =
+            AddLook(world, go, "GroundLook", nearMesh, art ? art->ground : nullptr);
         Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar", farMesh);
         far.gameObject().SetActive(false);
         const Engine::Bounds& b = near.mesh->bounds();
@@ -236,9 +236,9 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
         const Engine::Color trunk = kTrunk, leaves = kLeaves, stone = kStone;
         for (const Engine::TerrainProp& p : t.trees) {
             Engine::MeshBuilder& b = props[blockAt(p.position)];
-            b.transform = Engine::Matrix4::TRS(p.position - origin,
-                                               Engine::Quaternion::Euler(0, p.yaw, 0),
-                                               Engine::Vector3::one());
+            b.transform =
+                Engine::Matrix4::TRS(p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0),
+                                     Engine::Vector3::one());
             const float h = p.height, r = p.radius;
             b.Cylinder({}, r, h * 0.35f, trunk, 5);
             b.Cone({0, h * 0.28f, 0}, std::max(r * 5, h * 0.28f), h * 0.45f, leaves, 7);
@@ -246,9 +246,9 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
         }
         for (const Engine::TerrainProp& p : t.rocks) {
             Engine::MeshBuilder& b = props[blockAt(p.position)];
-            b.transform = Engine::Matrix4::TRS(p.position - origin,
-                                               Engine::Quaternion::Euler(0, p.yaw, 0),
-                                               Engine::Vector3::one());
+            b.transform =
+                Engine::Matrix4::TRS(p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0),
+                                     Engine::Vector3::one());
             b.Ellipsoid({0, p.radius * 0.2f, 0}, {p.radius, p.radius * 0.7f, p.radius * 0.85f},
                         stone, 6, 4);
         }

@@ -25,7 +25,8 @@ struct WorldArtCache {
 float Hash01(float x, float z, int salt) {
     const auto ix = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(x * 8)));
     const auto iz = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(z * 8)));
-    std::uint32_t h = ix * 73856093u ^ iz * 19349663u ^ static_cast<std::uint32_t>(salt) * 83492791u;
+    std::uint32_t h =
+        ix * 73856093u ^ iz * 19349663u ^ static_cast<std::uint32_t>(salt) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
@@ -115,7 +116,8 @@ std::shared_ptr<const WorldArt> LoadWorldArt(Engine::World& world) {
     return cache.art;
 }
 
-PropPlacement PlaceTree(const WorldArt& art, const Engine::TerrainProp& tree, Engine::Vector3 origin) {
+PropPlacement PlaceTree(const WorldArt& art, const Engine::TerrainProp& tree,
+                        Engine::Vector3 origin) {
     PropPlacement p;
     p.mesh = static_cast<std::size_t>(Hash01(tree.position.x, tree.position.z, 1) *
                                       static_cast<float>(art.treeMeshes.size())) %
@@ -126,7 +128,8 @@ PropPlacement PlaceTree(const WorldArt& art, const Engine::TerrainProp& tree, En
     return p;
 }
 
-PropPlacement PlaceRock(const WorldArt& art, const Engine::TerrainProp& rock, Engine::Vector3 origin) {
+PropPlacement PlaceRock(const WorldArt& art, const Engine::TerrainProp& rock,
+                        Engine::Vector3 origin) {
     PropPlacement p;
     p.mesh = static_cast<std::size_t>(Hash01(rock.position.x, rock.position.z, 2) *
                                       static_cast<float>(art.rockMeshes.size())) %
@@ -134,8 +137,9 @@ PropPlacement PlaceRock(const WorldArt& art, const Engine::TerrainProp& rock, En
     const Engine::Bounds& b = art.rockMeshes[p.mesh]->bounds();
     const float s = rock.radius / std::max({b.extents.x, b.extents.z, 0.01f});
     // Sunk a little, as the collider's sphere is.
-    p.transform = Engine::Matrix4::TRS(rock.position - origin + Engine::Vector3{0, -0.15f * rock.radius, 0},
-                                       Engine::Quaternion::Euler(0, rock.yaw, 0), {s, s, s});
+    p.transform =
+        Engine::Matrix4::TRS(rock.position - origin + Engine::Vector3{0, -0.15f * rock.radius, 0},
+                             Engine::Quaternion::Euler(0, rock.yaw, 0), {s, s, s});
     return p;
 }
 
@@ -155,8 +159,9 @@ std::vector<PropPlacement> PlaceBushes(const WorldArt& art, const Engine::Terrai
         p.mesh = static_cast<std::size_t>(i) % art.bushMeshes.size();
         const float size = 0.7f + Hash01(x, z, 30) * 0.7f;
         const float s = size / HeightOf(*art.bushMeshes[p.mesh]);
-        p.transform = Engine::Matrix4::TRS(Engine::Vector3{x, y - 0.05f, z} - origin,
-                                           Engine::Quaternion::Euler(0, angle * 57.3f, 0), {s, s, s});
+        p.transform =
+            Engine::Matrix4::TRS(Engine::Vector3{x, y - 0.05f, z} - origin,
+                                 Engine::Quaternion::Euler(0, angle * 57.3f, 0), {s, s, s});
         out.push_back(p);
     }
     return out;

@@ -43,8 +43,10 @@ struct PropPlacement {
     std::size_t mesh = 0;
     Engine::Matrix4 transform;
 };
-PropPlacement PlaceTree(const WorldArt& art, const Engine::TerrainProp& tree, Engine::Vector3 origin);
-PropPlacement PlaceRock(const WorldArt& art, const Engine::TerrainProp& rock, Engine::Vector3 origin);
+PropPlacement PlaceTree(const WorldArt& art, const Engine::TerrainProp& tree,
+                        Engine::Vector3 origin);
+PropPlacement PlaceRock(const WorldArt& art, const Engine::TerrainProp& rock,
+                        Engine::Vector3 origin);
 /// The bushes around `tree` (none to three, the same every run), on dry ground of `terrain`.
 std::vector<PropPlacement> PlaceBushes(const WorldArt& art, const Engine::TerrainProp& tree,
                                        const Engine::TerrainData& terrain, Engine::Vector3 origin);

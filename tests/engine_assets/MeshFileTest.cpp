@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/MeshFile.h"
-#include "engine/assets/Assets.h"
 #include "engine/core/World.h"
 
 namespace {

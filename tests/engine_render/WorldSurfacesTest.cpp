@@ -164,8 +164,7 @@ TEST(AppendMesh, MergesCopiesWithTheirTransformsAndTheirOwnIndices) {
     part.indices = {0, 1, 2};
     Mesh merged;
     AppendMesh(merged, part, Matrix4::Identity());
-    AppendMesh(merged, part,
-               Matrix4::TRS({5, 0, 0}, Quaternion::Euler(0, 90, 0), {2, 2, 2}));
+    AppendMesh(merged, part, Matrix4::TRS({5, 0, 0}, Quaternion::Euler(0, 90, 0), {2, 2, 2}));
     ASSERT_TRUE(merged.IsValid());
     EXPECT_EQ(merged.indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(merged.uvs.size(), 6u);

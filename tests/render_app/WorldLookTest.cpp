@@ -16,9 +16,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Rendering.h"
-#include "engine/terrain/Terrain.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/window/Window.h"
 #include "hud/PopupController.h"
 #include "hud/TextMesh.h"
@@ -165,7 +165,6 @@ TEST_F(WorldLook, ACoinTakenFromThePoolShowsItsColourInFrontOfTheCamera) {
     EXPECT_GT(CountNear(at, 12, IsCoinYellow), before + 100) << "no coin colour in front";
 }
 
-
 // The ground below the player is textured: neighbouring pixels differ, where the flat colours
 // of the plain look left whole patches of one shade.
 TEST_F(WorldLook, TheGroundAroundThePlayerIsTexturedInFineDetail) {
@@ -207,8 +206,7 @@ TEST_F(WorldLook, AtLowAnimalsHaveBlobShadowsOnTheGroundAndAtHighNone) {
         ASSERT_NE(animal, nullptr);
         EXPECT_NEAR(p.x, animal->position().x, 1e-3f);
         EXPECT_NEAR(p.z, animal->position().z, 1e-3f);
-        EXPECT_NEAR(p.y, std::max(terrain->SampleHeight(p.x, p.z), terrain->waterLevel()),
-                    0.1f);
+        EXPECT_NEAR(p.y, std::max(terrain->SampleHeight(p.x, p.z), terrain->waterLevel()), 0.1f);
         underPlayer = underPlayer || &animal->gameObject() == player;
     }
     EXPECT_TRUE(underPlayer);

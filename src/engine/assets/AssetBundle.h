@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "engine/assets/BundleFormat.h"
-#include "engine/render/Mesh.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Mesh.h"
 
 namespace Engine {
 

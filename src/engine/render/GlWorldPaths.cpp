@@ -29,10 +29,11 @@ constexpr GLenum WGL_DEPTH_TEST = 0x0B71, WGL_CULL_FACE = 0x0B44, WGL_POLYGON_OF
 constexpr GLenum WGL_LEQUAL = 0x0203, WGL_NONE = 0;
 constexpr GLenum WGL_ARRAY_BUFFER = 0x8892, WGL_ELEMENT_ARRAY_BUFFER = 0x8893,
                  WGL_STATIC_DRAW = 0x88E4;
-constexpr GLenum WGL_FRAGMENT_SHADER = 0x8B30, WGL_VERTEX_SHADER = 0x8B31, WGL_COMPILE_STATUS = 0x8B81,
-                 WGL_LINK_STATUS = 0x8B82;
-constexpr GLenum WGL_TEXTURE_2D = 0x0DE1, WGL_TEXTURE0 = 0x84C0, WGL_RGBA = 0x1908, WGL_RGBA8 = 0x8058,
-                 WGL_TEXTURE_MIN_FILTER = 0x2801, WGL_TEXTURE_MAG_FILTER = 0x2800, WGL_LINEAR = 0x2601,
+constexpr GLenum WGL_FRAGMENT_SHADER = 0x8B30, WGL_VERTEX_SHADER = 0x8B31,
+                 WGL_COMPILE_STATUS = 0x8B81, WGL_LINK_STATUS = 0x8B82;
+constexpr GLenum WGL_TEXTURE_2D = 0x0DE1, WGL_TEXTURE0 = 0x84C0, WGL_RGBA = 0x1908,
+                 WGL_RGBA8 = 0x8058, WGL_TEXTURE_MIN_FILTER = 0x2801,
+                 WGL_TEXTURE_MAG_FILTER = 0x2800, WGL_LINEAR = 0x2601,
                  WGL_LINEAR_MIPMAP_NEAREST = 0x2701, WGL_TEXTURE_WRAP_S = 0x2802,
                  WGL_TEXTURE_WRAP_T = 0x2803, WGL_CLAMP_TO_EDGE = 0x812F, WGL_REPEAT = 0x2901,
                  WGL_UNPACK_ALIGNMENT = 0x0CF5;
@@ -489,8 +490,7 @@ struct GlWorldPaths::Impl {
 
     bool LinkSurface(Program& p, const char* defines, const char* fragment) {
         const std::string lit = std::string(kShadowReceiveGlsl) + kLighting;
-        return Link(p, std::string(defines) + kWorldVertex,
-                    std::string(defines) + lit + fragment);
+        return Link(p, std::string(defines) + kWorldVertex, std::string(defines) + lit + fragment);
     }
 
     GpuMesh* Upload(const Mesh& mesh) {
@@ -584,11 +584,13 @@ struct GlWorldPaths::Impl {
         if (size <= 1) return true;  // the stand-in bound while no pass has a map
         if (!shadowFbo) gl.GenFramebuffers(1, &shadowFbo);
         gl.BindFramebuffer(WGL_FRAMEBUFFER, shadowFbo);
-        gl.FramebufferTexture2D(WGL_FRAMEBUFFER, WGL_DEPTH_ATTACHMENT, WGL_TEXTURE_2D, shadowTex, 0);
+        gl.FramebufferTexture2D(WGL_FRAMEBUFFER, WGL_DEPTH_ATTACHMENT, WGL_TEXTURE_2D, shadowTex,
+                                0);
         const GLenum none = WGL_NONE;
         gl.DrawBuffers(1, &none);
         gl.ReadBuffer(WGL_NONE);
-        const bool complete = gl.CheckFramebufferStatus(WGL_FRAMEBUFFER) == WGL_FRAMEBUFFER_COMPLETE;
+        const bool complete =
+            gl.CheckFramebufferStatus(WGL_FRAMEBUFFER) == WGL_FRAMEBUFFER_COMPLETE;
         gl.BindFramebuffer(WGL_FRAMEBUFFER, 0);
         if (!complete) {
             log.Error("OpenGL: the shadow map could not be made; drawing without shadows");
@@ -660,7 +662,8 @@ GlWorldPaths::GlWorldPaths(Log& log, ProcLoader loader, bool es)
               m.LinkSurface(m.cutout, "#define CUTOUT\n", kTexturedFragment) &&
               m.LinkSurface(m.terrain, "", kTerrainFragment) &&
               m.LinkSurface(m.water, "#define WATER\n", kWaterFragment) &&
-              m.Link(m.sky, kSkyVertex, kSkyFragment) && m.Link(m.depth, kDepthVertex, kDepthFragment) &&
+              m.Link(m.sky, kSkyVertex, kSkyFragment) &&
+              m.Link(m.depth, kDepthVertex, kDepthFragment) &&
               m.Link(m.depthCutout, std::string("#define CUTOUT\n") + kDepthVertex,
                      std::string("#define CUTOUT\n") + kDepthFragment);
     if (!ok) return;
@@ -681,8 +684,8 @@ GlWorldPaths::~GlWorldPaths() {
     if (!m.ok) return;
     m.frame += 1LL << 40;
     m.Collect();
-    for (Impl::Program* p : {&m.textured, &m.cutout, &m.terrain, &m.water, &m.sky, &m.depth,
-                             &m.depthCutout})
+    for (Impl::Program* p :
+         {&m.textured, &m.cutout, &m.terrain, &m.water, &m.sky, &m.depth, &m.depthCutout})
         m.gl.DeleteProgram(p->id);
     m.gl.DeleteTextures(1, &m.white);
     m.gl.DeleteVertexArrays(1, &m.emptyVao);
@@ -728,9 +731,9 @@ void GlWorldPaths::RenderShadowMap(const CameraPass& pass, const PlainMeshSource
         // Only what stands near the box.
         const Bounds& b = item.mesh->bounds();
         const Vector3 at = item.model.MultiplyPoint3x4(b.center);
-        const float extent = b.extents.magnitude() * std::max({std::abs(item.model.at(0, 0)),
-                                                               std::abs(item.model.at(1, 1)),
-                                                               std::abs(item.model.at(2, 2)), 1.0f});
+        const float extent = b.extents.magnitude() *
+                             std::max({std::abs(item.model.at(0, 0)), std::abs(item.model.at(1, 1)),
+                                       std::abs(item.model.at(2, 2)), 1.0f});
         if ((at - center).magnitude() - extent > reach) continue;
         const bool cut = surface == Surface::Cutout;
         GLuint vao = 0;
@@ -832,10 +835,18 @@ void GlWorldPaths::Draw(const CameraPass& pass, const DrawItem& item) {
     const Material& mat = *item.material;
     Impl::Program* p = &m.textured;
     switch (mat.surface) {
-        case Surface::Standard: p = &m.textured; break;
-        case Surface::Cutout: p = &m.cutout; break;
-        case Surface::Terrain: p = &m.terrain; break;
-        case Surface::Water: p = &m.water; break;
+        case Surface::Standard:
+            p = &m.textured;
+            break;
+        case Surface::Cutout:
+            p = &m.cutout;
+            break;
+        case Surface::Terrain:
+            p = &m.terrain;
+            break;
+        case Surface::Water:
+            p = &m.water;
+            break;
     }
     gl.UseProgram(p->id);
     m.Uniforms(*p, pass, pass.projection * pass.view);

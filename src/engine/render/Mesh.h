@@ -62,8 +62,8 @@ class Mesh {
     /// Normals of each triangle's plane written to its vertices (flat shading for meshes
     /// whose triangles share no vertex; shared vertices get the last triangle's normal).
     void RecalculateNormals();
-    /// True when the arrays agree (normals, colours and texture coordinates empty or one per position, indices in
-    /// range and a multiple of three, blend-shape deltas one per position).
+    /// True when the arrays agree (normals, colours and texture coordinates empty or one per
+    /// position, indices in range and a multiple of three, blend-shape deltas one per position).
     bool IsValid() const;
 
   private:

@@ -46,7 +46,8 @@ std::vector<float> ForestCloseness(const TerrainData& t, float reach) {
         const float cx = (p.position.x - t.origin.x) / t.cellSize.x;
         const float cz = (p.position.z - t.origin.z) / t.cellSize.y;
         const int c0 = std::max(0, static_cast<int>(std::floor(cx - reach / t.cellSize.x)));
-        const int c1 = std::min(t.columns - 1, static_cast<int>(std::ceil(cx + reach / t.cellSize.x)));
+        const int c1 =
+            std::min(t.columns - 1, static_cast<int>(std::ceil(cx + reach / t.cellSize.x)));
         const int r0 = std::max(0, static_cast<int>(std::floor(cz - reach / t.cellSize.y)));
         const int r1 = std::min(t.rows - 1, static_cast<int>(std::ceil(cz + reach / t.cellSize.y)));
         for (int r = r0; r <= r1; ++r)
@@ -82,10 +83,9 @@ std::shared_ptr<Mesh> TexturedGround(const Mesh& ground, const TerrainData& t,
         const float x = local.x + t.origin.x, z = local.z + t.origin.z;
         // Skirts hang below the edge: they take the weights of the ground above them.
         const float ground = t.HeightAt(x, z);
-        const float patch =
-            0.5f + 0.5f * stb_perlin_noise3(x / 45.0f, 0.5f, z / 45.0f, 0, 0, 0);
-        mesh->colors[i] = GroundWeights(ground, t.SlopeAt(x, z), t.waterLevel(),
-                                        closeness(x, z), patch);
+        const float patch = 0.5f + 0.5f * stb_perlin_noise3(x / 45.0f, 0.5f, z / 45.0f, 0, 0, 0);
+        mesh->colors[i] =
+            GroundWeights(ground, t.SlopeAt(x, z), t.waterLevel(), closeness(x, z), patch);
         mesh->normals[i] = t.NormalAt(x, z);
     }
     return mesh;
@@ -140,7 +140,8 @@ std::shared_ptr<Mesh> WaterSurface(const TerrainData& t, Shapes::GridBlock block
     std::unordered_map<long long, std::uint32_t> vertexOf;
     auto vertex = [&](int c, int r) {
         const long long key = static_cast<long long>(r) * t.columns + c;
-        auto [it, added] = vertexOf.try_emplace(key, static_cast<std::uint32_t>(mesh->positions.size()));
+        auto [it, added] =
+            vertexOf.try_emplace(key, static_cast<std::uint32_t>(mesh->positions.size()));
         if (added) {
             const float x = static_cast<float>(c) * t.cellSize.x;
             const float z = static_cast<float>(r) * t.cellSize.y;
@@ -170,9 +171,9 @@ void AppendMesh(Mesh& into, const Mesh& part, const Matrix4& transform) {
     const bool uvs = !into.uvs.empty() || (!part.uvs.empty() && into.positions.empty());
     for (std::size_t i = 0; i < part.positions.size(); ++i) {
         into.positions.push_back(transform.MultiplyPoint3x4(part.positions[i]));
-        into.normals.push_back(
-            part.normals.empty() ? Vector3::up()
-                                 : transform.MultiplyVector(part.normals[i]).normalized());
+        into.normals.push_back(part.normals.empty()
+                                   ? Vector3::up()
+                                   : transform.MultiplyVector(part.normals[i]).normalized());
         if (colors) into.colors.push_back(part.colors.empty() ? Color::white() : part.colors[i]);
         if (uvs) into.uvs.push_back(part.uvs.empty() ? Vector2{} : part.uvs[i]);
     }

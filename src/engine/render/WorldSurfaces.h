@@ -45,7 +45,8 @@ std::array<Color, 5> GroundMeanColors(const std::array<TexturePtr, 5>& textures)
 /// A copy of `texturedGround` (TexturedGround) for the plain surface, each vertex coloured by
 /// its weights' blend of `means` (GroundMeanColors): far ground, where the textures' grain is
 /// too fine to see, drawn at the cost of flat colours.
-std::shared_ptr<Mesh> MeanColoredGround(const Mesh& texturedGround, const std::array<Color, 5>& means);
+std::shared_ptr<Mesh> MeanColoredGround(const Mesh& texturedGround,
+                                        const std::array<Color, 5>& means);
 
 /// The water surface over the cells of `block` where the ground lies below the water level or
 /// less than `shore` metres above it, at the water level, in coordinates relative to the
