@@ -20,7 +20,7 @@ namespace {
 
 using namespace Engine;
 
-float Rock(Color w) {
+float RockWeight(Color w) {
     return 1 - (w.r + w.g + w.b + w.a);
 }
 
@@ -44,8 +44,8 @@ TEST(GroundWeights, EachGroundLiesWhereItBelongs) {
     };
     for (const Case& c : cases) {
         const Color w = GroundWeights(c.height, c.slope, kWater, c.forest, c.patch);
-        const float mine = c.ground ? w.*c.ground : Rock(w);
-        for (float other : {w.r, w.g, w.b, w.a, Rock(w)})
+        const float mine = c.ground ? w.*c.ground : RockWeight(w);
+        for (float other : {w.r, w.g, w.b, w.a, RockWeight(w)})
             EXPECT_GE(mine, other) << c.where;
         EXPECT_GT(mine, 0.5f) << c.where;
     }
@@ -74,7 +74,7 @@ TEST(GroundWeights, WeightsStayInRangeAndBlendWithoutSteps) {
             last = GroundWeights(12, 0, 4, forest, patch);
             for (float s = 0; s <= 60; s += 0.25f) {
                 const Color w = GroundWeights(12, s, 4, forest, patch);
-                EXPECT_LT(std::fabs(Rock(w) - Rock(last)), 0.1f) << "at slope " << s;
+                EXPECT_LT(std::fabs(RockWeight(w) - RockWeight(last)), 0.1f) << "at slope " << s;
                 last = w;
             }
         }
@@ -82,7 +82,7 @@ TEST(GroundWeights, WeightsStayInRangeAndBlendWithoutSteps) {
 
 // A 6 x 4 grid of 6 m cells: the three western columns lie under the water (level 4), the
 // rest climbs gently out of it.
-TerrainData Shore() {
+TerrainData ShoreTerrain() {
     TerrainData t;
     t.columns = 6;
     t.rows = 4;
@@ -97,7 +97,7 @@ TerrainData Shore() {
 }
 
 TEST(WaterSurface, CoversTheWetCellsAndTheShoreWithTheDepthAtEachVertex) {
-    const TerrainData t = Shore();
+    const TerrainData t = ShoreTerrain();
     auto water = WaterSurface(t, {});
     ASSERT_NE(water, nullptr);
     ASSERT_TRUE(water->IsValid());
@@ -118,7 +118,7 @@ TEST(WaterSurface, CoversTheWetCellsAndTheShoreWithTheDepthAtEachVertex) {
 }
 
 TEST(ForestCloseness, IsFullAtATreeAndNoneBeyondItsReach) {
-    TerrainData t = Shore();
+    TerrainData t = ShoreTerrain();
     t.trees.push_back({.position = {22, 4, 26}});  // grid point (2, 1)
     const std::vector<float> near = ForestCloseness(t, 8);
     ASSERT_EQ(near.size(), 24u);
@@ -130,7 +130,7 @@ TEST(ForestCloseness, IsFullAtATreeAndNoneBeyondItsReach) {
 }
 
 TEST(TexturedGround, SkirtsTakeTheWeightsOfTheGroundAboveThemAndNormalsAreSmooth) {
-    const TerrainData t = Shore();
+    const TerrainData t = ShoreTerrain();
     const MeshPtr plain = Shapes::TerrainGround(t, 1, {.skirt = 2});
     auto ground = TexturedGround(*plain, t, ForestCloseness(t));
     ASSERT_EQ(ground->positions.size(), plain->positions.size());

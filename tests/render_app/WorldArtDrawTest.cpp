@@ -17,7 +17,7 @@ namespace {
 
 using namespace Engine;
 
-float Brightness(const Texture2D& shot, int cx, int cy, int half) {
+float MeanBrightness(const Texture2D& shot, int cx, int cy, int half) {
     float sum = 0;
     int n = 0;
     for (int y = cy - half; y <= cy + half; ++y)
@@ -77,9 +77,9 @@ TEST(ShadowDraw, TheSunsShadowMapDarkensTheGroundBesideWhatCastsItAtMediumAndHig
         const Vector3 sunlitAt = cam.WorldToScreenPoint({-12, 0, 8});
         const int h = shot->height();
         const float shade =
-            Brightness(*shot, static_cast<int>(shadowAt.x), h - static_cast<int>(shadowAt.y), 4);
+            MeanBrightness(*shot, static_cast<int>(shadowAt.x), h - static_cast<int>(shadowAt.y), 4);
         const float lit =
-            Brightness(*shot, static_cast<int>(sunlitAt.x), h - static_cast<int>(sunlitAt.y), 4);
+            MeanBrightness(*shot, static_cast<int>(sunlitAt.x), h - static_cast<int>(sunlitAt.y), 4);
         ASSERT_GT(lit, 0.3f);
         if (quality.current().shadowMapSize > 0)
             EXPECT_LT(shade, lit * 0.8f) << quality.current().name;
