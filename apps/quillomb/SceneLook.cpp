@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "WornLook.h"
+#include "engine/core/ParallelFor.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/physics/Collider.h"
@@ -163,15 +164,22 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
     const auto art = LoadWorldArt(world);
     if (art) world.Service<Engine::Rendering>().settings.sky = art->sky;
     const std::vector<float> forest = art ? Engine::ForestCloseness(t) : std::vector<float>{};
+    // The art's ground weights for every block, on several threads (each block on its own).
+    std::vector<Engine::MeshPtr> groundMeshes(meshes.begin(), meshes.end());
+    if (art)
+        Engine::ParallelFor(static_cast<int>(grid.size()), 4, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const auto b = static_cast<std::size_t>(i);
+                groundMeshes[b * 2] = Engine::TexturedGround(*meshes[b * 2], t, forest);
+                // Beyond the detail distance the textures' grain is too fine to see: the far
+                // blocks take their colours from afar, at the cost of plain colours.
+                groundMeshes[b * 2 + 1] = Engine::MeanColoredGround(
+                    *Engine::TexturedGround(*meshes[b * 2 + 1], t, forest), art->groundMeans);
+            }
+        });
     for (std::size_t i = 0; i < grid.size(); ++i) {
-        Engine::MeshPtr nearMesh = meshes[i * 2], farMesh = meshes[i * 2 + 1];
-        if (art) {
-            nearMesh = Engine::TexturedGround(*nearMesh, t, forest);
-            // Beyond the detail distance the textures' grain is too fine to see: the far
-            // blocks take their colours from afar, at the cost of plain colours.
-            farMesh = Engine::MeanColoredGround(*Engine::TexturedGround(*farMesh, t, forest),
-                                                art->groundMeans);
-        }
+        const Engine::MeshPtr& nearMesh = groundMeshes[i * 2];
+        const Engine::MeshPtr& farMesh = groundMeshes[i * 2 + 1];
         Engine::MeshRenderer& near =
             AddLook(world, go, "GroundLook", nearMesh, art ? art->ground : nullptr);
         Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar", farMesh);
