@@ -76,10 +76,10 @@ TEST(ShadowDraw, TheSunsShadowMapDarkensTheGroundBesideWhatCastsItAtMediumAndHig
         const Vector3 shadowAt = cam.WorldToScreenPoint({6, 0, 0});
         const Vector3 sunlitAt = cam.WorldToScreenPoint({-12, 0, 8});
         const int h = shot->height();
-        const float shade =
-            MeanBrightness(*shot, static_cast<int>(shadowAt.x), h - static_cast<int>(shadowAt.y), 4);
-        const float lit =
-            MeanBrightness(*shot, static_cast<int>(sunlitAt.x), h - static_cast<int>(sunlitAt.y), 4);
+        const float shade = MeanBrightness(*shot, static_cast<int>(shadowAt.x),
+                                           h - static_cast<int>(shadowAt.y), 4);
+        const float lit = MeanBrightness(*shot, static_cast<int>(sunlitAt.x),
+                                         h - static_cast<int>(sunlitAt.y), 4);
         ASSERT_GT(lit, 0.3f);
         if (quality.current().shadowMapSize > 0)
             EXPECT_LT(shade, lit * 0.8f) << quality.current().name;
