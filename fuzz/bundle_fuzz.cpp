@@ -1,6 +1,6 @@
 // Fuzz target for the asset-bundle reader: any input must read or fail cleanly. A bundle that
 // reads must be exactly what the writer makes of its entries (the format has one layout), and
-// its clips and pictures must decode or be refused without reading outside the bundle.
+// its clips, pictures and meshes must decode or be refused without reading outside the bundle.
 
 #include <cmath>
 #include <cstdint>
@@ -49,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (texture && (texture->width() < 1 || texture->width() > Engine::kMaxTextureSize ||
                             texture->height() < 1 || texture->height() > Engine::kMaxTextureSize))
                 std::abort();
+        } else if (e.kind == Engine::BundleEntryKind::Mesh) {
+            // A mesh that reads is whole: its arrays agree and every number is finite.
+            auto mesh = bundle.LoadMesh(e.name);
+            if (mesh && (!mesh->IsValid() || mesh->indices.empty())) std::abort();
+            if (mesh)
+                for (const Engine::Vector3& p : mesh->positions)
+                    if (!std::isfinite(p.x + p.y + p.z)) std::abort();
         }
     return 0;
 }

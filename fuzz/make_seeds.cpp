@@ -24,6 +24,7 @@
 #include "ContentEdits.h"
 #include "content/Sprites.h"
 #include "engine/assets/BundleFormat.h"
+#include "engine/assets/MeshFile.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/audio/Wav.h"
 #include "engine/core/World.h"
@@ -117,6 +118,21 @@ void Bundles(const fs::path& dir) {
     Write(dir / "ogg.qbdl", bundle({{"tone", Kind::AudioClip, ogg},
                                     {"cut", Kind::AudioClip, Truncated(ogg, ogg.size() / 2)},
                                     {"damaged", Kind::AudioClip, Patched(ogg, 200, 0x5a)}}));
+    // A textured triangle, whole and with its last index past the vertices.
+    Engine::Mesh triangle;
+    triangle.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    triangle.normals.assign(3, {0, 0, 1});
+    triangle.uvs = {{0, 0}, {1, 0}, {0, 1}};
+    triangle.indices = {0, 1, 2};
+    Bytes mesh;
+    std::string meshError;
+    if (!Engine::EncodeMesh(triangle, mesh, meshError)) {
+        std::fprintf(stderr, "mesh: %s\n", meshError.c_str());
+        std::exit(1);
+    }
+    Write(dir / "mesh.qbdl", bundle({{"tree", Kind::Mesh, mesh}, {"bark", Kind::Texture, png}}));
+    Write(dir / "mesh-bad-index.qbdl",
+          bundle({{"tree", Kind::Mesh, Patched(mesh, mesh.size() - 4, 3)}}));
 
     Write(dir / "empty.qbdl", Bytes{});
     Write(dir / "header-only.qbdl", Truncated(sounds, 12));
@@ -129,7 +145,7 @@ void Bundles(const fs::path& dir) {
     Write(dir / "count-too-large.qbdl", Patched(sounds, 11, 0x7f));
     Write(dir / "name-length-zero.qbdl", Patched(Patched(sounds, 12, 0), 13, 0));
     Write(dir / "name-with-nul.qbdl", Patched(sounds, 14, 0));
-    Write(dir / "unknown-kind.qbdl", Patched(sounds, 18, 3));
+    Write(dir / "unknown-kind.qbdl", Patched(sounds, 18, 4));
     Write(dir / "reserved-set.qbdl", Patched(sounds, 19, 1));
     // Made a duplicate after writing, which the writer would refuse.
     Bytes duplicate = bundle({{"coin", Kind::AudioClip, {1}}, {"coix", Kind::AudioClip, {2}}});

@@ -1,8 +1,10 @@
 #include "SceneLook.h"
 
 #include "AnimalBody.h"
+#include "BlobShadows.h"
 #include "PropLook.h"
 #include "SkinnedBody.h"
+#include "WorldArtLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "WornLook.h"
 #include "content/Family.h"
 #include "engine/app/ContentFolder.h"
+#include "engine/core/ParallelFor.h"
 #include "engine/core/World.h"
 #include "engine/locomotion/Animal.h"
 #include "engine/physics/Collider.h"
@@ -17,6 +20,7 @@
 #include "engine/render/MeshShapes.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Rendering.h"
+#include "engine/render/WorldSurfaces.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -73,11 +77,50 @@ constexpr float kPropLooksDistance = 30;
 const Engine::Color kTrunk{0.42f, 0.3f, 0.2f, 1}, kLeaves{0.16f, 0.38f, 0.18f, 1},
     kStone{0.52f, 0.5f, 0.47f, 1};
 
+// The art's tree (the whole tree below the "Tree", so that the camera fades it whether it meets
+// the trunk or the crown) or rock for a prop the world built.
+void DressPropWithArt(Engine::World& world, const WorldArt& art, Engine::GameObject& prop,
+                      std::vector<Engine::Ref<Engine::GameObject>>& looks) {
+    Engine::TerrainProp p;
+    p.position = prop.transform().position();
+    p.yaw = prop.transform().rotation().eulerAngles().y;
+    const bool tree = prop.name == "Tree";
+    if (const auto* body = prop.GetComponent<Engine::CapsuleCollider>(); body && tree) {
+        p.height = body->height();
+        p.radius = body->radius();
+    } else if (const auto* rock = prop.GetComponent<Engine::SphereCollider>();
+               rock && prop.name == "Rock") {
+        p.radius = rock->radius();
+    } else {
+        return;
+    }
+    const PropPlacement place = tree ? PlaceTree(art, p, {}) : PlaceRock(art, p, {});
+    Engine::MeshRenderer& look =
+        AddLook(world, prop, tree ? "TreeLook" : "RockLook",
+                tree ? art.treeMeshes[place.mesh] : art.rockMeshes[place.mesh],
+                tree ? art.trees : art.rocks);
+    // The placement is in world space: undo the prop's own transform.
+    const Engine::Matrix4& m = place.transform;
+    const Engine::Vector3 at{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    const float scale = Engine::Vector3{m.at(0, 0), m.at(1, 0), m.at(2, 0)}.magnitude();
+    look.transform().SetPosition(at);
+    look.transform().SetRotation(Engine::Quaternion::Euler(0, p.yaw, 0));
+    const Engine::Vector3 parentScale = prop.transform().lossyScale();
+    look.transform().SetLocalScale({scale / std::max(parentScale.x, 1e-4f),
+                                    scale / std::max(parentScale.y, 1e-4f),
+                                    scale / std::max(parentScale.z, 1e-4f)});
+    looks.emplace_back(&look.gameObject());
+}
+
 // Gives a tree or rock the world built (a "Tree" with its trunk capsule and its "Crown", or a
 // "Rock" with its sphere) looks of its own, the same shapes the block's mesh draws: the trunk
 // below the tree, the foliage below its crown, the stone below the rock. Adds them to `looks`.
 void DressProp(Engine::World& world, Engine::GameObject& prop,
                std::vector<Engine::Ref<Engine::GameObject>>& looks) {
+    if (const auto art = LoadWorldArt(world)) {
+        DressPropWithArt(world, *art, prop, looks);
+        return;
+    }
     if (const auto* body = prop.GetComponent<Engine::CapsuleCollider>();
         body && prop.name == "Tree") {
         const float h = body->height(), r = body->radius();
@@ -121,9 +164,28 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
         }
     // Every block near and far, built on several threads.
     const auto meshes = Engine::Shapes::TerrainGroundBlocks(t, grid, {1, kFarStep});
+    const auto art = LoadWorldArt(world);
+    if (art) world.Service<Engine::Rendering>().settings.sky = art->sky;
+    const std::vector<float> forest = art ? Engine::ForestCloseness(t) : std::vector<float>{};
+    // The art's ground weights for every block, on several threads (each block on its own).
+    std::vector<Engine::MeshPtr> groundMeshes(meshes.begin(), meshes.end());
+    if (art)
+        Engine::ParallelFor(static_cast<int>(grid.size()), 4, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const auto b = static_cast<std::size_t>(i);
+                groundMeshes[b * 2] = Engine::TexturedGround(*meshes[b * 2], t, forest);
+                // Beyond the detail distance the textures' grain is too fine to see: the far
+                // blocks take their colours from afar, at the cost of plain colours.
+                groundMeshes[b * 2 + 1] = Engine::MeanColoredGround(
+                    *Engine::TexturedGround(*meshes[b * 2 + 1], t, forest), art->groundMeans);
+            }
+        });
     for (std::size_t i = 0; i < grid.size(); ++i) {
-        Engine::MeshRenderer& near = AddLook(world, go, "GroundLook", meshes[i * 2]);
-        Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar", meshes[i * 2 + 1]);
+        const Engine::MeshPtr& nearMesh = groundMeshes[i * 2];
+        const Engine::MeshPtr& farMesh = groundMeshes[i * 2 + 1];
+        Engine::MeshRenderer& near =
+            AddLook(world, go, "GroundLook", nearMesh, art ? art->ground : nullptr);
+        Engine::MeshRenderer& far = AddLook(world, go, "GroundLookFar", farMesh);
         far.gameObject().SetActive(false);
         const Engine::Bounds& b = near.mesh->bounds();
         SceneLook::GroundBlock ground;
@@ -134,38 +196,78 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
         blocks.push_back(ground);
     }
 
-    // Trees and rocks, one mesh per block of the ground, in coordinates relative to the terrain.
-    std::vector<Engine::MeshBuilder> props(static_cast<std::size_t>(blocksX * blocksZ));
+    // Trees and rocks, one mesh per block of the ground (one per kind with the art), in
+    // coordinates relative to the terrain.
     const Engine::Vector3 origin = go.transform().position();
-    auto builderAt = [&](Engine::Vector3 p) -> Engine::MeshBuilder& {
+    auto blockAt = [&](Engine::Vector3 p) {
         const Engine::Vector3 local = p - origin;
         const int bx =
             std::clamp(static_cast<int>(local.x / (t.cellSize.x * kBlockCells)), 0, blocksX - 1);
         const int bz =
             std::clamp(static_cast<int>(local.z / (t.cellSize.y * kBlockCells)), 0, blocksZ - 1);
-        return props[static_cast<std::size_t>(bz * blocksX + bx)];
+        return static_cast<std::size_t>(bz * blocksX + bx);
     };
-    const Engine::Color trunk = kTrunk, leaves = kLeaves, stone = kStone;
-    for (const Engine::TerrainProp& p : t.trees) {
-        Engine::MeshBuilder& b = builderAt(p.position);
-        b.transform = Engine::Matrix4::TRS(
-            p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0), Engine::Vector3::one());
-        const float h = p.height, r = p.radius;
-        b.Cylinder({}, r, h * 0.35f, trunk, 5);
-        b.Cone({0, h * 0.28f, 0}, std::max(r * 5, h * 0.28f), h * 0.45f, leaves, 7);
-        b.Cone({0, h * 0.6f, 0}, std::max(r * 3.6f, h * 0.2f), h * 0.4f, leaves, 7);
+    if (art) {
+        struct BlockProps {
+            Engine::Mesh trees, bushes, rocks;
+        };
+        std::vector<BlockProps> props(static_cast<std::size_t>(blocksX * blocksZ));
+        for (const Engine::TerrainProp& p : t.trees) {
+            BlockProps& b = props[blockAt(p.position)];
+            const PropPlacement tree = PlaceTree(*art, p, origin);
+            Engine::AppendMesh(b.trees, *art->treeMeshes[tree.mesh], tree.transform);
+            for (const PropPlacement& bush : PlaceBushes(*art, p, t, origin))
+                Engine::AppendMesh(b.bushes, *art->bushMeshes[bush.mesh], bush.transform);
+        }
+        for (const Engine::TerrainProp& p : t.rocks) {
+            const PropPlacement rock = PlaceRock(*art, p, origin);
+            Engine::AppendMesh(props[blockAt(p.position)].rocks, *art->rockMeshes[rock.mesh],
+                               rock.transform);
+        }
+        for (std::size_t i = 0; i < props.size(); ++i) {
+            BlockProps& b = props[i];
+            if (b.trees.positions.empty() && b.bushes.positions.empty() &&
+                b.rocks.positions.empty())
+                continue;
+            Engine::GameObject& holder = world.CreateObject("PropsLook", &go.transform());
+            holder.layer = go.layer;
+            auto add = [&](Engine::Mesh& mesh, const char* name, const Engine::MaterialPtr& m) {
+                if (mesh.positions.empty()) return;
+                mesh.name = name;
+                mesh.RecalculateBounds();
+                AddLook(world, holder, name, std::make_shared<Engine::Mesh>(std::move(mesh)), m);
+            };
+            add(b.trees, "TreesLook", art->trees);
+            add(b.bushes, "BushesLook", art->bushes);
+            add(b.rocks, "RocksLook", art->rocks);
+            blocks[firstBlock + i].props = &holder;
+        }
+    } else {
+        std::vector<Engine::MeshBuilder> props(static_cast<std::size_t>(blocksX * blocksZ));
+        const Engine::Color trunk = kTrunk, leaves = kLeaves, stone = kStone;
+        for (const Engine::TerrainProp& p : t.trees) {
+            Engine::MeshBuilder& b = props[blockAt(p.position)];
+            b.transform =
+                Engine::Matrix4::TRS(p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0),
+                                     Engine::Vector3::one());
+            const float h = p.height, r = p.radius;
+            b.Cylinder({}, r, h * 0.35f, trunk, 5);
+            b.Cone({0, h * 0.28f, 0}, std::max(r * 5, h * 0.28f), h * 0.45f, leaves, 7);
+            b.Cone({0, h * 0.6f, 0}, std::max(r * 3.6f, h * 0.2f), h * 0.4f, leaves, 7);
+        }
+        for (const Engine::TerrainProp& p : t.rocks) {
+            Engine::MeshBuilder& b = props[blockAt(p.position)];
+            b.transform =
+                Engine::Matrix4::TRS(p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0),
+                                     Engine::Vector3::one());
+            b.Ellipsoid({0, p.radius * 0.2f, 0}, {p.radius, p.radius * 0.7f, p.radius * 0.85f},
+                        stone, 6, 4);
+        }
+        for (std::size_t i = 0; i < props.size(); ++i)
+            if (props[i].vertexCount() > 0)
+                blocks[firstBlock + i].props =
+                    &AddLook(world, go, "PropsLook", props[i].Build("Props")).gameObject();
     }
-    for (const Engine::TerrainProp& p : t.rocks) {
-        Engine::MeshBuilder& b = builderAt(p.position);
-        b.transform = Engine::Matrix4::TRS(
-            p.position - origin, Engine::Quaternion::Euler(0, p.yaw, 0), Engine::Vector3::one());
-        b.Ellipsoid({0, p.radius * 0.2f, 0}, {p.radius, p.radius * 0.7f, p.radius * 0.85f}, stone,
-                    6, 4);
-    }
-    for (std::size_t i = 0; i < props.size(); ++i)
-        if (props[i].vertexCount() > 0)
-            blocks[firstBlock + i].props =
-                &AddLook(world, go, "PropsLook", props[i].Build("Props")).gameObject();
     // The objects of those trees and rocks (the world's "Props"), for the blocks' own looks.
     const Engine::Transform* parent = go.transform().parent();
     if (const Engine::Transform* propsRoot = parent ? parent->Find("Props") : nullptr)
@@ -179,6 +281,15 @@ void DressTerrain(Engine::World& world, Engine::Terrain& terrain,
                 .propObjects.emplace_back(&child->gameObject());
         }
 
+    if (art) {
+        // The water along the lakes and the river, block by block.
+        for (const Engine::Shapes::GridBlock& block : grid)
+            if (auto mesh = Engine::WaterSurface(t, block)) {
+                auto& surface = AddLook(world, go, "WaterLook", std::move(mesh), art->water);
+                surface.transform().SetPosition(origin);
+            }
+        return;
+    }
     const float sizeX = static_cast<float>(t.columns - 1) * t.cellSize.x;
     const float sizeZ = static_cast<float>(t.rows - 1) * t.cellSize.y;
     auto water =
@@ -319,6 +430,7 @@ void SceneLook::Dress() {
         AddJointedBody(world_, go, s);
     }
     DressProps(world_);
+    UpdateBlobShadows(world_);
     for (Engine::GameObject* go : world_.FindGameObjectsWithTag("MainCamera"))
         if (!go->GetComponent<Engine::Camera>()) {
             auto& cam = go->AddComponent<Engine::Camera>();

@@ -26,7 +26,10 @@ class AnimalArtBundle;
 ///    tree and rock the world built under its "Props" object (the trunk below "Tree", the
 ///    foliage below its "Crown", a rock below "Rock"), so that the camera can fade each on its
 ///    own; how near is near, and how far trees are drawn, follow the quality level
-///    (Engine::QualitySettings);
+///    (Engine::QualitySettings). With the world art (WorldArtLook.h) the ground is textured
+///    and blended, the water follows the lakes and the river with a moving surface and a shore,
+///    the sky box is set, and trees, bushes and rocks are the art's meshes, merged per block;
+///    without it (logged) the world keeps its plain colours;
 ///  - to every animal (a Game::AnimalLook, or an Engine::Animal without one: the player) a body
 ///    of its proportions and colours, unless it wears a look already (a renderer of its own or
 ///    a child named "...Look"; other renderers below it, such as a health bar, do not count):
@@ -35,6 +38,7 @@ class AnimalArtBundle;
 ///  - to pickups (Game::CoinItem, Game::HealthPackItem) a coin standing on its edge or a small
 ///    box, in the colour of their Game::AnimalLook;
 ///  - to the knockable props, their break effect and the robot their looks (DressProps);
+///  - at quality levels without a shadow map, a blob shadow under each animal (BlobShadows.h);
 ///  - a Camera to objects tagged "MainCamera" without one, and a sun when the scene has no Light.
 /// Pooled objects made later get theirs on the frame they first exist.
 /// Every active Game::TextMesh (floating popups) is shown as UI text on an overlay canvas

@@ -72,7 +72,7 @@ TEST(BundleFormat, MalformedBundlesAreRefusedWithAReason) {
         {"unsupported bundle version", with(4, 2)},
         {"does not fit the file", with(11, 0x7F)},
         {"bad name length", with(12, 0) /* and the high byte is 0 */},
-        {"unknown kind", with(18, 3)},
+        {"unknown kind", with(18, 4)},
         {"reserved bytes", with(19, 1)},
         {"data truncated", with(24, 0xFF)},
         {"duplicate entry 'a'", dup},

@@ -80,11 +80,13 @@ TEST(Screenshot, TheGameSceneShowsTheSkyTheTerrainAndThePlayersAnimal) {
     ASSERT_EQ(shot->width(), 640);
     ASSERT_EQ(shot->height(), 360);
 
-    // The sky along the top.
+    // The sky box along the top: blue sky and light clouds.
     const Color sky = rendering.settings.fog.color;
     int skyPixels = 0;
-    for (int x = 0; x < 640; x += 4)
-        skyPixels += IsSky(shot->GetPixel(x, 1), sky);
+    for (int x = 0; x < 640; x += 4) {
+        const Color c = shot->GetPixel(x, 1);
+        skyPixels += c.b > 0.45f && c.b >= c.r && c.b >= c.g - 0.02f;
+    }
     EXPECT_GT(skyPixels, 160 / 2) << "the top row is mostly not sky";
 
     // Grass in the lower half, and no sky there.

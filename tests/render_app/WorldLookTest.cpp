@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,9 +14,11 @@
 #include "engine/i18n/TextService.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Rendering.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/window/Window.h"
 #include "hud/PopupController.h"
 #include "hud/TextMesh.h"
@@ -160,6 +163,56 @@ TEST_F(WorldLook, ACoinTakenFromThePoolShowsItsColourInFrontOfTheCamera) {
     ASSERT_NE(coin, nullptr);
     Frames(2);
     EXPECT_GT(CountNear(at, 12, IsCoinYellow), before + 100) << "no coin colour in front";
+}
+
+// The ground below the player is textured: neighbouring pixels differ, where the flat colours
+// of the plain look left whole patches of one shade.
+TEST_F(WorldLook, TheGroundAroundThePlayerIsTexturedInFineDetail) {
+    TexturePtr shot = world.Service<Rendering>().ReadScreen();
+    ASSERT_NE(shot, nullptr);
+    float change = 0;
+    int n = 0;
+    for (int y = kHeight * 3 / 4; y < kHeight - 8; y += 2)
+        for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x) {
+            const Color a = shot->GetPixel(x, y), b = shot->GetPixel(x + 1, y);
+            change += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+            ++n;
+        }
+    EXPECT_GT(change / static_cast<float>(n), 0.04f) << "the ground looks flat";
+    EXPECT_FALSE(world.log().Contains("World art:")) << "the world bundle did not load";
+}
+
+// At Low each animal has a blob on the ground below it; at High the shadow map draws shadows
+// and the blobs are hidden.
+TEST_F(WorldLook, AtLowAnimalsHaveBlobShadowsOnTheGroundAndAtHighNone) {
+    auto& quality = world.Service<QualitySettings>();
+    auto blobs = [&] {
+        std::vector<GameObject*> out;
+        for (auto* r : world.FindObjectsOfType<MeshRenderer>())
+            if (r->gameObject().name == "BlobShadow") out.push_back(&r->gameObject());
+        return out;
+    };
+    EXPECT_TRUE(blobs().empty());
+    quality.SetQualityLevel(0);
+    Frames(2);
+    const auto shown = blobs();
+    EXPECT_GE(shown.size(), 2u) << "the player and at least one animal near the start";
+    const auto* terrain = world.FindObjectOfType<Terrain>();
+    ASSERT_NE(terrain, nullptr);
+    bool underPlayer = false;
+    for (GameObject* blob : shown) {
+        const Vector3 p = blob->transform().position();
+        const Transform* animal = blob->transform().parent();
+        ASSERT_NE(animal, nullptr);
+        EXPECT_NEAR(p.x, animal->position().x, 1e-3f);
+        EXPECT_NEAR(p.z, animal->position().z, 1e-3f);
+        EXPECT_NEAR(p.y, std::max(terrain->SampleHeight(p.x, p.z), terrain->waterLevel()), 0.1f);
+        underPlayer = underPlayer || &animal->gameObject() == player;
+    }
+    EXPECT_TRUE(underPlayer);
+    quality.SetQualityLevel(2);
+    Frames(1);
+    EXPECT_TRUE(blobs().empty()) << "blobs shown beside the shadow map";
 }
 
 }  // namespace

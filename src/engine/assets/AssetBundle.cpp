@@ -1,5 +1,7 @@
 #include "engine/assets/AssetBundle.h"
 
+#include "engine/assets/MeshFile.h"
+
 #include "engine/assets/AssetContext.h"
 #include "engine/audio/Ogg.h"
 #include "engine/audio/Wav.h"
@@ -86,6 +88,15 @@ TexturePtr AssetBundle::LoadTexture(std::string_view assetName) {
     if (!texture)
         LogError("Asset bundle '" + name_ + "': picture '" + e->name + "' skipped: " + error);
     return texture;
+}
+
+MeshPtr AssetBundle::LoadMesh(std::string_view assetName) {
+    const BundleEntry* e = Find(assetName, BundleEntryKind::Mesh);
+    if (!e) return nullptr;
+    std::string error;
+    auto mesh = DecodeMesh(e->name, {bytes_->data() + e->offset, e->size}, error);
+    if (!mesh) LogError("Asset bundle '" + name_ + "': mesh '" + e->name + "' skipped: " + error);
+    return mesh;
 }
 
 SpritePtr AssetBundle::LoadSprite(std::string_view assetName) {

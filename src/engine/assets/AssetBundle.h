@@ -26,6 +26,7 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Mesh.h"
 
 namespace Engine {
 
@@ -52,6 +53,8 @@ class AssetBundle {
     /// nullptr when there is none (not logged) or it is corrupt (logged), or after Unload.
     SpritePtr LoadSprite(std::string_view assetName);
     TexturePtr LoadTexture(std::string_view assetName);
+    /// The mesh entry `assetName` decoded (MeshFile.h), or nullptr (logged when it is corrupt).
+    MeshPtr LoadMesh(std::string_view assetName);
     /// Releases the bundle's data. Assets loaded from it stay valid, clips still decoding finish.
     void Unload();
     bool isUnloaded() const { return !bytes_; }

@@ -56,7 +56,7 @@ bool Parse(std::span<const std::uint8_t> bytes, std::vector<BundleEntry>& entrie
             return false;
         }
         const std::uint8_t kind = bytes[pos];
-        if (kind != 1 && kind != 2 && kind != 5 && kind != 6) {
+        if (kind != 1 && kind != 2 && kind != 3 && kind != 5 && kind != 6) {
             error = where + "unknown kind " + std::to_string(kind);
             return false;
         }

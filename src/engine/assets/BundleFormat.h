@@ -9,7 +9,8 @@
 //                   2  name length L (1..1024)
 //                   L  name, UTF-8, no NUL (unique within the bundle)
 //                   1  kind: 1 = audio clip (a WAV or Ogg Vorbis file), 2 = texture (a PNG file),
-//                      5 = skinned model, 6 = animation clip (anim/SkinnedModel.h)
+//                      3 = mesh (a mesh file, MeshFile.h), 5 = skinned model, 6 = animation clip
+//                      (anim/SkinnedModel.h)
 //                   3  reserved, zero
 //                   4  data size S
 //                   S  data: the file's bytes
@@ -28,6 +29,7 @@ namespace Engine {
 enum class BundleEntryKind : std::uint8_t {
     AudioClip = 1,
     Texture = 2,
+    Mesh = 3,
     SkinnedModel = 5,
     AnimationClip = 6
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/render/Material.h"
+
 namespace Engine {
 
 int DrawPhaseOf(const DrawItem& item) {
@@ -18,9 +20,16 @@ void SortSolidItems(std::vector<DrawItem>& items) {
                      [&](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });
 }
 
+bool HasOwnSurface(const DrawItem& item) {
+    if (!item.material || !item.mesh) return false;
+    if (item.material->surface != Surface::Standard) return true;
+    return !item.mesh->uvs.empty() && item.material->mainTexture() != nullptr;
+}
+
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && !a.skinned && !b.skinned && DrawPhaseOf(a) == DrawPhaseOf(b) &&
-           a.unlit == b.unlit && a.cullBack == b.cullBack && a.additive == b.additive;
+    return a.mesh == b.mesh && !a.skinned && !b.skinned && !HasOwnSurface(a) && !HasOwnSurface(b) &&
+           DrawPhaseOf(a) == DrawPhaseOf(b) && a.unlit == b.unlit && a.cullBack == b.cullBack &&
+           a.additive == b.additive;
 }
 
 std::vector<DrawBatch> BatchItems(const std::vector<DrawItem>& items, std::size_t maxInstances) {

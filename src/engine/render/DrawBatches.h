@@ -24,6 +24,9 @@ void SortSolidItems(std::vector<DrawItem>& items);
 /// Which of the three drawing phases an item belongs to: 0 solid, 1 solid faded, 2 transparent.
 int DrawPhaseOf(const DrawItem& item);
 
+/// True for items whose material shades them on a path of its own (a surface other than
+/// Standard, or a texture on a mesh with texture coordinates): each is drawn on its own.
+bool HasOwnSurface(const DrawItem& item);
 /// True when `a` and `b` may be drawn by one instanced draw call.
 bool SameBatch(const DrawItem& a, const DrawItem& b);
 

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/DrawBatches.h"
 #include "engine/render/GlSkinned.h"
+#include "engine/render/GlWorldPaths.h"
 
 namespace Engine {
 
@@ -186,7 +187,7 @@ void main() {
     if (Threshold() >= vOpacity) discard;
 #endif
     vec3 n = normalize(vNormal);
-    float d = max(dot(n, -uLightDir), 0.0);
+    float d = max(dot(n, -uLightDir), 0.0) * ShadowFactor(vWorld, n);
     vec4 base = vColor * vTint;
     vec3 lit = base.rgb * (uAmbient + uLightColor * d);
     float dist = length(vWorld - uCamPos);
@@ -265,6 +266,9 @@ struct GlBackend::Impl {
     std::unordered_map<const RenderTexture*, GpuTarget> targets;
     std::unique_ptr<GlSkinned> skinned;
 
+    // Textured surfaces, ground, water, sky and the shadow map.
+    std::unique_ptr<GlWorldPaths> world;
+
     explicit Impl(Log& l) : log(l) {}
 
     GLuint Compile(GLenum type, const char* body, const char* defines) {
@@ -287,9 +291,11 @@ struct GlBackend::Impl {
         return s;
     }
 
-    GLuint Link(const char* vs, const char* fs, const char* defines = "") {
+    GLuint Link(const char* vs, const char* fs, const char* defines = "",
+                const char* fragmentPrelude = "") {
         GLuint v = Compile(GL_VERTEX_SHADER, vs, defines),
-               f = Compile(GL_FRAGMENT_SHADER, fs, defines);
+               f = Compile(GL_FRAGMENT_SHADER, fs,
+                           (std::string(defines) + fragmentPrelude).c_str());
         if (!v || !f) return 0;
         GLuint p = gl.CreateProgram();
         gl.AttachShader(p, v);
@@ -483,8 +489,11 @@ GlBackend::GlBackend(Log& log, ProcLoader loader, bool es) : impl_(std::make_uni
         log.Error("OpenGL function " + missing + " is missing");
         return;
     }
-    m.mesh[0].id = m.Link(kMeshVertex, kMeshFragment);
-    m.mesh[1].id = m.Link(kMeshVertex, kMeshFragment, "#define DITHER\n");
+    m.world = std::make_unique<GlWorldPaths>(log, loader, es);
+    if (!m.world->ok()) return;
+    m.mesh[0].id = m.Link(kMeshVertex, kMeshFragment, "", GlWorldPaths::kShadowReceiveGlsl);
+    m.mesh[1].id =
+        m.Link(kMeshVertex, kMeshFragment, "#define DITHER\n", GlWorldPaths::kShadowReceiveGlsl);
     m.uiProgram = m.Link(kUiVertex, kUiFragment);
     m.skinned = std::make_unique<GlSkinned>(log, loader, es);
     if (!m.mesh[0].id || !m.mesh[1].id || !m.uiProgram) return;
@@ -536,6 +545,7 @@ GlBackend::~GlBackend() {
     m.gl.DeleteBuffers(1, &m.uiIbo);
     m.gl.DeleteBuffers(1, &m.instanceVbo);
     m.gl.DeleteTextures(1, &m.white);
+    m.world.reset();
 }
 
 bool GlBackend::ok() const {
@@ -573,6 +583,10 @@ void GlBackend::DrawPass(const CameraPass& pass) {
     Impl& m = *impl_;
     if (!m.ok) return;
     Gl& gl = m.gl;
+    m.world->RenderShadowMap(pass, [&m](const Mesh& mesh) {
+        const Impl::GpuMesh* g = m.Upload(mesh);
+        return g ? GlWorldPaths::PlainMesh{g->vao, g->count} : GlWorldPaths::PlainMesh{};
+    });
     int w = m.width, h = m.height;
     if (pass.target) {
         if (!m.BindTarget(*pass.target)) return;
@@ -609,13 +623,29 @@ void GlBackend::DrawPass(const CameraPass& pass) {
         gl.Uniform3f(p.camPos, pass.position.x, pass.position.y, pass.position.z);
         gl.Uniform3f(p.fogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
         gl.Uniform3f(p.fog, pass.fog.start, pass.fog.end, pass.fog.enabled ? 1.0f : 0.0f);
+        m.world->BindShadow(p.id);
     };
-    // The items come sorted: the solid ones as they are, then the faded solid ones, then the
-    // transparent ones far to near. Each batch is one instanced draw.
-    bool blending = false, culling = false;
+    // The ground first (near to far). The items come sorted: the solid ones as they are, then
+    // the faded solid ones, then the transparent ones far to near; each batch of plain items is
+    // one instanced draw. The sky goes behind the solid items (only the pixels they left are
+    // shaded) and in front of nothing see-through.
+    bool blending = false, culling = false, sky = !pass.clearColor;
+    const auto drawSky = [&] {
+        if (sky) return;
+        sky = true;
+        if (culling) {
+            gl.Disable(GL_CULL_FACE);
+            culling = false;
+        }
+        m.world->DrawSky(pass);
+        current = nullptr;
+    };
+    m.world->DrawGround(pass);
     m.skinned->BeginPass(pass, m.frame);
     for (const DrawBatch& batch : BatchItems(pass.items)) {
         const DrawItem& first = pass.items[batch.first];
+        if (first.transparent) drawSky();
+        if (GlWorldPaths::IsGround(first)) continue;
         if (first.skinned) {
             // A skinned model is a batch of its own, drawn with its own program and both faces.
             if (culling) {
@@ -627,8 +657,6 @@ void GlBackend::DrawPass(const CameraPass& pass) {
             ++m.counting.draws;
             continue;
         }
-        Impl::GpuMesh* g = m.Upload(*first.mesh);
-        if (!g) continue;
         if (first.transparent && !blending) {
             gl.Enable(GL_BLEND);
             gl.DepthMask(0);
@@ -641,6 +669,20 @@ void GlBackend::DrawPass(const CameraPass& pass) {
             else
                 gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
+        if (m.world->Handles(first)) {
+            // Textured, cut-out and water surfaces: their own programs, one item at a time.
+            if (culling) {
+                gl.Disable(GL_CULL_FACE);
+                culling = false;
+            }
+            for (std::size_t i = batch.first; i < batch.first + batch.count; ++i)
+                m.world->Draw(pass, pass.items[i]);
+            current = nullptr;
+            m.counting.draws += static_cast<int>(batch.count);
+            continue;
+        }
+        Impl::GpuMesh* g = m.Upload(*first.mesh);
+        if (!g) continue;
         if (first.cullBack != culling) {
             if (first.cullBack) {
                 // Space is left-handed (x right, y up, z forward) while OpenGL's window space
@@ -676,6 +718,7 @@ void GlBackend::DrawPass(const CameraPass& pass) {
             static_cast<long long>(g->count / 3) * static_cast<long long>(batch.count);
     }
     if (culling) gl.Disable(GL_CULL_FACE);
+    drawSky();
     gl.BindVertexArray(0);
     gl.DepthMask(1);
     gl.Disable(GL_BLEND);
@@ -742,6 +785,7 @@ void GlBackend::EndFrame() {
         impl_->Collect();
         impl_->skinned->Collect(impl_->frame);
     }
+    if (impl_->world) impl_->world->EndFrame();
 }
 
 void GlBackend::Finish() {

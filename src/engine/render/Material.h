@@ -12,6 +12,7 @@
 
 #include "engine/assets/Texture2D.h"
 #include "engine/math/Math.h"
+#include "engine/render/RenderEnvironment.h"
 
 namespace Engine {
 
@@ -32,6 +33,10 @@ class Material {
     /// Drawn see-through, its colour added to what is behind it (glows, sparkles); implies
     /// `transparent`.
     bool additive = false;
+    /// How the backend shades it (RenderEnvironment.h): plain, textured, cut out, ground, water.
+    Surface surface = Surface::Standard;
+    /// Whether it casts a shadow in the sun's shadow map (solid surfaces only).
+    bool castsShadow = true;
 
     /// Sets texture property `property` (nullptr removes it).
     void SetTexture(std::string_view property, TexturePtr texture);

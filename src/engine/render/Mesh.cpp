@@ -19,6 +19,7 @@ Mesh::Mesh(const Mesh& o)
       positions(o.positions),
       normals(o.normals),
       colors(o.colors),
+      uvs(o.uvs),
       indices(o.indices),
       blendShapes(o.blendShapes),
       closed(o.closed),
@@ -31,6 +32,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     positions = o.positions;
     normals = o.normals;
     colors = o.colors;
+    uvs = o.uvs;
     indices = o.indices;
     blendShapes = o.blendShapes;
     closed = o.closed;
@@ -75,6 +77,7 @@ bool Mesh::IsValid() const {
     const std::size_t n = positions.size();
     if (!normals.empty() && normals.size() != n) return false;
     if (!colors.empty() && colors.size() != n) return false;
+    if (!uvs.empty() && uvs.size() != n) return false;
     if (indices.size() % 3 != 0) return false;
     for (std::uint32_t i : indices)
         if (i >= n) return false;

@@ -41,6 +41,9 @@ class Mesh {
     std::vector<Vector3> normals;
     /// One per position; white when absent.
     std::vector<Color> colors;
+    /// Texture coordinates, one per position (v = 0 at the texture's top row); empty for meshes
+    /// drawn without a texture.
+    std::vector<Vector2> uvs;
     /// Triangles, three indices each.
     std::vector<std::uint32_t> indices;
     std::vector<BlendShape> blendShapes;
@@ -65,8 +68,8 @@ class Mesh {
     /// Normals of each triangle's plane written to its vertices (flat shading for meshes
     /// whose triangles share no vertex; shared vertices get the last triangle's normal).
     void RecalculateNormals();
-    /// True when the arrays agree (normals and colours empty or one per position, indices in
-    /// range and a multiple of three, blend-shape deltas one per position).
+    /// True when the arrays agree (normals, colours and texture coordinates empty or one per
+    /// position, indices in range and a multiple of three, blend-shape deltas one per position).
     bool IsValid() const;
 
   private:

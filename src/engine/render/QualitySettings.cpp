@@ -6,11 +6,12 @@ namespace Engine {
 
 QualitySettings::QualitySettings() {
     // Low suits a weak phone: a short view into early fog, coarse ground beyond 60 m and trees
-    // only near by. High is the full view (the fog closes at 420 m).
+    // only near by, blob shadows and plain ground textures. High is the full view (the fog closes
+    // at 420 m) with a fine shadow map and the richest ground.
     SetLevels({
-        {"QualityLow", 220, 40, 200, 60, 160},
-        {"QualityMedium", 330, 60, 310, 100, 280},
-        {"QualityHigh", 450, 80, 420, 140, 450},
+        {"QualityLow", 220, 40, 200, 60, 160, 0, 0, 0},
+        {"QualityMedium", 330, 60, 310, 100, 280, 1024, 45, 1},
+        {"QualityHigh", 450, 80, 420, 140, 450, 2048, 60, 2},
     });
 }
 

@@ -7,7 +7,8 @@
 //  - fogStart, fogEnd: the fog of every camera pass begins no later than fogStart and is thick
 //    no later than fogEnd (metres), so that what the draw distance cuts off is in the fog;
 //  - terrainDetailDistance: ground nearer than this (metres) is drawn in full detail, the rest
-//    coarse; propsDistance: trees and rocks farther away are not drawn.
+//    coarse; propsDistance: trees and rocks farther away are not drawn;
+//  - shadowMapSize, shadowDistance, groundDetail: see QualityLevel.
 // The level names are localisation keys. Levels are ordered from the cheapest (0) up; the
 // current level starts as the last (the richest) one.
 
@@ -23,6 +24,13 @@ struct QualityLevel {
     float fogEnd = 420;
     float terrainDetailDistance = 140;
     float propsDistance = 450;
+    /// Side of the sun's shadow map in pixels; 0: no shadow map, a blob under each animal.
+    int shadowMapSize = 2048;
+    /// How far from the camera the shadow map reaches (metres).
+    float shadowDistance = 60;
+    /// The ground's texture detail: 0 one sample of each ground, 1 with large-scale variation
+    /// and rock mapped onto steep sides, 2 also a fine layer near the camera.
+    int groundDetail = 2;
 };
 
 class QualitySettings {

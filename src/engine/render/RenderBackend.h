@@ -12,6 +12,7 @@
 
 #include "engine/assets/Texture2D.h"
 #include "engine/math/Math.h"
+#include "engine/render/Material.h"
 #include "engine/render/Matrix4.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -39,6 +40,10 @@ struct DrawItem {
     /// Breaks ties in the sort of solid items (see DrawBatches.h), so that it is the same
     /// every frame.
     int order = 0;
+    /// The renderer's material (textures, surface kind), or nullptr. Transient.
+    const Material* material = nullptr;
+    /// Drawn into the sun's shadow map when the pass has one.
+    bool castsShadow = false;
 };
 
 struct FogSettings {
@@ -64,6 +69,8 @@ struct CameraPass {
     Color lightColor{1, 1, 1, 1};
     Color ambient{0.45f, 0.47f, 0.52f, 1};
     FogSettings fog;
+    /// Sky, shadows, time and ground detail (RenderEnvironment.h).
+    RenderEnvironment environment;
     /// Solid items first (sorted by SortSolidItems: by program, then mesh), then the transparent
     /// ones far to near.
     std::vector<DrawItem> items;

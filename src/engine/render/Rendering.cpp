@@ -124,6 +124,14 @@ CameraPass Rendering::BuildPass(Camera& camera) {
         pass.fog.start = std::min(pass.fog.start, quality.fogStart);
         pass.fog.end = std::min(pass.fog.end, quality.fogEnd);
     }
+    if (camera.clearFlags == Camera::ClearFlags::Skybox) pass.environment.sky = settings.sky;
+    pass.environment.time = world_.time().unscaledTime();
+    // The quality level's shadow map, for the cameras it bounds that draw onto the screen.
+    if (camera.boundedByQuality) {
+        const QualityLevel& quality = world_.Service<QualitySettings>().current();
+        pass.environment.groundDetail = quality.groundDetail;
+        if (!pass.target) pass.environment.shadow = {quality.shadowMapSize, quality.shadowDistance};
+    }
     pass.ambient = settings.ambientLight;
     pass.lightDirection = settings.defaultLightDirection.normalized();
     for (Light* l : world_.FindObjectsOfType<Light>())
@@ -177,8 +185,15 @@ CameraPass Rendering::BuildPass(Camera& camera) {
             item.transparent = m->transparent || m->additive || m->color.a < 1;
             item.unlit = m->unlit;
             item.additive = m->additive;
+            item.material = m.get();
+            item.castsShadow = m->castsShadow && !item.transparent && !m->unlit;
+        } else {
+            item.castsShadow = true;
         }
-        if (r->AlwaysTransparent()) item.transparent = true;
+        if (r->AlwaysTransparent()) {
+            item.transparent = true;
+            item.castsShadow = false;
+        }
         if (item.transparent)
             transparent.push_back({item, (center - pass.position).sqrMagnitude()});
         else

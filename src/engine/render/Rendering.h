@@ -40,6 +40,8 @@ struct RenderSettings {
     Color ambientLight{0.45f, 0.47f, 0.52f, 1};
     /// Used when the scene has no enabled Light.
     Vector3 defaultLightDirection{0.35f, -0.8f, 0.45f};
+    /// Drawn behind the screen cameras that clear to the skybox (nullptr: the fog colour).
+    std::shared_ptr<const SkyBox> sky;
 };
 
 class Rendering {
