@@ -10,6 +10,16 @@ void SceneLoader::Load(const std::string& sceneName) {
         if (loading) loading->SetActive(false);
         return;
     }
+    // The next scene may be built over several frames after this one has gone: the loader and
+    // its loading screen stay up until it is there.
+    if (!gameObject().transform().parent()) world().DontDestroyOnLoad(gameObject());
+    if (loading) {
+        carried_ = &loading->transform().root()->gameObject();
+        if (carried_.get() == &gameObject())
+            carried_ = nullptr;
+        else
+            world().DontDestroyOnLoad(*carried_);
+    }
     StartRoutine(ShowProgress(asyncLevelLoad));
 }
 
@@ -18,6 +28,9 @@ Engine::Routine SceneLoader::ShowProgress(std::shared_ptr<Engine::AsyncOperation
         if (loadingProgress) loadingProgress->SetFillAmount(load->progress());
         co_await Engine::NextFrame{};
     }
+    // The new scene has its own loader: this one and the screen it carried over go.
+    if (carried_) world().Destroy(*carried_);
+    world().Destroy(gameObject());
 }
 
 }  // namespace Quillomb::Data::Levels
