@@ -3,7 +3,8 @@
 #   content/StreamingAssets/sounds    every content/sounds/*.wav
 #   content/StreamingAssets/sprites   worldmap (a 1024-pixel PNG of the terrain of world.json) and
 #                                     the icons of tools/bundle/icons.txt (128x128 PNGs drawn
-#                                     from Font Awesome, Debian's fonts-font-awesome)
+#                                     from Font Awesome, Debian's fonts-font-awesome) and the UI
+#                                     theme's panel and button pictures (uiPanel, uiButton, ...)
 # Run it again whenever content/world.json changes (a test compares the two).
 # Usage: tools/make_bundles.sh   (after tools/make_sounds.sh when the sounds changed)
 set -eu
@@ -23,6 +24,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$tool" map "$tmp/worldmap.png" 1024 "$root/content"
 "$tool" icons "$font" "$root/tools/bundle/icons.txt" "$tmp"
+"$tool" panels "$tmp"
 "$tool" pack "$out/sprites" "$tmp"/*.png
 "$tool" pack "$out/sounds" "$root"/content/sounds/*.wav
 ls -l "$out"

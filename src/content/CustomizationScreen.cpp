@@ -94,10 +94,11 @@ Picker PickerRow(SceneBuilder& b, Transform& pickers, const std::string& name,
     Picker p;
     GameObject& row = b.Ui(pickers, name, {{0.5f, y}, {0.5f, y}}, {}, {460, 150});
     Transform& r = row.transform();
-    auto& title = b.Label(r, "Title", b.Texts().Get(titleKey), kCenter, {-75, 38}, {300, 56}, 32);
+    auto& title =
+        b.Label(r, "Title", b.Texts().Get(titleKey), kCenter, {-75, 38}, {300, 56}, TextRole::Body);
     title.alignment = Engine::TextAnchor::MiddleLeft;
     title.raycastTarget = false;
-    p.price = &b.Label(r, "PriceText", "", kCenter, {155, 38}, {150, 56}, 32);
+    p.price = &b.Label(r, "PriceText", "", kCenter, {155, 38}, {150, 56}, TextRole::Body);
     p.price->color = kCoinColor;
     p.price->alignment = Engine::TextAnchor::MiddleRight;
     p.price->raycastTarget = false;
@@ -113,7 +114,7 @@ Engine::Slider& BodySlider(SceneBuilder& b, Transform& group, const std::string&
                            const std::string& key, CustomizationMenuLayout::SliderRow& out) {
     GameObject& row = b.Ui(group, name, kCenter, {}, {440, 58});
     Transform& r = row.transform();
-    auto& label = b.Label(r, "Label", b.Texts().Get(key), kCenter, {}, {220, 50}, 22);
+    auto& label = b.Label(r, "Label", b.Texts().Get(key), kCenter, {}, {220, 50}, TextRole::Small);
     label.alignment = Engine::TextAnchor::MiddleLeft;
     label.raycastTarget = false;
     GameObject& track = b.Ui(r, "Slider", kCenter, {}, {200, 22});
@@ -228,8 +229,9 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     GameObject& window = b.Ui(menu.transform(), "CustomizationWindow", kStretch);
     window.AddComponent<Engine::Image>().color = Engine::Color(0.08f, 0.1f, 0.08f, 0.97f);
     Transform& w = window.transform();
-    b.Label(w, "Title", b.Texts().Get("customizationTitle"), kTop, {0, -60}, {560, 70}, 48);
-    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {150, -60}, {220, 60}, 36);
+    b.Label(w, "Title", b.Texts().Get("customizationTitle"), kTop, {0, -60}, {560, 70},
+            TextRole::Heading);
+    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {150, -60}, {220, 60}, TextRole::Body);
     coins.color = kCoinColor;
     coins.raycastTarget = false;
     b.Waiting("CustomizationCoins").AddComponent<Data::MoneyTextRefresh>().moneyText = &coins;
@@ -272,7 +274,7 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
         PickerRow(b, pickers.transform(), "SpotsRow", "customizationSpots", 1.0f / 6);
 
     auto& bodyTitle = b.Label(c, "BodyTitle", b.Texts().Get("customizationBody"), kCenter,
-                              {560, 375}, {420, 50}, 32);
+                              {560, 375}, {420, 50}, TextRole::Body);
     bodyTitle.alignment = Engine::TextAnchor::MiddleLeft;
     bodyTitle.raycastTarget = false;
     GameObject& group1 = b.Ui(c, "SliderGroup1", kCenter);

@@ -12,8 +12,9 @@ namespace Quillomb::Content {
 namespace {
 
 Engine::Text& CardLabel(SceneBuilder& b, Transform& card, const std::string& name,
-                        const std::string& text, Vector2 at, Vector2 size, int fontSize = 28) {
-    auto& label = b.Label(card, name, text, kTopLeft, at, size, fontSize);
+                        const std::string& text, Vector2 at, Vector2 size,
+                        TextRole role = TextRole::Body) {
+    auto& label = b.Label(card, name, text, kTopLeft, at, size, role);
     label.raycastTarget = false;
     return label;
 }
@@ -26,8 +27,8 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
     Transform& t = card.transform();
     auto& e = card.AddComponent<Family::FamilyElement>();
 
-    e.nameText = &CardLabel(b, t, "NameText", "", {230, -40}, {420, 50}, 34);
-    e.charNameText = &CardLabel(b, t, "CharNameText", "", {230, -40}, {420, 50}, 34);
+    e.nameText = &CardLabel(b, t, "NameText", "", {230, -40}, {420, 50}, TextRole::Body);
+    e.charNameText = &CardLabel(b, t, "CharNameText", "", {230, -40}, {420, 50}, TextRole::Body);
     e.avatar = &b.Ui(t, "Avatar", kTopLeft, {90, -140}, {120, 120}).AddComponent<Engine::Image>();
     e.avatar->raycastTarget = false;
     // The player's portrait, taken by PlayerCustomization.
@@ -44,11 +45,12 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
     e.cosortAvatar =
         portrait("ConsortAvatar", "consortAvatar", Engine::Color(0.9f, 0.55f, 0.3f, 1));
     e.babyAvatar = portrait("BabyAvatar", "babyAvatar", Engine::Color(0.95f, 0.7f, 0.45f, 1));
-    auto& male = CardLabel(b, t, "Male", b.Texts().Get("FamilyMale"), {300, -100}, {200, 40}, 26);
+    auto& male = CardLabel(b, t, "Male", b.Texts().Get("FamilyMale"), {300, -100}, {200, 40},
+                           TextRole::Small);
     male.color = Engine::Color(0.55f, 0.75f, 1, 1);
     e.maleGameObject = &male.gameObject();
-    auto& female =
-        CardLabel(b, t, "Female", b.Texts().Get("FamilyFemale"), {300, -100}, {200, 40}, 26);
+    auto& female = CardLabel(b, t, "Female", b.Texts().Get("FamilyFemale"), {300, -100}, {200, 40},
+                             TextRole::Small);
     female.color = Engine::Color(1, 0.6f, 0.75f, 1);
     e.femaleGameObject = &female.gameObject();
 
@@ -58,24 +60,26 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
     auto& field = input.AddComponent<Engine::InputField>();
     field.targetGraphic = &inputBack;
     field.SetCharacterLimit(16);
-    auto& inputText = b.Label(input.transform(), "Text", "", kStretch, {}, {-16, 0}, 28);
+    auto& inputText =
+        b.Label(input.transform(), "Text", "", kStretch, {}, {-16, 0}, TextRole::Body);
     inputText.color = Engine::Color(0.1f, 0.1f, 0.1f, 1);
     inputText.raycastTarget = false;
     e.nameInput = &field;
     e.nameInputText = &inputText;
 
     CardLabel(b, t, "LevelLabel", b.Texts().Get("FamilyLevel"), {110, -230}, {180, 44});
-    e.currentLevelText = &CardLabel(b, t, "LevelText", "", {260, -230}, {100, 44}, 30);
+    e.currentLevelText = &CardLabel(b, t, "LevelText", "", {260, -230}, {100, 44}, TextRole::Body);
     GameObject& xp = b.Ui(t, "ExperienceTextContainer", kTopLeft, {230, -280}, {460, 44});
     e.experienceTextContainer = &xp;
     CardLabel(b, xp.transform(), "XpLabel", b.Texts().Get("FamilyXp"), {110, -22}, {180, 44});
-    e.xpToGetNextLvlText = &CardLabel(b, xp.transform(), "XpText", "", {190, -22}, {140, 44}, 28);
+    e.xpToGetNextLvlText =
+        &CardLabel(b, xp.transform(), "XpText", "", {190, -22}, {140, 44}, TextRole::Body);
 
     GameObject& points =
         b.Ui(t, "AvailableSkillPointsTextContainer", kTopLeft, {301, -325}, {100, 0});
     e.availableSkillPointsTextContainer = points.GetComponent<Engine::RectTransform>();
     e.availableSkillPtsText = &b.Label(points.transform(), "AvailableSkillPointsText", "", kCenter,
-                                       {95, -30}, {300, 80}, 36);
+                                       {95, -30}, {300, 80}, TextRole::Body);
     e.availableSkillPtsText->raycastTarget = false;
     auto& icon = b.Ui(points.transform(), "SkillPointsIcon", kCenter, {100, -95}, {141.7f, 46.9f})
                      .AddComponent<Engine::Image>();
@@ -88,7 +92,7 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
                         Engine::Ref<Engine::Button>& outButton,
                         Engine::Ref<Engine::Text>& outText) {
         outButton = &b.Button(t, button, key, kTopLeft, {130, y}, {220, 60});
-        outText = &CardLabel(b, t, label, "", {330, y}, {100, 50}, 32);
+        outText = &CardLabel(b, t, label, "", {330, y}, {100, 50}, TextRole::Body);
     };
     skillRow("AddAttackButton", "FamilyAttack", "AttackPoints", -540, e.addAttackSkillBtn,
              e.attackSkillPtsText);
@@ -110,7 +114,8 @@ Family::FamilyInfoController& BuildFamilyScreen(SceneBuilder& b, Transform& canv
                                                 Game::GameTimeController* time) {
     GameObject& root = b.Panel(canvas, "FamilyScreen", false);
     GameObject& panel = b.Ui(root.transform(), "FamilyPanel", kStretch);
-    b.Label(panel.transform(), "Title", b.Texts().Get("Family"), kTop, {0, -60}, {600, 80}, 48);
+    b.Label(panel.transform(), "Title", b.Texts().Get("Family"), kTop, {0, -60}, {600, 80},
+            TextRole::Heading);
     auto& close =
         b.Button(panel.transform(), "CloseButton", "Close", kTopRight, {-90, -50}, {140, 60});
     GameObject& container = b.Ui(panel.transform(), "Container", kCenter, {0, -50}, {0, 0});
@@ -118,7 +123,7 @@ Family::FamilyInfoController& BuildFamilyScreen(SceneBuilder& b, Transform& canv
 
     GameObject& line = b.Ui(panel.transform(), "MessageLine", kTop, {0, -120}, {1400, 50});
     line.SetActive(false);
-    auto& lineText = b.Label(line.transform(), "Text", "", kStretch, {}, {}, 30);
+    auto& lineText = b.Label(line.transform(), "Text", "", kStretch, {}, {}, TextRole::Body);
     lineText.color = Engine::Color(1, 0.85f, 0.4f, 1);
     lineText.raycastTarget = false;
     auto& fade = root.AddComponent<Game::GUITextFadeOut>();

@@ -114,15 +114,15 @@ void BuildScreens(GameBuild& g, World& world, const SceneContent& content) {
     Transform& canvas = b.Canvas().transform();
     BuildTouchControls(b, canvas);
     GameObject& hudPanel = b.Ui(canvas, "HUD", kStretch);
-    auto& timerText =
-        b.Label(hudPanel.transform(), "LevelTimerText", "", kTop, {0, -50}, {200, 60}, 40);
+    auto& timerText = b.Label(hudPanel.transform(), "LevelTimerText", "", kTop, {0, -50}, {200, 60},
+                              TextRole::Heading);
     auto& pauseButton =
         b.Button(hudPanel.transform(), "PauseButton", "Pause", kTopRight, {-90, -50}, {140, 60});
     HudWidgets widgets = BuildHudWidgets(b, hudPanel.transform());
 
     GameObject& pauseScreen = b.Panel(canvas, "PauseScreen", true);
     b.Label(pauseScreen.transform(), "Title", b.Texts().Get("Paused"), kTop, {0, -120}, {600, 80},
-            48);
+            TextRole::Heading);
     auto& continueButton =
         b.Button(pauseScreen.transform(), "ContinueButton", "Continue", kCenter, {0, 80});
     auto& continueButton2 = b.Button(pauseScreen.transform(), "ContinueButton2", "Close", kTopRight,
@@ -143,13 +143,13 @@ void BuildScreens(GameBuild& g, World& world, const SceneContent& content) {
 
     GameObject& notice = b.Ui(canvas, "FadeNotice", kTop, {0, -160}, {900, 60});
     notice.SetActive(false);
-    auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, 30);
+    auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, TextRole::Body);
 
     GameObject& adWindow = b.Panel(canvas, "AdBreakWindow", true);
-    auto& adWarning =
-        b.Label(adWindow.transform(), "ShowAdWarningText", "", kCenter, {0, 60}, {900, 80}, 36);
-    auto& countdown =
-        b.Label(adWindow.transform(), "CountdownText", "", kCenter, {0, -40}, {300, 80}, 48);
+    auto& adWarning = b.Label(adWindow.transform(), "ShowAdWarningText", "", kCenter, {0, 60},
+                              {900, 80}, TextRole::Body);
+    auto& countdown = b.Label(adWindow.transform(), "CountdownText", "", kCenter, {0, -40},
+                              {300, 80}, TextRole::Heading);
 
     auto& loader = b.Loader(canvas);
 

@@ -76,9 +76,9 @@ HudWidgets BuildHudWidgets(SceneBuilder& b, Transform& hud) {
         image.raycastTarget = false;
     };
     icon("CoinIcon", "coinIcon", {60, -205}, Engine::Color(1, 0.85f, 0.1f, 1));
-    w.coins = &b.Label(hud, "CoinsText", "0", kTopLeft, {160, -205}, {140, 40}, 30);
+    w.coins = &b.Label(hud, "CoinsText", "0", kTopLeft, {160, -205}, {140, 40}, TextRole::Body);
     icon("FoodIcon", "foodIcon", {60, -255}, Engine::Color(0.85f, 0.55f, 0.35f, 1));
-    w.food = &b.Label(hud, "FoodText", "0", kTopLeft, {160, -255}, {140, 40}, 30);
+    w.food = &b.Label(hud, "FoodText", "0", kTopLeft, {160, -255}, {140, 40}, TextRole::Body);
 
     GameObject& xpBar = b.Ui(hud, "XpBar", kBottomStretch, {0, 10}, {-40, 16});
     xpBar.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.5f);
@@ -89,22 +89,24 @@ HudWidgets BuildHudWidgets(SceneBuilder& b, Transform& hud) {
     w.xpFill = xpFill.GetComponent<Engine::RectTransform>();
     w.xpFill->anchorMax = {0, 1};
 
-    w.level = &b.Label(hud, "LevelText", "", {{0, 0}, {0, 0}}, {120, 46}, {200, 36}, 26);
+    w.level =
+        &b.Label(hud, "LevelText", "", {{0, 0}, {0, 0}}, {120, 46}, {200, 36}, TextRole::Small);
     w.level->alignment = Engine::TextAnchor::MiddleLeft;
     w.level->raycastTarget = false;
-    auto& scoreLabel =
-        b.Label(hud, "ScoreLabel", b.Texts().Get("Score"), kTopRight, {-290, -120}, {120, 50}, 26);
+    auto& scoreLabel = b.Label(hud, "ScoreLabel", b.Texts().Get("Score"), kTopRight, {-290, -120},
+                               {120, 50}, TextRole::Small);
     scoreLabel.alignment = Engine::TextAnchor::MiddleRight;
     scoreLabel.raycastTarget = false;
-    w.totalScores = &b.Label(hud, "TotalScores", "0", kTopRight, {-150, -120}, {260, 50}, 36);
+    w.totalScores =
+        &b.Label(hud, "TotalScores", "0", kTopRight, {-150, -120}, {260, 50}, TextRole::Body);
     w.comboHit = &b.Ui(hud, "ComboHit", kTopRight, {-150, -180}, {260, 56});
     w.comboHitImage = &w.comboHit->AddComponent<Engine::Image>();
     w.comboHitImage->color = Engine::Color(0.15f, 0.2f, 0.15f, 0.9f);
     w.comboHitImage->raycastTarget = false;
     w.comboTextStatic = &b.Label(w.comboHit->transform(), "ComboTextStatic", b.Texts().Get("Combo"),
-                                 kCenter, {-40, 0}, {160, 50}, 28);
-    w.comboText =
-        &b.Label(w.comboHit->transform(), "ComboText", "", kCenter, {80, 0}, {80, 50}, 32);
+                                 kCenter, {-40, 0}, {160, 50}, TextRole::Body);
+    w.comboText = &b.Label(w.comboHit->transform(), "ComboText", "", kCenter, {80, 0}, {80, 50},
+                           TextRole::Body);
     for (Engine::Text* label : {w.comboTextStatic, w.comboText})
         label->raycastTarget = false;
     return w;

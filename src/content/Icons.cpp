@@ -9,22 +9,22 @@ Engine::Image& CoinIcon(SceneBuilder& b, Transform& parent, Anchors anchors, Vec
     auto& icon =
         b.Ui(parent, "CoinIcon", anchors, position, {side, side}).AddComponent<Engine::Image>();
     icon.sprite = "coinIcon";
-    icon.color = Engine::Color(1, 0.85f, 0.1f, 1);
+    icon.color = b.Theme().colours.coins;
     icon.preserveAspect = true;
     icon.raycastTarget = false;
     return icon;
 }
 
 Engine::Image& AddButtonIcon(SceneBuilder& b, Engine::Button& button, const std::string& sprite,
-                             Engine::Color tint) {
+                             std::optional<Engine::Color> tint) {
     auto* rect = button.gameObject().GetComponent<Engine::RectTransform>();
     const float height = rect ? rect->sizeDelta.y : 60;
-    const float side = height * 0.7f, pad = height * 0.15f;
+    const float side = height * b.Theme().buttonIconScale, pad = (height - side) * 0.5f;
     auto& icon = b.Ui(button.transform(), "Icon", {{0, 0.5f}, {0, 0.5f}}, {pad + side * 0.5f, 0},
                       {side, side})
                      .AddComponent<Engine::Image>();
     icon.sprite = sprite;
-    icon.color = tint;
+    icon.color = tint ? *tint : b.Theme().colours.icon;
     icon.preserveAspect = true;
     icon.raycastTarget = false;
     // The label keeps the rest of the button, its text centred there.
@@ -46,14 +46,16 @@ Engine::Button& IconButton(SceneBuilder& b, Transform& parent, const std::string
                            float size) {
     GameObject& go = b.Ui(parent, name, anchors, position, {size, size});
     auto& background = go.AddComponent<Engine::Image>();
-    background.color = Engine::Color(0.15f, 0.2f, 0.15f, 0.9f);
     auto& button = go.AddComponent<Engine::Button>();
     button.targetGraphic = &background;
-    auto& icon = b.Ui(go.transform(), "Icon", kCenter, {}, {size * 0.6f, size * 0.6f})
-                     .AddComponent<Engine::Image>();
+    const float side = size * b.Theme().buttonIconScale;
+    auto& icon =
+        b.Ui(go.transform(), "Icon", kCenter, {}, {side, side}).AddComponent<Engine::Image>();
     icon.sprite = sprite;
+    icon.color = b.Theme().colours.icon;
     icon.preserveAspect = true;
     icon.raycastTarget = false;
+    StyleButton(b.Theme(), button, ButtonKind::Icon);
     return button;
 }
 

@@ -16,7 +16,8 @@ void BuildMenu(World& world, const SceneContent& content) {
     SceneBuilder b(world);
     Transform& canvas = b.Canvas().transform();
     GameObject& mainMenu = b.Ui(canvas, "MainMenu", kStretch);
-    b.Label(mainMenu.transform(), "Title", "Quillomb", kTop, {0, -120}, {800, 120}, 72);
+    b.Label(mainMenu.transform(), "Title", "Quillomb", kTop, {0, -120}, {800, 120},
+            TextRole::Title);
     auto& play = b.Button(mainMenu.transform(), "PlayButton", "Play", kCenter, {0, 40});
     auto& openSettings =
         b.Button(mainMenu.transform(), "SettingsButton", "Settings", kCenter, {0, -60});

@@ -43,9 +43,10 @@ MessageWindowObjects BuildMessageWindow(SceneBuilder& b, Transform& canvas,
     // Under a message the backdrop takes the touches; under a hint they reach the game (the
     // joystick's area on an upright touch screen reaches up behind the box).
     boxImage.raycastTarget = false;
-    auto& messageText = b.Label(box.transform(), "MessageText", "", kTop, {0, -90}, {920, 150}, 30);
-    auto& shortText =
-        b.Label(box.transform(), "ShortDescriptionText", "", kCenter, {0, -35}, {920, 60}, 26);
+    auto& messageText =
+        b.Label(box.transform(), "MessageText", "", kTop, {0, -90}, {920, 150}, TextRole::Body);
+    auto& shortText = b.Label(box.transform(), "ShortDescriptionText", "", kCenter, {0, -35},
+                              {920, 60}, TextRole::Small);
     shortText.color = Engine::Color(1, 0.9f, 0.5f, 1);
     for (Engine::Text* label : {&messageText, &shortText})
         label->raycastTarget = false;

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#include <vector>
 #include "engine/core/Transform.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
@@ -142,19 +143,24 @@ void BuildGameFitting(SceneBuilder& b, Transform& canvas, Transform& hud) {
 
 void BuildBrowserScreens(SceneBuilder& b, Transform& canvas, bool withHelp) {
     if (withHelp) {
-        GameObject& overlay = b.Ui(canvas, "WebHelp", kLeftMiddle, {30, -60}, {460, 260});
+        const std::vector<const char*> keys{"HelpTitle",  "HelpMove", "HelpSprint", "HelpJump",
+                                            "HelpAttack", "HelpBack", "HelpToggle"};
+        const float line = static_cast<float>(b.Theme().type.small) * 1.3f;
+        const float pad = b.Theme().hudBacking.padding;
+        GameObject& overlay =
+            b.Frame(canvas, "WebHelp", PanelKind::HudBacking, kLeftMiddle, {30, -60},
+                    {640, line * static_cast<float>(keys.size()) + pad * 2});
         overlay.GetComponent<Engine::RectTransform>()->pivot = {0, 1};
-        auto& backdrop = overlay.AddComponent<Engine::Image>();
-        backdrop.color = Engine::Color(0, 0, 0, 0.45f);
-        backdrop.raycastTarget = false;
-        float y = -24;
-        for (const char* key : {"HelpTitle", "HelpMove", "HelpSprint", "HelpJump", "HelpAttack",
-                                "HelpBack", "HelpToggle"}) {
-            auto& line = b.Label(overlay.transform(), key, b.Texts().Get(key), kTop, {0, y},
-                                 {420, 32}, key == std::string_view("HelpTitle") ? 26 : 22);
-            line.alignment = Engine::TextAnchor::MiddleLeft;
-            line.raycastTarget = false;
-            y -= 33;
+        overlay.GetComponent<Engine::Image>()->raycastTarget = false;
+        float y = -pad - line * 0.5f;
+        for (const char* key : keys) {
+            const bool title = key == std::string_view("HelpTitle");
+            auto& text = b.Label(overlay.transform(), key, b.Texts().Get(key), kTop, {0, y},
+                                 {640 - pad * 2, line}, TextRole::Small,
+                                 title ? TextTone::Heading : TextTone::Normal);
+            text.alignment = Engine::TextAnchor::MiddleLeft;
+            text.raycastTarget = false;
+            y -= line;
         }
         overlay.SetActive(false);
         auto& help = b.Waiting("WebGLGUI").AddComponent<WebGLGUI>();
@@ -164,14 +170,16 @@ void BuildBrowserScreens(SceneBuilder& b, Transform& canvas, bool withHelp) {
     // Built on: the prompt switches itself off on its first frame.
     GameObject& prompt = b.Ui(canvas, "RotateScreen", kStretch);
     GameObject& back = b.Panel(prompt.transform(), "Back", false);
-    back.GetComponent<Engine::Image>()->color = Engine::Color(0.05f, 0.07f, 0.1f, 0.96f);
+    StylePanel(b.Theme(), *back.GetComponent<Engine::Image>(), PanelKind::Window);
+    back.GetComponent<Engine::Image>()->sprite.clear();
+    back.GetComponent<Engine::Image>()->color.a = 1;
     GameObject& phone = b.Ui(back.transform(), "Phone", kCenter, {0, 120}, {140, 240});
     auto& phoneImage = phone.AddComponent<Engine::Image>();
     phoneImage.sprite = "rotatePhone";
-    phoneImage.color = Engine::Color(0.85f, 0.9f, 1, 1);
+    phoneImage.color = b.Theme().colours.icon;
     phoneImage.raycastTarget = false;
     auto& label = b.Label(back.transform(), "Text", b.Texts().Get("RotateDevice"), kCenter,
-                          {0, -110}, {900, 120}, 40);
+                          {0, -110}, {900, 120}, TextRole::Heading);
     label.raycastTarget = false;
     auto& screen = prompt.AddComponent<WebGLRotateScreen>();
     screen.rectTransformToRotate = phone.GetComponent<Engine::RectTransform>();

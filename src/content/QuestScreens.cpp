@@ -40,9 +40,10 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
                                Game::GameTimeController& time) {
     QuestScreens out;
     Engine::TextService& texts = b.Texts();
-    auto& mission = b.Label(hud, "MissionText", "", kTop, {0, -120}, {1000, 50}, 30);
+    auto& mission = b.Label(hud, "MissionText", "", kTop, {0, -120}, {1000, 50}, TextRole::Body);
     mission.gameObject().SetActive(false);
-    auto& countdown = b.Label(hud, "RaceCountdownText", "", kCenter, {0, 120}, {600, 200}, 120);
+    auto& countdown =
+        b.Label(hud, "RaceCountdownText", "", kCenter, {0, 120}, {600, 200}, TextRole::Title);
     countdown.gameObject().SetActive(false);
     out.raceCountdown = &countdown;
 
@@ -51,25 +52,27 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
     Transform& o = offer.transform();
     auto& avatar =
         b.Ui(o, "GiverAvatar", kCenter, {-330, 40}, {320, 320}).AddComponent<Engine::RawImage>();
-    auto& questText = b.Label(o, "QuestText", "", kCenter, {180, 60}, {600, 260}, 32);
+    auto& questText = b.Label(o, "QuestText", "", kCenter, {180, 60}, {600, 260}, TextRole::Body);
     auto& accept = b.Button(o, "AcceptButton", "questAccept", kCenter, {120, -200});
     auto& cancel = b.Button(o, "CancelButton", "questCancel", kCenter, {400, -200});
 
     GameObject& lose = Window(b, canvas, "QuestLoseWindow", {900, 420});
     Transform& l = lose.transform();
-    b.Label(l, "Title", texts.Get("questFailed"), kTop, {0, -70}, {800, 70}, 44);
-    auto& loseText = b.Label(l, "LoseText", "", kCenter, {0, 20}, {800, 120}, 30);
+    b.Label(l, "Title", texts.Get("questFailed"), kTop, {0, -70}, {800, 70}, TextRole::Heading);
+    auto& loseText = b.Label(l, "LoseText", "", kCenter, {0, 20}, {800, 120}, TextRole::Body);
     auto& loseContinue = b.Button(l, "ContinueButton", "Continue", kCenter, {0, -140});
 
     GameObject& win = Window(b, canvas, "QuestWinWindow", {900, 640});
     Transform& w = win.transform();
-    b.Label(w, "Title", texts.Get("questComplete"), kTop, {0, -60}, {800, 70}, 48);
+    b.Label(w, "Title", texts.Get("questComplete"), kTop, {0, -60}, {800, 70}, TextRole::Heading);
     auto winStars = Stars(b, w, -160);
-    b.Label(w, "CoinsCaption", texts.Get("questRewardCoins"), kCenter, {-150, 60}, {300, 50}, 30);
-    auto& money = b.Label(w, "MoneyText", "", kCenter, {150, 60}, {300, 50}, 36);
+    b.Label(w, "CoinsCaption", texts.Get("questRewardCoins"), kCenter, {-150, 60}, {300, 50},
+            TextRole::Body);
+    auto& money = b.Label(w, "MoneyText", "", kCenter, {150, 60}, {300, 50}, TextRole::Body);
     CoinIcon(b, w, kCenter, {95, 60}, 44);
-    b.Label(w, "XpCaption", texts.Get("questRewardXp"), kCenter, {-150, 0}, {300, 50}, 30);
-    auto& xp = b.Label(w, "XpText", "", kCenter, {150, 0}, {300, 50}, 36);
+    b.Label(w, "XpCaption", texts.Get("questRewardXp"), kCenter, {-150, 0}, {300, 50},
+            TextRole::Body);
+    auto& xp = b.Label(w, "XpText", "", kCenter, {150, 0}, {300, 50}, TextRole::Body);
     auto& doubleReward =
         b.Button(w, "DoubleRewardButton", "questDoubleReward", kCenter, {0, -120}, {420, 60});
     auto& resume = b.Button(w, "ResumeButton", "Continue", kCenter, {0, -220});
@@ -77,9 +80,11 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
     GameObject& levelUp = Window(b, canvas, "LevelUpWindow", {900, 560});
     Transform& u = levelUp.transform();
     auto upStars = Stars(b, u, -80);
-    auto& message = b.Label(u, "LevelUpMessage", "", kCenter, {0, 40}, {800, 70}, 40);
-    b.Label(u, "NextLevelCaption", texts.Get("nextLevelXp"), kCenter, {-120, -50}, {460, 50}, 28);
-    auto& next = b.Label(u, "NextLevelValue", "", kCenter, {220, -50}, {200, 50}, 32);
+    auto& message =
+        b.Label(u, "LevelUpMessage", "", kCenter, {0, 40}, {800, 70}, TextRole::Heading);
+    b.Label(u, "NextLevelCaption", texts.Get("nextLevelXp"), kCenter, {-120, -50}, {460, 50},
+            TextRole::Body);
+    auto& next = b.Label(u, "NextLevelValue", "", kCenter, {220, -50}, {200, 50}, TextRole::Body);
     auto& close = b.Button(u, "CloseButton", "Close", kCenter, {0, -190});
 
     auto& gui = b.Waiting("QuestGUIController").AddComponent<Data::Levels::QuestGUIController>();

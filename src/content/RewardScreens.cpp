@@ -16,8 +16,9 @@ GameObject& Timer(SceneBuilder& b, Transform& hud, const std::string& name,
     timer.AddComponent<Engine::Image>().color = color;
     timer.GetComponent<Engine::Image>()->raycastTarget = false;
     auto& caption = b.Label(timer.transform(), "Caption", b.Texts().Get(captionKey), kCenter,
-                            {-50, 0}, {230, 50}, 26);
-    timeLabel = &b.Label(timer.transform(), "TimeText", "", kCenter, {115, 0}, {100, 50}, 30);
+                            {-50, 0}, {230, 50}, TextRole::Small);
+    timeLabel =
+        &b.Label(timer.transform(), "TimeText", "", kCenter, {115, 0}, {100, 50}, TextRole::Body);
     caption.raycastTarget = false;
     timeLabel->raycastTarget = false;
     timer.SetActive(false);
@@ -58,8 +59,8 @@ RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, T
     // The rewarded video: over everything else, closable.
     GameObject& videoWindow = b.Panel(canvas, "RewardedVideoWindow", false);
     videoWindow.GetComponent<Engine::Image>()->color = Engine::Color(0.02f, 0.02f, 0.05f, 1);
-    auto& countdown =
-        b.Label(videoWindow.transform(), "CountdownText", "", kCenter, {0, 40}, {900, 100}, 56);
+    auto& countdown = b.Label(videoWindow.transform(), "CountdownText", "", kCenter, {0, 40},
+                              {900, 100}, TextRole::Title);
     auto& closeVideo = b.Button(videoWindow.transform(), "CloseVideoButton", "CloseVideo",
                                 kTopRight, {-170, -70}, {300, 90});
     // Readable on a phone held upright too.

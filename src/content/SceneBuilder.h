@@ -10,6 +10,7 @@
 #include "content/DataAssets.h"
 #include "content/Family.h"
 #include "content/Scenes.h"
+#include "content/UiTheme.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
 #include "engine/assets/Assets.h"
@@ -69,13 +70,17 @@ class SceneBuilder {
         return go;
     }
 
+    /// The look of every screen (content/theme.json; the built-in one until it is loaded).
+    const UiTheme& Theme() { return world_.Service<UiTheme>(); }
+
+    /// A label in the theme's size for `role` and colour for `tone`, its text centred.
     Engine::Text& Label(Transform& parent, const std::string& name, const std::string& text,
                         Anchors anchors, Vector2 position = {}, Vector2 size = {300, 40},
-                        int fontSize = 24) {
+                        TextRole role = TextRole::Body, TextTone tone = TextTone::Normal) {
         auto& label = Ui(parent, name, anchors, position, size).AddComponent<Engine::Text>();
         label.text = text;
         label.font = Texts().FontName();
-        label.fontSize = fontSize;
+        StyleText(Theme(), label, role, tone);
         label.alignment = Engine::TextAnchor::MiddleCenter;
         return label;
     }
@@ -85,30 +90,41 @@ class SceneBuilder {
     /// copies must speak the language of the moment they are shown.
     Engine::Text& KeyLabel(Transform& parent, const std::string& name, const std::string& key,
                            Anchors anchors, Vector2 position = {}, Vector2 size = {300, 40},
-                           int fontSize = 24) {
-        auto& label = Label(parent, name, Texts().Get(key), anchors, position, size, fontSize);
+                           TextRole role = TextRole::Body, TextTone tone = TextTone::Normal) {
+        auto& label = Label(parent, name, Texts().Get(key), anchors, position, size, role, tone);
         Engine::Localize(label, key);
         return label;
     }
 
+    /// A button in the theme's style of `kind`: a sliced panel that changes with its state and
+    /// a label ("Text") showing the text of `textKey`.
     Engine::Button& Button(Transform& parent, const std::string& name, const std::string& textKey,
-                           Anchors anchors, Vector2 position, Vector2 size = {240, 60}) {
+                           Anchors anchors, Vector2 position, Vector2 size = {240, 72},
+                           ButtonKind kind = ButtonKind::Secondary) {
         GameObject& go = Ui(parent, name, anchors, position, size);
         auto& background = go.AddComponent<Engine::Image>();
-        background.color = Engine::Color(0.15f, 0.2f, 0.15f, 0.9f);
         auto& button = go.AddComponent<Engine::Button>();
         button.targetGraphic = &background;
         auto& label = Label(go.transform(), "Text", Texts().Get(textKey), kStretch, {}, {});
         label.raycastTarget = false;
         Engine::Localize(label, textKey);
+        StyleButton(Theme(), button, kind);
         return button;
     }
 
     /// A full-screen panel with a dimmed backdrop.
     GameObject& Panel(Transform& parent, const std::string& name, bool active) {
         GameObject& go = Ui(parent, name, kStretch);
-        go.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
+        StylePanel(Theme(), go.AddComponent<Engine::Image>(), PanelKind::Backdrop);
         go.SetActive(active);
+        return go;
+    }
+
+    /// A framed panel of `kind` (a window, a card, a HUD backing) at `position` in `parent`.
+    GameObject& Frame(Transform& parent, const std::string& name, PanelKind kind, Anchors anchors,
+                      Vector2 position = {}, Vector2 size = {}) {
+        GameObject& go = Ui(parent, name, anchors, position, size);
+        StylePanel(Theme(), go.AddComponent<Engine::Image>(), kind);
         return go;
     }
 

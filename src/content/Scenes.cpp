@@ -15,6 +15,7 @@
 #include "content/SceneBuilder.h"
 #include "content/ShopScreen.h"
 #include "content/Sprites.h"
+#include "content/UiTheme.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
 #include "engine/audio/Audio.h"
@@ -176,6 +177,9 @@ void RegisterScenes(World& world, const DataAssets& assets,
     // The stored language first: the builders write their texts in it.
     Menu::Settings::ApplyStoredSettings(world);
     LoadSprites(world, contentDir);
+    UiTheme& theme = world.Service<UiTheme>();
+    theme = LoadUiTheme(contentDir, world.log());
+    ApplyThemeSprites(theme, world.Service<Engine::Rendering>(), world.log());
     world.scenes().sceneLoaded.Add([&world](const std::string&) { LocalizeSceneTexts(world); });
     auto content = std::make_shared<SceneContent>();
     content->assets = assets;

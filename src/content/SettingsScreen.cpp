@@ -24,14 +24,14 @@ Row SettingsRow(SceneBuilder& b, Transform& panel, const char* name, const char*
                 float y) {
     GameObject& row = b.Ui(panel, name, kCenter, {0, y}, {1000, 80});
     Transform& t = row.transform();
-    auto& caption =
-        b.Label(t, "Caption", b.Texts().Get(captionKey), kCenter, {-290, 0}, {400, 60}, 30);
+    auto& caption = b.Label(t, "Caption", b.Texts().Get(captionKey), kCenter, {-290, 0}, {400, 60},
+                            TextRole::Body);
     caption.alignment = Engine::TextAnchor::MiddleRight;
     caption.raycastTarget = false;
     Engine::Localize(caption, captionKey);
     Row r{&row, nullptr, nullptr, nullptr};
     r.left = &IconButton(b, t, "LeftArrow", "arrowLeftIcon", kCenter, {-40, 0}, 70);
-    r.value = &b.Label(t, "Value", "", kCenter, {150, 0}, {290, 60}, 32);
+    r.value = &b.Label(t, "Value", "", kCenter, {150, 0}, {290, 60}, TextRole::Body);
     r.value->raycastTarget = false;
     r.right = &IconButton(b, t, "RightArrow", "arrowRightIcon", kCenter, {340, 0}, 70);
     return r;
@@ -67,9 +67,9 @@ void BuildSettingsScreen(SceneBuilder& b, Transform& panel) {
     // The ad consent: its status, the restart hint once revoked, and the revoke button.
     GameObject& consentRow = b.Ui(panel, "ConsentRow", kStretch);
     Transform& c = consentRow.transform();
-    auto& status = b.Label(c, "ConsentStatus", "", kCenter, {0, -20}, {800, 50}, 28);
-    auto& restart =
-        b.Label(c, "ConsentRestart", b.Texts().Get("RestartApp"), kCenter, {0, -60}, {800, 40}, 22);
+    auto& status = b.Label(c, "ConsentStatus", "", kCenter, {0, -20}, {800, 50}, TextRole::Body);
+    auto& restart = b.Label(c, "ConsentRestart", b.Texts().Get("RestartApp"), kCenter, {0, -60},
+                            {800, 40}, TextRole::Small);
     Engine::Localize(restart, "RestartApp");
     auto& revoke =
         b.Button(c, "RevokeConsentButton", "RevokeConsent", kCenter, {0, -115}, {360, 60});

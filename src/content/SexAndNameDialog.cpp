@@ -27,7 +27,7 @@ void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs,
     GameObject& box = b.Ui(root.transform(), "Box", kCenter, {}, {1120, 760});
     box.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.97f);
     b.Label(box.transform(), "Title", b.Texts().Get("chooseSexAndName"), kTop, {0, -60}, {1100, 70},
-            42)
+            TextRole::Heading)
         .raycastTarget = false;
 
     auto& avatar = b.Ui(box.transform(), "Avatar", kCenter, {-330, 20}, {360, 360})
@@ -45,14 +45,15 @@ void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs,
         sexButton("FemaleButton", "FamilyFemale", 340, Engine::Color(0.8f, 0.35f, 0.55f, 0.5f));
 
     b.Label(box.transform(), "NameLabel", b.Texts().Get("chooseName"), kCenter, {200, 10},
-            {520, 50}, 28)
+            {520, 50}, TextRole::Body)
         .raycastTarget = false;
     GameObject& input = b.Ui(box.transform(), "NameInput", kCenter, {200, -60}, {520, 70});
     auto& inputBack = input.AddComponent<Engine::Image>();
     inputBack.color = Engine::Color(0.9f, 0.9f, 0.85f, 1);
     auto& field = input.AddComponent<Engine::InputField>();
     field.targetGraphic = &inputBack;
-    auto& inputText = b.Label(input.transform(), "Text", "", kStretch, {}, {-20, 0}, 32);
+    auto& inputText =
+        b.Label(input.transform(), "Text", "", kStretch, {}, {-20, 0}, TextRole::Body);
     inputText.color = Engine::Color(0.1f, 0.1f, 0.1f, 1);
     inputText.raycastTarget = false;
     const Engine::Ref<Engine::Text> shownName(&inputText);
@@ -68,7 +69,7 @@ void BuildSexAndNameDialog(SceneBuilder& b, const TutorialSceneRefs& refs,
     GameObject& notice =
         b.Ui(box.transform(), "Notice", {{0.5f, 0}, {0.5f, 0}}, {0, 50}, {1100, 60});
     notice.SetActive(false);
-    auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, 28);
+    auto& noticeText = b.Label(notice.transform(), "Text", "", kStretch, {}, {}, TextRole::Body);
     noticeText.color = Engine::Color(1, 0.55f, 0.45f, 1);
     auto& fade = b.Waiting("SexAndNameNotice").AddComponent<Game::GUITextFadeOut>();
     fade.textUI = &noticeText;

@@ -6,6 +6,7 @@
 #include "ads/ButtonInterractibleAnimation.h"
 #include "ads/RewardVideoButton.h"
 #include "engine/ui/StackLayout.h"
+#include "menu/OrientationLayout.h"
 #include "play/GameTimeController.h"
 #include "shop/FreePrizeManager.h"
 #include "shop/UpgradeController.h"
@@ -15,8 +16,15 @@ namespace Quillomb::Content {
 
 namespace {
 
-constexpr Vector2 kRowSize{1300, 130};
+constexpr Vector2 kRowSize{1420, 136};
 constexpr Vector2 kPipSize{22, 22};
+// Upright: a row is a card of two lines (the upgrade above, its level, price and buy button
+// below) in a window as wide as the phone.
+constexpr Vector2 kUprightRowSize{960, 236};
+constexpr Vector2 kWindowSize{1520, 1020};
+constexpr Vector2 kUprightWindowSize{1020, 1640};
+
+using Menu::RectPlacement;
 
 Engine::Image& Filled(SceneBuilder& b, Transform& parent, const std::string& name,
                       Engine::Color color) {
@@ -28,42 +36,72 @@ Engine::Image& Filled(SceneBuilder& b, Transform& parent, const std::string& nam
     return image;
 }
 
+Engine::RectTransform& RectOf(GameObject& go) {
+    return *go.GetComponent<Engine::RectTransform>();
+}
+Engine::RectTransform& RectOf(Engine::Component& c) {
+    return RectOf(c.gameObject());
+}
+
 }  // namespace
 
 void MakeShopTemplates(World& world, SceneContent& content) {
     SceneBuilder b(world);
+    const UiTheme& theme = b.Theme();
     GameObject& pip = world.CreateTemplate("UpgradePip");
     pip.AddComponent<Engine::RectTransform>().sizeDelta = kPipSize;
-    pip.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
+    pip.AddComponent<Engine::Image>().color = theme.colours.barTrack;
     auto& filled = b.Ui(pip.transform(), Menu::Upgrades::UpgradeElement::kEnabledChild, kStretch)
                        .AddComponent<Engine::Image>();
-    filled.color = Engine::Color(0.3f, 0.85f, 0.3f, 1);
+    filled.color = theme.colours.good;
     filled.raycastTarget = false;
     content.upgradePipTemplate = pip;
 
     GameObject& row = world.CreateTemplate("UpgradeRow");
     row.AddComponent<Engine::RectTransform>().sizeDelta = kRowSize;
-    row.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.95f);
+    StylePanel(theme, row.AddComponent<Engine::Image>(), PanelKind::Card);
     auto& element = row.AddComponent<Menu::Upgrades::UpgradeElement>();
     Transform& r = row.transform();
     element.avatar =
-        &b.Ui(r, "Avatar", kLeftMiddle, {75, 0}, {100, 100}).AddComponent<Engine::Image>();
+        &b.Ui(r, "Avatar", kLeftMiddle, {80, 0}, {104, 104}).AddComponent<Engine::Image>();
     element.avatar->raycastTarget = false;
-    element.avatar->color = Engine::Color(0.85f, 0.7f, 0.35f, 1);
-    element.nameText = &b.Label(r, "NameText", "", kLeftMiddle, {340, 25}, {320, 50}, 32);
-    element.descriptionText =
-        &b.Label(r, "DescriptionText", "", kLeftMiddle, {340, -30}, {320, 40}, 20);
-    GameObject& pips = b.Ui(r, "Indicators", kLeftMiddle, {760, 0}, {300, 30});
+    element.avatar->color = theme.colours.heading;
+    element.avatar->preserveAspect = true;
+    element.nameText =
+        &b.Label(r, "NameText", "", kLeftMiddle, {400, 28}, {440, 54}, TextRole::Body);
+    element.descriptionText = &b.Label(r, "DescriptionText", "", kLeftMiddle, {400, -32}, {440, 64},
+                                       TextRole::Small, TextTone::Muted);
+    for (Engine::Text* label : {element.nameText.get(), element.descriptionText.get()})
+        label->alignment = Engine::TextAnchor::MiddleLeft;
+    GameObject& pips = b.Ui(r, "Indicators", kLeftMiddle, {800, 0}, {290, 30});
     auto& pipLayout = pips.AddComponent<Engine::StackLayout>();
     pipLayout.axis = Engine::StackLayout::Axis::Horizontal;
     pipLayout.spacing = 6;
     element.indicatorContainer = &pips.transform();
     element.indicatorPrefab = pip;
-    element.priceText = &b.Label(r, "PriceText", "", kRightMiddle, {-330, 0}, {160, 50}, 32);
-    element.buyButton = &b.Button(r, "BuyButton", "Buy", kRightMiddle, {-130, 0}, {200, 80});
+    element.priceText = &b.Label(r, "PriceText", "", kRightMiddle, {-340, 0}, {150, 54},
+                                 TextRole::Body, TextTone::Coins);
+    auto& priceIcon = CoinIcon(b, r, kRightMiddle, {-440, 0}, 44);
+    element.buyButton =
+        &b.Button(r, "BuyButton", "Buy", kRightMiddle, {-135, 0}, {210, 84}, ButtonKind::Primary);
     for (Engine::Text* label :
          {element.nameText.get(), element.descriptionText.get(), element.priceText.get()})
         label->raycastTarget = false;
+
+    // Upright: the upgrade's picture, name and description on the first line, its level pips,
+    // price and buy button on the second.
+    auto& layout = row.AddComponent<Menu::OrientationLayout>();
+    const Vector2 topLeft{0, 1}, bottomLeft{0, 0}, bottomRight{1, 0};
+    layout.Add(RectOf(row), RectPlacement::At({0.5f, 0.5f}, {}, kUprightRowSize));
+    layout.Add(RectOf(*element.avatar), RectPlacement::At(topLeft, {70, -70}, {96, 96}));
+    layout.Add(RectOf(*element.nameText),
+               RectPlacement::At(topLeft, {140, -24}, {780, 54}, {0, 1}));
+    layout.Add(RectOf(*element.descriptionText),
+               RectPlacement::At(topLeft, {140, -76}, {780, 60}, {0, 1}));
+    layout.Add(RectOf(pips), RectPlacement::At(bottomLeft, {30, 50}, {290, 30}, {0, 0.5f}));
+    layout.Add(RectOf(priceIcon), RectPlacement::At(bottomRight, {-400, 56}, {44, 44}));
+    layout.Add(RectOf(*element.priceText), RectPlacement::At(bottomRight, {-300, 56}, {150, 54}));
+    layout.Add(RectOf(*element.buyButton), RectPlacement::At(bottomRight, {-125, 56}, {210, 84}));
     content.upgradeRowTemplate = row;
 }
 
@@ -74,23 +112,39 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
     AddButtonIcon(b, open, "shopIcon");
 
     GameObject& screen = b.Panel(canvas, "ShopScreen", false);
-    GameObject& window = b.Ui(screen.transform(), "ShopWindow", kCenter, {}, {1400, 980});
-    window.AddComponent<Engine::Image>().color = Engine::Color(0.08f, 0.1f, 0.08f, 0.97f);
+    GameObject& window =
+        b.Frame(screen.transform(), "ShopWindow", PanelKind::Window, kCenter, {}, kWindowSize);
     Transform& w = window.transform();
-    b.Label(w, "Title", b.Texts().Get("Shop"), kTop, {0, -50}, {600, 70}, 48);
-    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {160, -50}, {200, 60}, 36);
-    coins.color = Engine::Color(1, 0.85f, 0.1f, 1);
-    auto& close = b.Button(w, "CloseButton", "Close", kTopRight, {-110, -50}, {180, 60});
-    GameObject& rows = b.Ui(w, "Rows", kTop, {0, -100}, {1300, 700});
+    auto& title = b.Label(w, "Title", b.Texts().Get("Shop"), kTop, {0, -55}, {600, 80},
+                          TextRole::Heading, TextTone::Heading);
+    auto& coinIcon = CoinIcon(b, w, kTopLeft, {80, -55}, 52);
+    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {210, -55}, {200, 64}, TextRole::Body,
+                          TextTone::Coins);
+    coins.alignment = Engine::TextAnchor::MiddleLeft;
+    auto& close =
+        b.Button(w, "CloseButton", "Close", kTopRight, {-130, -55}, {210, 76}, ButtonKind::Close);
+    GameObject& rows = b.Ui(w, "Rows", kTop, {0, -110}, {kRowSize.x, 740});
     rows.GetComponent<Engine::RectTransform>()->pivot = {0.5f, 1};
     auto& layout = rows.AddComponent<Engine::StackLayout>();
-    layout.spacing = 8;
+    layout.spacing = 10;
     auto& rewardButton =
-        b.Button(w, "RewardButton", "getReward", {{0.5f, 0}, {0.5f, 0}}, {0, 70}, {560, 80});
+        b.Button(w, "RewardButton", "getReward", {{0.5f, 0}, {0.5f, 0}}, {0, 66}, {620, 88});
     auto& reward = rewardButton.gameObject().AddComponent<Ad::RewardVideoButton>();
     // After a bonus video its label counts down the reward timeout.
     reward.useTimeout = true;
     rewardButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
+
+    // Upright: a tall window as wide as the phone, its rows stacked as two-line cards.
+    auto& upright = window.AddComponent<Menu::OrientationLayout>();
+    upright.Add(*window.GetComponent<Engine::RectTransform>(),
+                RectPlacement::At({0.5f, 0.5f}, {}, kUprightWindowSize));
+    upright.Add(RectOf(title), RectPlacement::At({0.5f, 1}, {0, -60}, {420, 80}));
+    upright.Add(RectOf(coinIcon), RectPlacement::At({0, 1}, {60, -60}, {48, 48}));
+    upright.Add(RectOf(coins), RectPlacement::At({0, 1}, {180, -60}, {170, 64}));
+    upright.Add(RectOf(close), RectPlacement::At({1, 1}, {-125, -60}, {200, 76}));
+    upright.Add(*rows.GetComponent<Engine::RectTransform>(),
+                RectPlacement::At({0.5f, 1}, {0, -120}, {kUprightRowSize.x, 1300}, {0.5f, 1}));
+    upright.Add(RectOf(rewardButton), RectPlacement::At({0.5f, 0}, {0, 80}, {620, 88}));
 
     auto& shop = b.Waiting("UpgradeController").AddComponent<Menu::Upgrades::UpgradeController>();
     shop.upgradeRect = window.GetComponent<Engine::RectTransform>();
@@ -107,27 +161,29 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
     auto& prizeButton =
         b.Button(hud, "FreePrizeButton", "FreePrize", kTopRight, {-110, -350}, {180, 90});
     Transform& p = prizeButton.transform();
-    auto& background = Filled(b, p, "Progress", Engine::Color(0.25f, 0.45f, 0.2f, 0.9f));
+    auto& background = Filled(b, p, "Progress", b.Theme().colours.progress);
     background.transform().SetSiblingIndex(0);
-    auto& icon = Filled(b, p, "Icon", Engine::Color(1, 0.85f, 0.1f, 0.35f));
+    auto& icon = Filled(b, p, "Icon", b.Theme().colours.coins);
+    icon.color.a = 0.35f;
     icon.transform().SetSiblingIndex(1);
     if (Engine::Transform* label = p.Find("Text")) {
         auto* rect = label->gameObject().GetComponent<Engine::RectTransform>();
         rect->anchorMin = {0, 0.5f};
         rect->sizeDelta = {0, 0};
     }
-    auto& timeLeft = b.Label(p, "TimeRewardText", "", {{0, 0}, {1, 0.5f}}, {}, {}, 24);
+    auto& timeLeft = b.Label(p, "TimeRewardText", "", {{0, 0}, {1, 0.5f}}, {}, {}, TextRole::Small);
     timeLeft.raycastTarget = false;
     prizeButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
 
     GameObject& prizeWindow = b.Panel(canvas, "PrizeWindow", false);
-    GameObject& box = b.Ui(prizeWindow.transform(), "PrizeBox", kCenter, {}, {700, 420});
-    box.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
-    b.Label(box.transform(), "Title", b.Texts().Get("PrizeWon"), kTop, {0, -60}, {600, 70}, 40);
-    auto& prizeText = b.Label(box.transform(), "PrizeText", "", kCenter, {0, 20}, {400, 90}, 64);
-    prizeText.color = Engine::Color(1, 0.85f, 0.1f, 1);
-    CoinIcon(b, box.transform(), kCenter, {-100, 20}, 64);
-    auto& prizeClose = b.Button(box.transform(), "CloseButton", "Close", kCenter, {0, -130});
+    GameObject& box =
+        b.Frame(prizeWindow.transform(), "PrizeBox", PanelKind::Window, kCenter, {}, {760, 460});
+    b.Label(box.transform(), "Title", b.Texts().Get("PrizeWon"), kTop, {0, -70}, {680, 80},
+            TextRole::Heading, TextTone::Heading);
+    auto& prizeText = b.Label(box.transform(), "PrizeText", "", kCenter, {20, 20}, {400, 90},
+                              TextRole::Title, TextTone::Coins);
+    CoinIcon(b, box.transform(), kCenter, {-110, 20}, 72);
+    auto& prizeClose = b.Button(box.transform(), "CloseButton", "Close", kCenter, {0, -140});
 
     auto& prize = b.Waiting("FreePrizeManager").AddComponent<Menu::FreePrize::FreePrizeManager>();
     prize.minPrize = values.minPrize;

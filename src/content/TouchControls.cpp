@@ -21,7 +21,7 @@ void ControlButton(SceneBuilder& b, Transform& parent, const char* name, const c
     GameObject& go = b.Ui(parent, name, kBottomRight, position, {150, 150});
     go.AddComponent<Engine::Image>().color = Engine::Color(1, 1, 1, 0.25f);
     go.AddComponent<Engine::OnScreenButton>().button = button;
-    b.Label(go.transform(), "Text", label, kStretch, {}, {}, 30).raycastTarget = false;
+    b.Label(go.transform(), "Text", label, kStretch, {}, {}, TextRole::Body).raycastTarget = false;
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ GameObject& ButtonTipTemplate(SceneBuilder& b) {
     auto& bubble = tip.AddComponent<Engine::Image>();
     bubble.color = Engine::Color(1, 0.96f, 0.8f, 0.95f);
     bubble.raycastTarget = false;  // taps go through to what lies under it
-    auto& text =
-        b.KeyLabel(tip.transform(), "Text", "tipFoodButtons", kStretch, {}, {-30, -20}, 26);
+    auto& text = b.KeyLabel(tip.transform(), "Text", "tipFoodButtons", kStretch, {}, {-30, -20},
+                            TextRole::Small);
     text.color = Engine::Color(0.15f, 0.12f, 0.05f, 1);
     text.raycastTarget = false;
     return tip;
@@ -155,10 +155,10 @@ GameObject& TipWindowTemplate(SceneBuilder& b, const std::string& name, const st
     tip.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
     GameObject& box = b.Ui(tip.transform(), "Box", kCenter, {}, {900, 420});
     box.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.97f);
-    b.KeyLabel(box.transform(), "Title", "tipTitle", kTop, {0, -60}, {820, 60}, 36).raycastTarget =
-        false;
-    b.KeyLabel(box.transform(), "Text", key, kCenter, {0, 10}, {820, 180}, 28).raycastTarget =
-        false;
+    b.KeyLabel(box.transform(), "Title", "tipTitle", kTop, {0, -60}, {820, 60}, TextRole::Body)
+        .raycastTarget = false;
+    b.KeyLabel(box.transform(), "Text", key, kCenter, {0, 10}, {820, 180}, TextRole::Body)
+        .raycastTarget = false;
     b.Button(box.transform(), "OkButton", "tipOk", kCenter, {0, -150});
     return tip;
 }

@@ -6,6 +6,8 @@
 //   quillomb_bundle icons FONT LIST OUTDIR  draws the icons of LIST (tools/bundle/icons.txt)
 //                                           from the icon font FONT (a TrueType file) into
 //                                           OUTDIR/<name>.png
+//   quillomb_bundle panels OUTDIR           draws the UI theme's panel and button pictures
+//                                           (content/PanelPictures.h) into OUTDIR/<name>.png
 //   quillomb_bundle pack OUT FILE...        packs files into an asset bundle; each entry is
 //                                           named after its file without extension, *.wav as
 //                                           audio clips and *.png as pictures
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "content/PanelPictures.h"
 #include "content/World.h"
 #include "content/WorldMapPicture.h"
 #include "engine/assets/BundleFormat.h"
@@ -81,6 +84,19 @@ int Pack(const std::string& out, const std::vector<std::string>& files) {
     if (!file) {
         std::cerr << "cannot write " << out << "\n";
         return 1;
+    }
+    return 0;
+}
+
+int DrawPanels(const std::string& outDir) {
+    for (const auto& spec : Quillomb::Content::PanelPictureSpecs()) {
+        const auto picture = Quillomb::Content::DrawPanelPicture(spec);
+        const std::string out = outDir + "/" + picture.name + ".png";
+        if (!stbi_write_png(out.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
+                            picture.width * 4)) {
+            std::cerr << "cannot write " << out << "\n";
+            return 1;
+        }
     }
     return 0;
 }
@@ -258,9 +274,10 @@ int main(int argc, char** argv) {
                        args.size() == 4 ? args[3] : std::string(QUILLOMB_SOURCE_DIR) + "/content");
     }
     if (args.size() == 4 && args[0] == "icons") return DrawIcons(args[1], args[2], args[3]);
+    if (args.size() == 2 && args[0] == "panels") return DrawPanels(args[1]);
     if (args.size() >= 2 && args[0] == "pack") return Pack(args[1], {args.begin() + 2, args.end()});
     std::cerr
         << "usage: quillomb_bundle map OUT.png [WIDTH [CONTENT_DIR]] | icons FONT LIST OUTDIR | "
-           "pack OUT FILE...\n";
+           "panels OUTDIR | pack OUT FILE...\n";
     return 2;
 }

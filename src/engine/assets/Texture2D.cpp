@@ -60,6 +60,12 @@ Sprite::Sprite(std::string name, std::shared_ptr<Texture2D> texture)
 Sprite::Sprite(std::string name, std::shared_ptr<Texture2D> texture, SpriteRect rect)
     : name_(std::move(name)), texture_(std::move(texture)), rect_(rect) {}
 
+void Sprite::SetBorder(SpriteBorder border) {
+    auto clamp = [](float v, float most) { return v > 0 ? (v < most ? v : most) : 0.0f; };
+    border_ = {clamp(border.left, rect_.width), clamp(border.bottom, rect_.height),
+               clamp(border.right, rect_.width), clamp(border.top, rect_.height)};
+}
+
 bool PictureSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;

@@ -41,6 +41,13 @@ struct SpriteRect {
     float x = 0, y = 0, width = 0, height = 0;  // pixels of the texture
 };
 
+/// The edges of a sprite that a sliced Image keeps unstretched (its rounded corners), in
+/// pixels of the sprite from each side. All zero: the sprite has no slices.
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool IsZero() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+};
+
 class Sprite {
   public:
     Sprite(std::string name, std::shared_ptr<Texture2D> texture);
@@ -48,11 +55,15 @@ class Sprite {
     const std::string& name() const { return name_; }
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
     const SpriteRect& rect() const { return rect_; }
+    const SpriteBorder& border() const { return border_; }
+    /// Sets the slice border, each side clamped into 0..the sprite's size on its axis.
+    void SetBorder(SpriteBorder border);
 
   private:
     std::string name_;
     std::shared_ptr<Texture2D> texture_;
     SpriteRect rect_;
+    SpriteBorder border_;
 };
 
 using TexturePtr = std::shared_ptr<Texture2D>;

@@ -93,6 +93,15 @@ struct Painter {
             Polygon(FilledShape(image, r), r, uv, color, tex);
             return;
         }
+        if (image.type == Image::Type::Sliced && sprite && tex && !sprite->border().IsZero()) {
+            for (const SliceQuad& q : SlicedQuads(image, *sprite, r)) {
+                const float tw = static_cast<float>(tex->width()),
+                            th = static_cast<float>(tex->height());
+                Rectangle(q.rect, {q.uv.x / tw, q.uv.y / th, q.uv.width / tw, q.uv.height / th},
+                          color, tex);
+            }
+            return;
+        }
         Rectangle(r, uv, color, tex);
     }
 
@@ -254,12 +263,52 @@ struct Painter {
         }
     }
 
-    Color Tint(const Graphic& g, Color c) const {
+    enum class State { Normal, Hovered, Pressed, Disabled };
+    State StateOf(const Selectable& s) const {
+        if (!s.IsInteractable()) return State::Disabled;
+        if (s.isPressed()) return State::Pressed;
+        if (&s == hovered) return State::Hovered;
+        return State::Normal;
+    }
+
+    // `themed`: the nearest control with a look on this graphic's object or above it.
+    Color Tint(const Graphic& g, Color c, const Selectable* themed) const {
         for (auto* s : g.gameObject().GetComponents<Selectable>()) {
             if (s->targetGraphic.get() != &g) continue;
+            if (s->look) {
+                const SelectableLook& look = *s->look;
+                switch (StateOf(*s)) {
+                    case State::Disabled:
+                        return look.disabled;
+                    case State::Pressed:
+                        return look.pressed;
+                    case State::Hovered:
+                        return look.highlighted;
+                    case State::Normal:
+                        return look.normal;
+                }
+            }
             if (!s->IsInteractable()) return Mul(c, {0.78f, 0.78f, 0.78f, 0.5f});
             if (s->isPressed()) return Mul(c, {0.78f, 0.78f, 0.78f, 1});
             if (s == hovered) return Lighter(c);
+            return c;
+        }
+        if (!themed) return c;
+        const SelectableLook& look = *themed->look;
+        switch (StateOf(*themed)) {
+            case State::Disabled: {
+                const float grey = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+                return Mul({grey, grey, grey, c.a}, look.contentDisabled);
+            }
+            case State::Pressed:
+                return Mul(c, look.contentPressed);
+            case State::Hovered: {
+                const Color& h = look.contentHighlight;
+                return {c.r + (h.r - c.r) * h.a, c.g + (h.g - c.g) * h.a, c.b + (h.b - c.b) * h.a,
+                        c.a};
+            }
+            case State::Normal:
+                break;
         }
         return c;
     }
@@ -268,20 +317,32 @@ struct Painter {
         return {c.r + (1 - c.r) * 0.2f, c.g + (1 - c.g) * 0.2f, c.b + (1 - c.b) * 0.2f, c.a};
     }
 
-    void Walk(GameObject& go, Vector2 canvasSize, float scaleFactor) {
+    void Walk(GameObject& go, Vector2 canvasSize, float scaleFactor,
+              const Selectable* themed = nullptr) {
         if (!go.IsAlive() || !go.activeInHierarchy()) return;
+        for (auto* s : go.GetComponents<Selectable>())
+            if (s->look && s->isActiveAndEnabled()) themed = s;
+        // Content of a pressed themed control sinks (in canvas units, on screen downward).
+        const float sink =
+            themed && StateOf(*themed) == State::Pressed ? themed->look->pressedOffset : 0.0f;
         const std::vector<Graphic*> graphics = go.GetComponents<Graphic>();
         if (!graphics.empty()) {
             if (auto* rt = go.GetComponent<RectTransform>()) {
                 const Affine2 scale{scaleFactor, 0, 0, scaleFactor, 0, 0};
                 toScreen = scale * rt->LocalToCanvas(canvasSize);
+                const bool isTarget = themed && themed->targetGraphic.get() &&
+                                      &themed->targetGraphic->gameObject() == &go;
                 const Rect r = rt->rect(rt->ParentRect(canvasSize).size());
                 const float alpha = CanvasGroup::EffectiveAlpha(go);
+                const Affine2 base = toScreen;
                 for (Graphic* g : graphics) {
                     if (!g->isActiveAndEnabled()) continue;
-                    Color c = Tint(*g, g->color);
+                    Color c = Tint(*g, g->color, themed);
                     c.a *= alpha;
                     if (c.a <= 0) continue;
+                    toScreen = base;
+                    if (sink != 0 && !(isTarget && themed->targetGraphic.get() == g))
+                        toScreen = Affine2{1, 0, 0, 1, 0, -sink * scaleFactor} * base;
                     if (auto* image = dynamic_cast<Image*>(g))
                         DrawImage(*image, r, c);
                     else if (auto* raw = dynamic_cast<RawImage*>(g))
@@ -292,11 +353,40 @@ struct Painter {
             }
         }
         for (Transform* child : go.transform().children())
-            Walk(child->gameObject(), canvasSize, scaleFactor);
+            Walk(child->gameObject(), canvasSize, scaleFactor, themed);
     }
 };
 
 }  // namespace
+
+std::vector<SliceQuad> SlicedQuads(const Image& image, const Sprite& sprite, Rect r) {
+    const SpriteRect& sr = sprite.rect();
+    const SpriteBorder& b = sprite.border();
+    if (r.width <= 0 || r.height <= 0 || sr.width <= 0 || sr.height <= 0) return {};
+    const float k = image.borderScale > 0 ? image.borderScale : 1;
+    // The corners in canvas units, shrunk together when both of an axis would not fit.
+    float left = b.left * k, right = b.right * k, bottom = b.bottom * k, top = b.top * k;
+    const float fitX = left + right > r.width ? r.width / (left + right) : 1;
+    const float fitY = bottom + top > r.height ? r.height / (bottom + top) : 1;
+    left *= fitX, right *= fitX, bottom *= fitY, top *= fitY;
+    // Columns and rows from the left and from the bottom: rectangle and sprite edges.
+    const float xs[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
+    const float ys[4] = {r.y, r.y + bottom, r.y + r.height - top, r.y + r.height};
+    // Sprite pixels: x from the left, y from the top of the texture (the sprite's bottom row
+    // is its largest y).
+    const float us[4] = {sr.x, sr.x + b.left, sr.x + sr.width - b.right, sr.x + sr.width};
+    const float vs[4] = {sr.y + sr.height, sr.y + sr.height - b.bottom, sr.y + b.top, sr.y};
+    std::vector<SliceQuad> quads;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const Rect rect{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            if (rect.width <= 0 || rect.height <= 0) continue;
+            // uv: x, top row (smaller v), width, height in pixels.
+            quads.push_back(
+                {rect, {us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]}});
+        }
+    return quads;
+}
 
 std::vector<Vector2> FilledShape(const Image& image, Rect r) {
     const float f = image.fillAmount();

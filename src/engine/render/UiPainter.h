@@ -15,9 +15,12 @@
 //    word wrap, explicit line breaks and its alignment; rich-text tags are not shown, and
 //    <color=#RRGGBB[AA]> or <color=name> colours what follows until </color>. At most
 //    kMaxLaidOutCharacters characters of a text (tags included) are laid out (TextWrap.h).
+//    Type Sliced with a sprite that has a border draws nine pieces (SlicedQuads).
 // The target graphic of a Selectable is tinted: darker while pressed, greyed out when the
 // control is not interactable, a fifth of the way toward white while the mouse is over it
-// (UIEventSystem::hovered).
+// (UIEventSystem::hovered). A Selectable with a look (SelectableLook) instead draws its target
+// graphic in the state's colour and changes its content (the graphics on its object and under
+// it) as the look describes: lit while hovered, sunk while pressed, grey while disabled.
 
 #include <vector>
 
@@ -30,6 +33,19 @@ namespace Engine {
 class World;
 class Rendering;
 class Image;
+class Sprite;
+
+/// One piece of a sliced image: where it is drawn (rectangle space) and what part of the
+/// sprite's texture it shows (pixels, y from the texture's top).
+struct SliceQuad {
+    Rect rect;
+    Rect uv;
+};
+
+/// The nine pieces (fewer where a middle is empty) that draw `sprite` sliced by its border
+/// into `r`: corners unstretched (times image.borderScale, shrunk to fit), edges stretched
+/// along their side, the middle both ways. Exposed for tests.
+std::vector<SliceQuad> SlicedQuads(const Image& image, const Sprite& sprite, Rect r);
 
 /// Appends the UI of every active canvas of `world` on a screen of `screenSize` pixels.
 void PaintUi(World& world, Rendering& rendering, Vector2 screenSize, UiDrawList& out);

@@ -48,7 +48,9 @@ class Text : public Graphic {
     TextAnchor alignment = TextAnchor::UpperLeft;
 };
 
-/// A sprite, optionally drawn partly filled (health bars, progress rings).
+/// A sprite, optionally drawn partly filled (health bars, progress rings) or sliced: type Sliced
+/// keeps the sprite's border (Sprite::border, its rounded corners) unstretched and stretches
+/// only its edges and middle, so one small picture frames a panel of any size.
 class Image : public Graphic {
   public:
     enum class Type { Simple, Sliced, Tiled, Filled };
@@ -63,6 +65,9 @@ class Image : public Graphic {
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    /// Sliced: canvas units per border pixel of the sprite (2 draws the corners twice as
+    /// large). Corners that would not fit the rectangle shrink together to fit.
+    float borderScale = 1;
 
     /// 0..1; the drawn fraction when type is Filled.
     float fillAmount() const { return fillAmount_; }

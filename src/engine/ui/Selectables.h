@@ -6,6 +6,7 @@
 // for user input (Button::Click, InputField::Type, ...) obey the same rule; setters that stand for
 // code (SetText, SetValue) always work.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,32 @@
 
 namespace Engine {
 
+/// How a control shows its state, for controls styled by a theme. The target graphic takes the
+/// state's colour in place of its own; the other graphics on the control's object and under it
+/// (its label and icon, its content) change too: hovered, they move `contentHighlight`'s alpha
+/// of the way toward its colour; pressed, they sink by `pressedOffset` canvas units and are
+/// multiplied by `contentPressed`; not interactable, they turn grey (their luminance) and are
+/// multiplied by `contentDisabled`.
+struct SelectableLook {
+    Color normal = Color::white();
+    Color highlighted = Color::white();
+    Color pressed = Color::white();
+    Color disabled = Color::white();
+    Color contentHighlight{1, 1, 1, 0};
+    Color contentPressed = Color::white();
+    Color contentDisabled{1, 1, 1, 0.5f};
+    float pressedOffset = 0;
+};
+
 /// Base of the controls: the interactable flag, the pressed state, the graphic to tint.
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
   public:
     bool interactable = true;
     /// The graphic the renderer tints for the control's state (usually its background image).
     Ref<Graphic> targetGraphic;
+    /// The state colours of a themed control; without one the renderer tints only the target
+    /// graphic: darker while pressed, greyed when not interactable, lighter while hovered.
+    std::optional<SelectableLook> look;
 
     /// `interactable` and every CanvasGroup above allows interaction.
     bool IsInteractable() const;
