@@ -11,16 +11,21 @@ Data::Levels::SceneLoader& BuildLoadingScreen(SceneBuilder& b) {
     canvasObject.GetComponent<Engine::Canvas>()->sortingOrder = 1000;
     Transform& canvas = canvasObject.transform();
 
-    GameObject& screen = b.Panel(canvas, "LoadingScreen", false);
-    screen.GetComponent<Engine::Image>()->color = Engine::Color(0.05f, 0.08f, 0.06f, 1);
-    b.Label(screen.transform(), "Title", "Quillomb", kCenter, {0, 160}, {900, 140}, 96);
-    b.Label(screen.transform(), "LoadingText", b.Texts().Get("Loading"), kCenter, {0, 30},
-            {600, 60}, 36);
-    GameObject& frame = b.Ui(screen.transform(), "ProgressFrame", kCenter, {0, -50}, {640, 40});
-    frame.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
+    GameObject& screen = b.Frame(canvas, "LoadingScreen", PanelKind::Window, kStretch);
+    // The window's colour, opaque: the next scene is built behind it.
+    screen.GetComponent<Engine::Image>()->color.a = 1;
+    screen.SetActive(false);
+    auto& title = b.Label(screen.transform(), "Title", "Quillomb", kCenter, {0, 150}, {1000, 140},
+                          TextRole::Title, TextTone::Heading);
+    // The game's name twice the title size: the same logo as the main menu's.
+    title.fontSize = b.Theme().type.title * 2;
+    b.Label(screen.transform(), "LoadingText", b.Texts().Get("Loading"), kCenter, {0, 20},
+            {700, 60});
+    GameObject& frame = b.Ui(screen.transform(), "ProgressFrame", kCenter, {0, -60}, {700, 44});
+    frame.AddComponent<Engine::Image>().color = b.Theme().colours.barTrack;
     auto& bar = b.Ui(frame.transform(), "LoadingProgress", kStretch, {}, {-12, -12})
                     .AddComponent<Engine::Image>();
-    bar.color = Engine::Color(0.45f, 0.8f, 0.35f, 1);
+    bar.color = b.Theme().colours.progress;
     bar.type = Engine::Image::Type::Filled;
     bar.fillMethod = Engine::Image::FillMethod::Horizontal;
     bar.raycastTarget = false;

@@ -20,6 +20,14 @@ void SceneLoader::Load(const std::string& sceneName) {
         else
             world().DontDestroyOnLoad(*carried_);
     }
+    // The new scene has its own loader: this one and the screen it carried over go as the new
+    // scene arrives, before it is drawn.
+    Engine::Ref<SceneLoader> self(this);
+    asyncLevelLoad->completed.Add([self] {
+        if (!self) return;
+        if (self->carried_) self->world().Destroy(*self->carried_);
+        self->world().Destroy(self->gameObject());
+    });
     StartRoutine(ShowProgress(asyncLevelLoad));
 }
 
@@ -28,9 +36,6 @@ Engine::Routine SceneLoader::ShowProgress(std::shared_ptr<Engine::AsyncOperation
         if (loadingProgress) loadingProgress->SetFillAmount(load->progress());
         co_await Engine::NextFrame{};
     }
-    // The new scene has its own loader: this one and the screen it carried over go.
-    if (carried_) world().Destroy(*carried_);
-    world().Destroy(gameObject());
 }
 
 }  // namespace Quillomb::Data::Levels

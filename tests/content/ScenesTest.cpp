@@ -95,8 +95,9 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     EXPECT_NE(world->Find("LoadingScreen"), nullptr);
     // The game scene is built over frames behind the loading screen, whose bar fills with it.
     std::vector<float> fills;
-    for (int i = 0; i < 20 && world->scenes().activeSceneName() != "game"; ++i) {
+    for (int i = 0; i < 20; ++i) {
         world->Step(0.1);
+        if (world->scenes().activeSceneName() == "game") break;
         auto* bar = world->Find("LoadingProgress");
         ASSERT_NE(bar, nullptr) << "the loading screen went before the game was there";
         fills.push_back(bar->GetComponent<Engine::Image>()->fillAmount());
@@ -105,7 +106,7 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     EXPECT_GE(fills.size(), 5u);
     EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
     EXPECT_LT(fills.front(), fills.back());
-    world->Step(0.1);
+    // Gone as the game arrives, before its first picture.
     EXPECT_EQ(world->Find("LoadingScreen"), nullptr);
     EXPECT_EQ(Count<Data::Levels::SceneLoader>(), 1u);
     world->Run(2, 0.1);
