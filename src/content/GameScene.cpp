@@ -20,6 +20,7 @@
 #include "content/MessageWindow.h"
 #include "content/Navigation.h"
 #include "content/OrientationFitting.h"
+#include "content/PauseScreen.h"
 #include "content/Player.h"
 #include "content/Props.h"
 #include "content/QuestContent.h"
@@ -120,23 +121,7 @@ void BuildScreens(GameBuild& g, World& world, const SceneContent& content) {
         b.Button(hudPanel.transform(), "PauseButton", "Pause", kTopRight, {-90, -50}, {140, 60});
     HudWidgets widgets = BuildHudWidgets(b, hudPanel.transform());
 
-    GameObject& pauseScreen = b.Panel(canvas, "PauseScreen", true);
-    b.Label(pauseScreen.transform(), "Title", b.Texts().Get("Paused"), kTop, {0, -120}, {600, 80},
-            TextRole::Heading);
-    auto& continueButton =
-        b.Button(pauseScreen.transform(), "ContinueButton", "Continue", kCenter, {0, 80});
-    auto& continueButton2 = b.Button(pauseScreen.transform(), "ContinueButton2", "Close", kTopRight,
-                                     {-90, -50}, {140, 60});
-    auto& settingsButton =
-        b.Button(pauseScreen.transform(), "SettingsButton", "Settings", kCenter, {0, -20});
-    auto& pauseMenuButton =
-        b.Button(pauseScreen.transform(), "MenuButton", "Menu", kCenter, {0, -120});
-    GameObject& settingsPanel = b.Panel(pauseScreen.transform(), "SettingsPanel", false);
-    auto& settingsClose =
-        b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
-    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
-    BuildSettingsScreen(b, settingsPanel.transform());
-    AddButtonIcon(b, settingsButton, "settingsIcon");
+    const PauseScreenObjects pauseScreen = BuildPauseScreen(b, canvas);
     AddButtonIcon(b, pauseButton, "pauseIcon");
 
     const GameOverScreenObjects gameOverScreen = BuildGameOverScreen(b, canvas);
@@ -180,15 +165,15 @@ void BuildScreens(GameBuild& g, World& world, const SceneContent& content) {
 
     auto& pause = b.Waiting("PauseState").AddComponent<Game::PauseState>();
     pause.openPauseMenuButton = &pauseButton;
-    pause.menuButton = &pauseMenuButton;
-    pause.continueButton = &continueButton;
-    pause.continueButton2 = &continueButton2;
+    pause.menuButton = pauseScreen.menuButton;
+    pause.continueButton = pauseScreen.continueButton;
+    pause.continueButton2 = pauseScreen.closeButton;
     pause.sceneLoader = &loader;
-    pause.gamePauseScreen = pauseScreen;
+    pause.gamePauseScreen = pauseScreen.screen;
     pause.timeController = &time;
-    pause.settingsButton = &settingsButton;
-    pause.settingsButtonClose = &settingsClose;
-    pause.settings = settingsPanel;
+    pause.settingsButton = pauseScreen.settingsButton;
+    pause.settingsButtonClose = pauseScreen.settingsClose;
+    pause.settings = pauseScreen.settingsPanel;
 
     auto& gameOver = b.Waiting("GameOverState").AddComponent<Game::GameOverState>();
     gameOver.game = &game;
