@@ -35,15 +35,12 @@ void BuildMenu(World& world, const SceneContent& content) {
     paw.raycastTarget = false;
 
     // Playing first: Play and Customize large, side by side; then Settings and Quit.
-    GameObject& playGroup = b.Ui(m, "PlayGroup", kCenter, {0, 60}, {760, 110});
-    auto& play = b.Button(playGroup.transform(), "PlayButton", "Play", kCenter, {-190, 0},
-                          {360, 110}, ButtonKind::Primary);
+    auto& play =
+        b.Button(m, "PlayButton", "Play", kCenter, {-190, 60}, {360, 110}, ButtonKind::Primary);
     AddButtonIcon(b, play, "playIcon");
-    GameObject& moreGroup = b.Ui(m, "MoreGroup", kCenter, {0, -100}, {760, 84});
-    auto& openSettings = b.Button(moreGroup.transform(), "SettingsButton", "Settings", kCenter,
-                                  {-190, 0}, {360, 84});
-    auto& quit =
-        b.Button(moreGroup.transform(), "QuitButton", "Quit", kCenter, {190, 0}, {360, 84});
+    auto& openSettings =
+        b.Button(m, "SettingsButton", "Settings", kCenter, {-190, -100}, {360, 84});
+    auto& quit = b.Button(m, "QuitButton", "Quit", kCenter, {190, -100}, {360, 84});
     AddButtonIcon(b, quit, "quitIcon");
     BuildLinkButtons(b, content, m);
     GameObject& settingsPanel = b.Panel(canvas, "SettingsPanel", false);
@@ -53,9 +50,9 @@ void BuildMenu(World& world, const SceneContent& content) {
     BuildSettingsScreen(b, settingsPanel.transform());
     AddButtonIcon(b, openSettings, "settingsIcon");
     auto& loader = b.Loader(canvas);
-    auto& customize = BuildMenuCustomizeButton(b, playGroup.transform(), loader);
+    auto& customize = BuildMenuCustomizeButton(b, mainMenu.transform(), loader);
     if (auto* rect = customize.GetComponent<Engine::RectTransform>()) {
-        rect->anchoredPosition = {190, 0};
+        rect->anchoredPosition = {190, 60};
         rect->sizeDelta = {360, 110};
     }
     StyleButton(b.Theme(), customize, ButtonKind::Primary);
