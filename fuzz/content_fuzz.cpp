@@ -16,6 +16,7 @@
 #include "content/Props.h"
 #include "content/QuestContent.h"
 #include "content/Scenes.h"
+#include "content/UiTheme.h"
 #include "content/Wildlife.h"
 #include "content/World.h"
 
@@ -49,6 +50,7 @@ constexpr ContentReaderCase kReaders[] = {
     {"quests.json", [](const std::string&, const fs::path& d) { LoadLevelData(d); }},
     {"quests.json", [](const std::string& t, const fs::path&) { ParseQuestContent(t); }},
     {"scenes.json", [](const std::string&, const fs::path& d) { LoadSceneValues(d); }},
+    {"theme.json", [](const std::string& t, const fs::path&) { ReadUiTheme(t, "theme.json"); }},
 };
 
 }  // namespace

@@ -387,7 +387,7 @@ using TestSupport::WithFirstNumber;
 void ContentFiles(const fs::path& dir) {
     const char* files[] = {"world.json",     "species.json",       "items.json",    "props.json",
                            "character.json", "customization.json", "upgrades.json", "quests.json",
-                           "quests.json",    "scenes.json"};
+                           "quests.json",    "scenes.json",        "theme.json"};
     const fs::path content = fs::path(QUILLOMB_SOURCE_DIR) / "content";
     for (std::size_t i = 0; i < std::size(files); ++i) {
         const Bytes shipped = FuzzInputs::ReadBytes(content / files[i]);

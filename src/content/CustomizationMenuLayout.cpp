@@ -111,7 +111,7 @@ void CustomizationMenuLayout::TakeFontSizes() {
 void CustomizationMenuLayout::SetFonts(bool portrait) {
     for (const FontSize& f : fonts_)
         if (f.text)
-            f.text->fontSize = portrait ? std::max(f.landscape, kPortraitMinFontSize) : f.landscape;
+            f.text->fontSize = portrait ? std::max(f.landscape, portraitMinFontSize) : f.landscape;
 }
 
 void CustomizationMenuLayout::LayOutGroups(bool portrait) {

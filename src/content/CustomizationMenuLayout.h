@@ -4,7 +4,7 @@
 // menu's own content needs in each orientation:
 //  - landscape: the first slider group in a column right of the preview, the second under the
 //    pickers, each slider on one line with its label; the portrait tabs hidden;
-//  - portrait: texts no smaller than kPortraitMinFontSize canvas units (readable on a phone
+//  - portrait: texts no smaller than portraitMinFontSize canvas units (readable on a phone
 //    held upright), and two tabs under the controls: "Look" shows the pickers, "Body" the two
 //    slider groups side by side in the pickers' place, each slider under its label. Each fit
 //    to portrait opens on the pickers.
@@ -22,8 +22,9 @@ namespace Quillomb::Content {
 
 class CustomizationMenuLayout : public Menu::Customization::CustomizationMenuFitter {
   public:
-    /// Canvas units: the smallest text size in portrait (12 px and more from 390 x 844 up).
-    static constexpr int kPortraitMinFontSize = 31;
+    /// Canvas units: the smallest text size in portrait (the theme's small size, set by the
+    /// builder).
+    int portraitMinFontSize = 31;
 
     /// One body slider's row: the row, its label and the slider's track.
     struct SliderRow {

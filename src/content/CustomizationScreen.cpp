@@ -1,5 +1,7 @@
 #include "content/CustomizationScreen.h"
 
+#include "content/Icons.h"
+
 #include <array>
 #include <string>
 #include <tuple>
@@ -37,7 +39,6 @@ namespace {
 using Menu::Customization::AnimalBody;
 using Menu::Customization::CustomizationPhenotype;
 
-constexpr Engine::Color kCoinColor{1, 0.85f, 0.1f, 1};
 // The preview stands high above a corner far outside the world, where no other camera looks
 // and its own camera sees nothing else.
 constexpr Engine::Vector3 kPreviewAt{-4000, 600, -4000};
@@ -68,7 +69,6 @@ Engine::Button& SymbolButton(SceneBuilder& b, Transform& parent, const std::stri
     if (Engine::Transform* label = button.transform().Find("Text")) {
         auto* text = label->gameObject().GetComponent<Engine::Text>();
         text->text = symbol;
-        text->fontSize = 36;
     }
     return button;
 }
@@ -100,7 +100,7 @@ Picker PickerRow(SceneBuilder& b, Transform& pickers, const std::string& name,
     title.alignment = Engine::TextAnchor::MiddleLeft;
     title.raycastTarget = false;
     p.price = &b.Label(r, "PriceText", "", kCenter, {155, 38}, {150, 56}, TextRole::Body);
-    p.price->color = kCoinColor;
+    p.price->color = b.Theme().colours.coins;
     p.price->alignment = Engine::TextAnchor::MiddleRight;
     p.price->raycastTarget = false;
     p.left = &SymbolButton(b, r, "LeftButton", "<", {-175, -37}, {100, 72});
@@ -120,20 +120,20 @@ Engine::Slider& BodySlider(SceneBuilder& b, Transform& group, const std::string&
     label.raycastTarget = false;
     GameObject& track = b.Ui(r, "Slider", kCenter, {}, {200, 22});
     auto& background = track.AddComponent<Engine::Image>();
-    background.color = Engine::Color(0, 0, 0, 0.55f);
+    background.color = b.Theme().colours.barTrack;
     auto& slider = track.AddComponent<Engine::Slider>();
     slider.targetGraphic = &background;
     slider.SetMinValue(0);
     slider.SetMaxValue(AnimalBody::kMaxWeight);
     slider.SetWholeNumbers(true);
     auto& fill = b.Ui(track.transform(), "Fill", kStretch).AddComponent<Engine::Image>();
-    fill.color = Engine::Color(0.45f, 0.75f, 0.35f, 1);
+    fill.color = b.Theme().colours.progress;
     fill.type = Engine::Image::Type::Filled;
     fill.fillMethod = Engine::Image::FillMethod::Horizontal;
     fill.raycastTarget = false;
     GameObject& handle = b.Ui(track.transform(), "Handle", {{0, 0.5f}, {0, 0.5f}}, {}, {18, 40});
     auto& knob = handle.AddComponent<Engine::Image>();
-    knob.color = Engine::Color(0.92f, 0.92f, 0.85f, 1);
+    knob.color = b.Theme().colours.text;
     knob.raycastTarget = false;
     auto& view = track.AddComponent<SliderView>();
     view.slider = &slider;
@@ -190,7 +190,7 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     GameObject& entry = b.Ui(hud, "CustomizationEntry", kTopLeft, {175, -570}, {310, 124});
     GameObject& frame =
         b.Ui(entry.transform(), "AvatarFrame", {{0, 0.5f}, {0, 0.5f}}, {62, 0}, {124, 124});
-    frame.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.5f);
+    StylePanel(b.Theme(), frame.AddComponent<Engine::Image>(), PanelKind::HudBacking);
     auto& avatar =
         b.Ui(frame.transform(), "Avatar", kCenter, {}, {116, 116}).AddComponent<Engine::RawImage>();
     avatar.raycastTarget = false;
@@ -218,7 +218,7 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     camera.nearClipPlane = 0.1f;
     camera.farClipPlane = 12;
     camera.clearFlags = Engine::Camera::ClearFlags::SolidColor;
-    camera.backgroundColor = Engine::Color(0.2f, 0.27f, 0.22f, 1);
+    camera.backgroundColor = b.Theme().colours.preview;
     camera.targetTexture =
         std::make_shared<Engine::RenderTexture>(kPreviewPixels, kPreviewPixels, 24);
     camera.SetEnabled(false);
@@ -228,15 +228,18 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     // slider groups in it.
     GameObject& menu = b.Panel(canvas, "CustomizationMenu", false);
     GameObject& window = b.Ui(menu.transform(), "CustomizationWindow", kStretch);
-    window.AddComponent<Engine::Image>().color = Engine::Color(0.08f, 0.1f, 0.08f, 0.97f);
+    StylePanel(b.Theme(), window.AddComponent<Engine::Image>(), PanelKind::Window);
     Transform& w = window.transform();
     b.Label(w, "Title", b.Texts().Get("customizationTitle"), kTop, {0, -60}, {560, 70},
-            TextRole::Heading);
-    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {150, -60}, {220, 60}, TextRole::Body);
-    coins.color = kCoinColor;
+            TextRole::Heading, TextTone::Heading);
+    CoinIcon(b, w, kTopLeft, {70, -60}, 52);
+    auto& coins = b.Label(w, "CoinsText", "0", kTopLeft, {220, -60}, {220, 60}, TextRole::Body,
+                          TextTone::Coins);
+    coins.alignment = Engine::TextAnchor::MiddleLeft;
     coins.raycastTarget = false;
     b.Waiting("CustomizationCoins").AddComponent<Data::MoneyTextRefresh>().moneyText = &coins;
-    auto& close = b.Button(w, "CloseButton", "Close", kTopRight, {-140, -60}, {240, 80});
+    auto& close =
+        b.Button(w, "CloseButton", "Close", kTopRight, {-140, -60}, {240, 80}, ButtonKind::Close);
 
     // Built at the landscape places; the fitter moves them.
     GameObject& container = b.Ui(w, "Container", kCenter, {0, -59.5f}, {1555.6f, 886.1f});
@@ -247,7 +250,7 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     rewardButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
 
     GameObject& previewFrame = b.Ui(c, "Preview", kTop, {41, -520}, {600, 600});
-    previewFrame.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
+    StylePanel(b.Theme(), previewFrame.AddComponent<Engine::Image>(), PanelKind::Card);
     GameObject& previewSquare = b.Ui(previewFrame.transform(), "PreviewImage", kStretch);
     auto& square = previewSquare.AddComponent<Engine::AspectRatioFitter>();
     square.aspectMode = Engine::AspectRatioFitter::AspectMode::FitInParent;
@@ -299,6 +302,7 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     tabs.SetActive(false);
 
     auto& layout = menu.AddComponent<CustomizationMenuLayout>();
+    layout.portraitMinFontSize = b.Theme().type.small;
     layout.container = container.GetComponent<Engine::RectTransform>();
     layout.rewardButton = rewardButton.GetComponent<Engine::RectTransform>();
     layout.containerForModelChanges = pickers.GetComponent<Engine::RectTransform>();

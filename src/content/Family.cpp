@@ -148,7 +148,7 @@ FamilyObjects BuildFamily(Engine::World& world, const FamilyContent& content,
     auto& makeFamily = b.Button(*hud, "MakeFamilyButton", "FamilyMake", {{0.5f, 0}, {0.5f, 0}},
                                 {0, 200}, {320, 80});
     makeFamily.gameObject().SetActive(false);  // shown at a candidate
-    auto& open = b.Button(*hud, "FamilyButton", "Family", kTopRight, {-240, -50}, {140, 60});
+    auto& open = b.Button(*hud, "FamilyButton", "Family", kTopRight, {-345, -50}, {220, 72});
     AddButtonIcon(b, open, "familyIcon");
 
     auto& spawner = b.Waiting("FamilySpawner").AddComponent<Family::FamilySpawner>();

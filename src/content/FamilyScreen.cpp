@@ -89,6 +89,7 @@ GameObject& BuildEntryTemplate(SceneBuilder& b, Transform& parent) {
 
     GameObject& input = b.Ui(t, "NameInput", kTopLeft, {330, -160}, {240, 60});
     auto& inputBack = input.AddComponent<Engine::Image>();
+    StylePanel(b.Theme(), inputBack, PanelKind::Card);
     inputBack.color = b.Theme().colours.input;
     auto& field = input.AddComponent<Engine::InputField>();
     field.targetGraphic = &inputBack;

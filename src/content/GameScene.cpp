@@ -118,7 +118,7 @@ void BuildScreens(GameBuild& g, World& world, const SceneContent& content) {
     auto& timerText = b.Label(hudPanel.transform(), "LevelTimerText", "", kTop, {0, -50}, {200, 60},
                               TextRole::Heading);
     auto& pauseButton =
-        b.Button(hudPanel.transform(), "PauseButton", "Pause", kTopRight, {-90, -50}, {140, 60});
+        b.Button(hudPanel.transform(), "PauseButton", "Pause", kTopRight, {-120, -50}, {210, 72});
     HudWidgets widgets = BuildHudWidgets(b, hudPanel.transform());
 
     const PauseScreenObjects pauseScreen = BuildPauseScreen(b, canvas);

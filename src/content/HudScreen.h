@@ -30,6 +30,8 @@ struct HudWidgets {
     Engine::Text* comboText = nullptr;
     Engine::Text* comboTextStatic = nullptr;
 
+    /// The energy icon's low-energy colour.
+    Engine::Color warning;
     void WireHud(Game::HUDController& hud) const;
     void WireCombo(Game::GUIComboCounter& combo, float cooldown) const;
 };

@@ -62,11 +62,11 @@ void AddIcon(World& world, GameObject& target, const char* sprite, Engine::Color
 
 Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content, Transform& canvas,
                                     Transform& hud, Game::GameTimeController& time) {
-    auto& open = b.Button(hud, "MapButton", "Map", kTopRight, {-110, -445}, {180, 60});
+    auto& open = b.Button(hud, "MapButton", "Map", kTopRight, {-120, -445}, {210, 72});
     AddButtonIcon(b, open, "mapIcon");
 
     GameObject& screen = b.Panel(canvas, "MapScreen", false);
-    screen.GetComponent<Engine::Image>()->color = Engine::Color(0.05f, 0.08f, 0.12f, 1);
+    screen.GetComponent<Engine::Image>()->color = b.Theme().colours.mapBackground;
     GameObject& window = b.Ui(screen.transform(), "MapWindow", kStretch);
     GameObject& view = b.Ui(window.transform(), "ScrollView", kStretch);
     // Catches drags anywhere on the view.
@@ -81,8 +81,8 @@ Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content
     GameObject& icons = b.Ui(scrolled.transform(), "Icons", kStretch);
     auto& drag = view.AddComponent<Game::MapScrollView>();
     drag.content = contentRect;
-    auto& close =
-        b.Button(window.transform(), "CloseButton", "Close", kTopRight, {-110, -50}, {180, 60});
+    auto& close = b.Button(window.transform(), "CloseButton", "Close", kTopRight, {-120, -50},
+                           {210, 72}, ButtonKind::Close);
 
     auto& map = b.Waiting("MapController").AddComponent<Game::MapController>();
     map.mapGameobject = screen;
@@ -105,18 +105,17 @@ Game::MapController& BuildMapScreen(SceneBuilder& b, const SceneContent& content
     if (content.wildlife)
         for (const auto& animal : content.wildlife->animalTemplates)
             if (animal)
-                AddIcon(b.world(), *animal, "mapAnimal", Engine::Color(0.9f, 0.25f, 0.2f, 1), 24,
-                        false);
+                AddIcon(b.world(), *animal, "mapAnimal", b.Theme().colours.mapAnimal, 24, false);
     if (content.family)
         for (const auto& member : {content.family->consortTemplate, content.family->babyTemplate})
             if (member)
-                AddIcon(b.world(), *member, "mapFamily", Engine::Color(0.3f, 0.85f, 0.4f, 1), 32,
-                        false);
+                AddIcon(b.world(), *member, "mapFamily", b.Theme().colours.mapFamily, 32, false);
     return map;
 }
 
 void AddMapIcons(World& world, Game::MapController& map, const WorldInfo& info,
                  const PlayerObjects& player) {
+    const UiTheme& theme = world.Service<UiTheme>();
     const int layer = world.Service<Engine::Layers>().NameToLayer(kLayerName);
     if (layer >= 0)
         for (GameObject* tagged : {world.Find("GameCamera")})
@@ -146,10 +145,9 @@ void AddMapIcons(World& world, Game::MapController& map, const WorldInfo& info,
     }
 
     if (player.object)
-        AddIcon(world, *player.object, "mapPlayer", Engine::Color(0.2f, 0.6f, 1, 1), 44, false);
+        AddIcon(world, *player.object, "mapPlayer", theme.colours.mapPlayer, 44, false);
     for (auto* giver : world.FindObjectsOfType<Data::Levels::QuestGiver>(true))
-        AddIcon(world, giver->gameObject(), "mapQuestGiver", Engine::Color(1, 0.85f, 0.1f, 1), 40,
-                true);
+        AddIcon(world, giver->gameObject(), "mapQuestGiver", theme.colours.coins, 40, true);
 }
 
 }  // namespace Quillomb::Content

@@ -44,7 +44,8 @@ void BuildMenu(World& world, const SceneContent& content) {
     AddButtonIcon(b, quit, "quitIcon");
     BuildLinkButtons(b, content, m);
     GameObject& settingsPanel = b.Panel(canvas, "SettingsPanel", false);
-    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
+    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kCenter, {0, 370},
+            {800, 80}, TextRole::Heading, TextTone::Heading);
     auto& closeSettings =
         b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
     BuildSettingsScreen(b, settingsPanel.transform());

@@ -39,7 +39,7 @@ MessageWindowObjects BuildMessageWindow(SceneBuilder& b, Transform& canvas,
     box.GetComponent<Engine::RectTransform>()->pivot = {0.5f, 1};
     box.AddComponent<MessageBoxPlacement>().box = box.GetComponent<Engine::RectTransform>();
     auto& boxImage = box.AddComponent<Engine::Image>();
-    boxImage.color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
+    StylePanel(b.Theme(), boxImage, PanelKind::Window);
     // Under a message the backdrop takes the touches; under a hint they reach the game (the
     // joystick's area on an upright touch screen reaches up behind the box).
     boxImage.raycastTarget = false;
@@ -47,11 +47,12 @@ MessageWindowObjects BuildMessageWindow(SceneBuilder& b, Transform& canvas,
         b.Label(box.transform(), "MessageText", "", kTop, {0, -90}, {920, 150}, TextRole::Body);
     auto& shortText = b.Label(box.transform(), "ShortDescriptionText", "", kCenter, {0, -35},
                               {920, 60}, TextRole::Small);
-    shortText.color = Engine::Color(1, 0.9f, 0.5f, 1);
+    shortText.color = b.Theme().colours.heading;
     for (Engine::Text* label : {&messageText, &shortText})
         label->raycastTarget = false;
     // One button goes on; the skip button ends the tutorial.
-    auto& close = b.Button(box.transform(), "CloseButton", "Continue", kCenter, {0, -125});
+    auto& close = b.Button(box.transform(), "CloseButton", "Continue", kCenter, {0, -125},
+                           {260, 76}, ButtonKind::Primary);
     auto& skip = b.Button(box.transform(), "SkipTutorialButton", "tutorialSkip", {{0, 0}, {0, 0}},
                           {150, 55}, {260, 60});
     skip.gameObject().SetActive(false);

@@ -26,7 +26,8 @@ PauseScreenObjects BuildPauseScreen(SceneBuilder& b, Transform& canvas) {
     GameObject& settingsPanel = b.Panel(s, "SettingsPanel", false);
     out.settingsClose =
         &b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
-    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kTop, {0, -80});
+    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kCenter, {0, 370},
+            {800, 80}, TextRole::Heading, TextTone::Heading);
     BuildSettingsScreen(b, settingsPanel.transform());
     out.screen = screen;
     out.settingsPanel = settingsPanel;

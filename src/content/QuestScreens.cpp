@@ -18,9 +18,7 @@ namespace {
 // A centred window of `size` on a dimmed full-screen panel; returns the window.
 GameObject& Window(SceneBuilder& b, Transform& canvas, const std::string& name, Vector2 size) {
     GameObject& panel = b.Panel(canvas, name, false);
-    GameObject& window = b.Ui(panel.transform(), "Window", kCenter, {}, size);
-    window.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.12f, 0.1f, 0.95f);
-    return window;
+    return b.Frame(panel.transform(), "Window", PanelKind::Window, kCenter, {}, size);
 }
 
 std::array<Engine::Ref<Engine::Image>, 3> Stars(SceneBuilder& b, Transform& parent, float y) {
@@ -86,13 +84,15 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
 
     GameObject& lose = Window(b, canvas, "QuestLoseWindow", {900, 420});
     Transform& l = lose.transform();
-    b.Label(l, "Title", texts.Get("questFailed"), kTop, {0, -70}, {800, 70}, TextRole::Heading);
+    b.Label(l, "Title", texts.Get("questFailed"), kTop, {0, -70}, {800, 70}, TextRole::Heading,
+            TextTone::Bad);
     auto& loseText = b.Label(l, "LoseText", "", kCenter, {0, 20}, {800, 120}, TextRole::Body);
     auto& loseContinue = b.Button(l, "ContinueButton", "Continue", kCenter, {0, -140});
 
     GameObject& win = Window(b, canvas, "QuestWinWindow", {900, 640});
     Transform& w = win.transform();
-    b.Label(w, "Title", texts.Get("questComplete"), kTop, {0, -60}, {800, 70}, TextRole::Heading);
+    b.Label(w, "Title", texts.Get("questComplete"), kTop, {0, -60}, {800, 70}, TextRole::Heading,
+            TextTone::Heading);
     auto winStars = Stars(b, w, -160);
     // What the win paid, coins and XP, each beside its icon.
     auto& coinsCaption = b.Label(w, "CoinsCaption", texts.Get("questRewardCoins"), kCenter,
@@ -109,16 +109,18 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
     auto& doubleReward =
         b.Button(w, "DoubleRewardButton", "questDoubleReward", kCenter, {0, -120}, {480, 72});
     MarkVideoButton(b, doubleReward);
-    auto& resume = b.Button(w, "ResumeButton", "Continue", kCenter, {0, -220});
+    auto& resume =
+        b.Button(w, "ResumeButton", "Continue", kCenter, {0, -220}, {240, 72}, ButtonKind::Primary);
 
     GameObject& levelUp = Window(b, canvas, "LevelUpWindow", {900, 560});
     Transform& u = levelUp.transform();
     auto upStars = Stars(b, u, -80);
-    auto& message =
-        b.Label(u, "LevelUpMessage", "", kCenter, {0, 40}, {800, 70}, TextRole::Heading);
+    auto& message = b.Label(u, "LevelUpMessage", "", kCenter, {0, 40}, {800, 70}, TextRole::Heading,
+                            TextTone::Heading);
     b.Label(u, "NextLevelCaption", texts.Get("nextLevelXp"), kCenter, {-120, -50}, {460, 50},
             TextRole::Body);
-    auto& next = b.Label(u, "NextLevelValue", "", kCenter, {220, -50}, {200, 50}, TextRole::Body);
+    auto& next = b.Label(u, "NextLevelValue", "", kCenter, {220, -50}, {200, 50}, TextRole::Body,
+                         TextTone::Xp);
     auto& close = b.Button(u, "CloseButton", "Close", kCenter, {0, -190});
 
     auto& gui = b.Waiting("QuestGUIController").AddComponent<Data::Levels::QuestGUIController>();

@@ -14,8 +14,10 @@ GameObject& Timer(SceneBuilder& b, Transform& hud, const std::string& name,
                   const std::string& captionKey, Vector2 position, Engine::Color color,
                   Engine::Text*& timeLabel) {
     GameObject& timer = b.Ui(hud, name, kTop, position, {340, 56});
-    timer.AddComponent<Engine::Image>().color = color;
-    timer.GetComponent<Engine::Image>()->raycastTarget = false;
+    auto& backing = timer.AddComponent<Engine::Image>();
+    StylePanel(b.Theme(), backing, PanelKind::HudBacking);
+    backing.color = Engine::Color(color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, 0.85f);
+    backing.raycastTarget = false;
     auto& caption = b.Label(timer.transform(), "Caption", b.Texts().Get(captionKey), kCenter,
                             {-50, 0}, {230, 50}, TextRole::Small);
     timeLabel =
@@ -48,11 +50,10 @@ RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, T
     offer.rewardInfiniteEnergy = &energetic;
     Engine::Text* invincibleTime = nullptr;
     Engine::Text* energyTime = nullptr;
-    offer.timerInvincibility =
-        Timer(b, hud, "InvincibilityTimer", "BonusInvincibility", {-200, -120},
-              Engine::Color(0.2f, 0.3f, 0.6f, 0.85f), invincibleTime);
+    offer.timerInvincibility = Timer(b, hud, "InvincibilityTimer", "BonusInvincibility",
+                                     {-200, -120}, b.Theme().colours.xp, invincibleTime);
     offer.timerInfiniteEnergy = Timer(b, hud, "EnergyTimer", "BonusEnergy", {200, -120},
-                                      Engine::Color(0.55f, 0.45f, 0.1f, 0.85f), energyTime);
+                                      b.Theme().colours.energy, energyTime);
     offer.timerInvincibilityText = invincibleTime;
     offer.timerInfiniteEnergyText = energyTime;
     offer.secondsBeforeRewardSuggestion = content.values.secondsBeforeRewardSuggestion;
@@ -60,14 +61,11 @@ RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, T
 
     // The rewarded video: over everything else, closable.
     GameObject& videoWindow = b.Panel(canvas, "RewardedVideoWindow", false);
-    videoWindow.GetComponent<Engine::Image>()->color = Engine::Color(0.02f, 0.02f, 0.05f, 1);
+    videoWindow.GetComponent<Engine::Image>()->color.a = 1;
     auto& countdown = b.Label(videoWindow.transform(), "CountdownText", "", kCenter, {0, 40},
                               {900, 100}, TextRole::Title);
     auto& closeVideo = b.Button(videoWindow.transform(), "CloseVideoButton", "CloseVideo",
-                                kTopRight, {-170, -70}, {300, 90});
-    // Readable on a phone held upright too.
-    if (auto* label = closeVideo.gameObject().GetComponentInChildren<Engine::Text>())
-        label->fontSize = 30;
+                                kTopRight, {-170, -70}, {300, 90}, ButtonKind::Close);
     auto& video = b.Waiting("RewardedVideoScreen").AddComponent<Ad::RewardedVideoScreen>();
     video.window = videoWindow;
     video.countdownText = &countdown;

@@ -43,7 +43,9 @@ void BuildSettingsScreen(SceneBuilder& b, Transform& panel) {
     // A solid ground under the title, the rows and the close button, so that the screen behind
     // does not show through (in portrait the title sits far above the rows).
     GameObject& window = b.Ui(panel, "SettingsWindow", kStretch);
-    window.AddComponent<Engine::Image>().color = Engine::Color(0.1f, 0.13f, 0.11f, 1);
+    auto& ground = window.AddComponent<Engine::Image>();
+    StylePanel(b.Theme(), ground, PanelKind::Window);
+    ground.color.a = 1;
     window.transform().SetAsFirstSibling();
 
     const Row quality = SettingsRow(b, panel, "QualityRow", "SettingsQuality", 250);

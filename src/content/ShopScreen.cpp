@@ -109,7 +109,7 @@ void MakeShopTemplates(World& world, SceneContent& content) {
 void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& canvas,
                      Transform& hud, Game::GameTimeController& time) {
     const SceneValues& values = content.values;
-    auto& open = b.Button(hud, "ShopButton", "Shop", kTopRight, {-110, -260}, {180, 60});
+    auto& open = b.Button(hud, "ShopButton", "Shop", kTopRight, {-120, -260}, {210, 72});
     AddButtonIcon(b, open, "shopIcon");
 
     GameObject& screen = b.Panel(canvas, "ShopScreen", false);
@@ -161,9 +161,10 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
 
     // The prize button fills up over the hour; the prize window shows what was won.
     auto& prizeButton =
-        b.Button(hud, "FreePrizeButton", "FreePrize", kTopRight, {-110, -350}, {180, 90});
+        b.Button(hud, "FreePrizeButton", "FreePrize", kTopRight, {-120, -352}, {210, 96});
     Transform& p = prizeButton.transform();
-    auto& background = Filled(b, p, "Progress", b.Theme().colours.progress);
+    // The hour filling up in the button's lighter shade.
+    auto& background = Filled(b, p, "Progress", b.Theme().secondary.hover);
     background.transform().SetSiblingIndex(0);
     auto& icon = Filled(b, p, "Icon", b.Theme().colours.coins);
     icon.color.a = 0.35f;

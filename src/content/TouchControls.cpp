@@ -19,7 +19,10 @@ constexpr Anchors kJoystickArea{{0, 0}, {0.45f, 0.7f}};
 void ControlButton(SceneBuilder& b, Transform& parent, const char* name, const char* button,
                    const char* label, Vector2 position) {
     GameObject& go = b.Ui(parent, name, kBottomRight, position, {150, 150});
-    go.AddComponent<Engine::Image>().color = Engine::Color(1, 1, 1, 0.25f);
+    auto& image = go.AddComponent<Engine::Image>();
+    StylePanel(b.Theme(), image, PanelKind::Card);
+    image.sprite = b.Theme().icon.sprite;  // round
+    image.color = b.Theme().colours.touch;
     go.AddComponent<Engine::OnScreenButton>().button = button;
     b.Label(go.transform(), "Text", label, kStretch, {}, {}, TextRole::Body).raycastTarget = false;
 }
@@ -34,15 +37,21 @@ GameObject& BuildTouchControls(SceneBuilder& b, Transform& canvas) {
 
     GameObject& area = b.Ui(root.transform(), "JoystickTouchArea", kJoystickArea);
     // Invisible, but it takes the touches.
-    area.AddComponent<Engine::Image>().color = Engine::Color(1, 1, 1, 0);
+    area.AddComponent<Engine::Image>().color = Engine::Color::clear();
     GameObject& back =
         b.Ui(area.transform(), "JoystickBackground", kBottomLeft, {220, 220}, {220, 220});
     auto& backImage = back.AddComponent<Engine::Image>();
-    backImage.color = Engine::Color(1, 1, 1, 0.18f);
+    StylePanel(b.Theme(), backImage, PanelKind::Card);
+    backImage.sprite = b.Theme().icon.sprite;
+    backImage.color = b.Theme().colours.touch;
+    backImage.color.a *= 0.7f;
     backImage.raycastTarget = false;
     GameObject& knob = b.Ui(area.transform(), "Joystick", kBottomLeft, {220, 220}, {100, 100});
     auto& knobImage = knob.AddComponent<Engine::Image>();
-    knobImage.color = Engine::Color(1, 1, 1, 0.45f);
+    StylePanel(b.Theme(), knobImage, PanelKind::Card);
+    knobImage.sprite = b.Theme().icon.sprite;
+    knobImage.color = b.Theme().colours.touch;
+    knobImage.color.a = std::min(1.0f, knobImage.color.a * 1.8f);
     knobImage.raycastTarget = false;
     auto& stick = knob.AddComponent<Engine::OnScreenJoystick>();
     // Full deflection a thumb's short move away, whatever the screen's pixel density.

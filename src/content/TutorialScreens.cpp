@@ -110,7 +110,7 @@ std::vector<TutorialStep> MainSteps(const TutorialSceneRefs& refs) {
 // parents it to the element it points at); it takes no touches.
 Engine::RectTransform& PointerFrame(SceneBuilder& b, Transform& parent, int index) {
     GameObject& frame = b.Ui(parent, "TutorialPointer" + std::to_string(index + 1), kStretch);
-    const Engine::Color color(1, 0.85f, 0.1f, 1);
+    const Engine::Color color = b.Theme().colours.coins;
     constexpr float kBar = 6;
     const struct {
         const char* name;
@@ -137,11 +137,12 @@ GameObject& ButtonTipTemplate(SceneBuilder& b) {
     rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
     rect.sizeDelta = {560, 150};
     auto& bubble = tip.AddComponent<Engine::Image>();
-    bubble.color = Engine::Color(1, 0.96f, 0.8f, 0.95f);
+    StylePanel(b.Theme(), bubble, PanelKind::Card);
+    bubble.color = b.Theme().colours.bubble;
     bubble.raycastTarget = false;  // taps go through to what lies under it
     auto& text = b.KeyLabel(tip.transform(), "Text", "tipFoodButtons", kStretch, {}, {-30, -20},
                             TextRole::Small);
-    text.color = Engine::Color(0.15f, 0.12f, 0.05f, 1);
+    text.color = b.Theme().colours.bubbleText;
     text.raycastTarget = false;
     return tip;
 }
@@ -152,14 +153,15 @@ GameObject& TipWindowTemplate(SceneBuilder& b, const std::string& name, const st
     auto& rect = tip.AddComponent<Engine::RectTransform>();
     rect.anchorMin = {0, 0};
     rect.anchorMax = {1, 1};
-    tip.AddComponent<Engine::Image>().color = Engine::Color(0, 0, 0, 0.6f);
-    GameObject& box = b.Ui(tip.transform(), "Box", kCenter, {}, {900, 420});
-    box.AddComponent<Engine::Image>().color = Engine::Color(0.12f, 0.16f, 0.12f, 0.97f);
-    b.KeyLabel(box.transform(), "Title", "tipTitle", kTop, {0, -60}, {820, 60}, TextRole::Body)
+    StylePanel(b.Theme(), tip.AddComponent<Engine::Image>(), PanelKind::Backdrop);
+    GameObject& box = b.Frame(tip.transform(), "Box", PanelKind::Window, kCenter, {}, {900, 420});
+    b.KeyLabel(box.transform(), "Title", "tipTitle", kTop, {0, -60}, {820, 60}, TextRole::Heading,
+               TextTone::Heading)
         .raycastTarget = false;
     b.KeyLabel(box.transform(), "Text", key, kCenter, {0, 10}, {820, 180}, TextRole::Body)
         .raycastTarget = false;
-    b.Button(box.transform(), "OkButton", "tipOk", kCenter, {0, -150});
+    b.Button(box.transform(), "OkButton", "tipOk", kCenter, {0, -150}, {240, 72},
+             ButtonKind::Primary);
     return tip;
 }
 

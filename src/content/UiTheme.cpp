@@ -231,7 +231,8 @@ void StyleButton(const UiTheme& theme, Engine::Selectable& button, ButtonKind ki
         image->type =
             style.sprite.empty() ? Engine::Image::Type::Simple : Engine::Image::Type::Sliced;
         image->borderScale = theme.borderScale;
-        image->color = style.normal;
+        // The look gives the colour; the image's own alpha still fades the button.
+        image->color = Engine::Color::white();
     }
     Engine::SelectableLook look;
     look.normal = style.normal;

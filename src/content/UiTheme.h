@@ -8,7 +8,8 @@
 //
 // Sizes are canvas units of the 1920 x 1080 reference canvas (SceneBuilder::Canvas): a 1280 x 720
 // window shows them at 2/3, a phone held upright (450 x 800) at about 0.42, so the smallest text
-// (small, 30) stays 12 pixels tall there and the body 14 pixels on a 720-pixel-high screen.
+// (small, 31) stays 12 pixels tall there (and on a 390 x 844 phone) and the body 14 pixels on a
+// 720-pixel-high screen.
 
 #include <filesystem>
 #include <string>
@@ -114,7 +115,7 @@ struct TypeScale {
     int title = 72;
     int heading = 50;
     int body = 36;
-    int small = 30;
+    int small = 31;
     int Size(TextRole role) const;
     bool operator==(const TypeScale&) const = default;
 };

@@ -91,7 +91,7 @@ TEST(UiTheme, ABadOrMissingThemeIsLoggedWithItsFieldAndTheBuiltInOneUsed) {
 // An edited theme is taken as written.
 TEST(UiTheme, AnEditedThemeIsTakenAsWritten) {
     const UiTheme theme = ReadUiTheme(
-        Edited("\"type\": {\"title\": 72, \"heading\": 50, \"body\": 36, \"small\": 30}",
+        Edited("\"type\": {\"title\": 72, \"heading\": 50, \"body\": 36, \"small\": 31}",
                "\"type\": {\"title\": 90, \"heading\": 60, \"body\": 40, \"small\": 32}"),
         "theme.json");
     EXPECT_EQ(theme.type.Size(TextRole::Title), 90);

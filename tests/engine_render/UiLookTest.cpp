@@ -127,6 +127,9 @@ TEST_F(LookFixture, AThemedControlsStateShowsOnItsPanelAndItsContent) {
     auto& events = world.Service<UIEventSystem>();
     UiDrawList normal = Paint();
     EXPECT_EQ(PanelVertex(normal).color, look.normal);
+    panel->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(PanelVertex(Paint()).color.a, 0.5f) << "the panel's own alpha still counts";
+    panel->SetAlpha(1);
     EXPECT_EQ(IconVertex(normal).color, icon->color);
 
     events.PointerMove({400, 300}, {800, 600});

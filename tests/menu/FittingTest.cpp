@@ -207,13 +207,12 @@ TEST_F(GameSceneFitting, APortraitToLandscapeSwitchRelaysEveryFittedScreen) {
         EXPECT_EQ(keeper->aspectMode,
                   e.portrait ? Engine::AspectRatioFitter::AspectMode::HeightControlsWidth
                              : Engine::AspectRatioFitter::AspectMode::WidthControlsHeight);
-        // The shop (1400 units wide) fits a phone held upright, and is drawn at its size on a
-        // wide screen.
-        if (e.portrait) {
-            EXPECT_LT(shopFit->Fit(), 1);
-        } else {
-            EXPECT_FLOAT_EQ(shopFit->Fit(), 1);
-        }
+        // The shop lays itself out for a phone held upright (a window narrower than the phone,
+        // taller than wide) and for a wide screen, and is drawn at its own size on both.
+        EXPECT_FLOAT_EQ(shopFit->Fit(), 1);
+        const Vector2 shopSize =
+            shopWindow->gameObject().GetComponent<Engine::RectTransform>()->sizeDelta;
+        EXPECT_EQ(shopSize.y > shopSize.x, e.portrait);
         const Vector2 screen{static_cast<float>(e.w), static_cast<float>(e.h)};
         auto* rt = shopWindow->gameObject().GetComponent<Engine::RectTransform>();
         const Engine::Rect r = rt->CanvasRect(rt->rootCanvas()->CanvasSize(screen));

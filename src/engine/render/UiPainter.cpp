@@ -277,16 +277,23 @@ struct Painter {
             if (s->targetGraphic.get() != &g) continue;
             if (s->look) {
                 const SelectableLook& look = *s->look;
+                Color state = look.normal;
                 switch (StateOf(*s)) {
                     case State::Disabled:
-                        return look.disabled;
+                        state = look.disabled;
+                        break;
                     case State::Pressed:
-                        return look.pressed;
+                        state = look.pressed;
+                        break;
                     case State::Hovered:
-                        return look.highlighted;
+                        state = look.highlighted;
+                        break;
                     case State::Normal:
-                        return look.normal;
+                        break;
                 }
+                // The graphic's own alpha still counts (a choice shown half see-through).
+                state.a *= c.a;
+                return state;
             }
             if (!s->IsInteractable()) return Mul(c, {0.78f, 0.78f, 0.78f, 0.5f});
             if (s->isPressed()) return Mul(c, {0.78f, 0.78f, 0.78f, 1});

@@ -18,11 +18,11 @@
 namespace Engine {
 
 /// How a control shows its state, for controls styled by a theme. The target graphic takes the
-/// state's colour in place of its own; the other graphics on the control's object and under it
-/// (its label and icon, its content) change too: hovered, they move `contentHighlight`'s alpha
-/// of the way toward its colour; pressed, they sink by `pressedOffset` canvas units and are
-/// multiplied by `contentPressed`; not interactable, they turn grey (their luminance) and are
-/// multiplied by `contentDisabled`.
+/// state's colour in place of its own (times its own alpha); the other graphics on the control's
+/// object and under it (its label and icon, its content) change too: hovered, they move
+/// `contentHighlight`'s alpha of the way toward its colour; pressed, they sink by `pressedOffset`
+/// canvas units and are multiplied by `contentPressed`; not interactable, they turn grey (their
+/// luminance) and are multiplied by `contentDisabled`.
 struct SelectableLook {
     Color normal = Color::white();
     Color highlighted = Color::white();
