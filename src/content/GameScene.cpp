@@ -230,6 +230,9 @@ void BuildScreens(GameBuild& g, World& world, const SceneContent& content) {
     b.Activate();
 
     g.canvas = &canvas.gameObject();
+    // Not drawn while the rest of the scene is built behind the loading screen: it shows, and
+    // takes clicks, with the whole scene.
+    canvas.gameObject().GetComponent<Engine::Canvas>()->SetEnabled(false);
     g.hudPanel = hudPanel;
     g.hudObject = hudObject;
     g.time = &time;
@@ -336,6 +339,7 @@ std::vector<Engine::SceneManager::Builder> GameSceneSteps(
     steps.push_back([g, content](World& w) { BuildQuestsAndFamily(**g, w, *content); });
     steps.push_back([g, content](World& w) {
         BuildTheRest(**g, w, *content);
+        if ((*g)->canvas) (*g)->canvas->GetComponent<Engine::Canvas>()->SetEnabled(true);
         g->reset();
     });
     return steps;

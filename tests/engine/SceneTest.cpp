@@ -212,6 +212,16 @@ class SteppedSceneTest : public ::testing::Test {
         std::vector<std::string>* order = nullptr;
         void Start() override { order->push_back("start " + gameObject().name); }
         void Update() override { order->push_back("update " + gameObject().name); }
+        // A routine started on enabling, as pooled and placed objects start theirs.
+        void OnEnable() override {
+            if (gameObject().name == "one") StartRoutine(Tick());
+        }
+        Engine::Routine Tick() {
+            for (;;) {
+                co_await Engine::NextFrame{};
+                order->push_back("routine " + gameObject().name);
+            }
+        }
     };
     World world;
     std::vector<std::string> order;
@@ -271,8 +281,9 @@ TEST_F(SteppedSceneTest, AsyncLoadBuildsOneStepAFrameAndStartsTheSceneAfterTheLa
     order.clear();
 
     world.Step(0.1);  // an ordinary frame again
-    EXPECT_EQ(order, (std::vector<std::string>{"physics", "update keeper", "update one",
-                                               "update two", "update three", "tweens", "render"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"physics", "update keeper", "update one", "update two",
+                                        "update three", "routine one", "tweens", "render"}));
 }
 
 TEST_F(SteppedSceneTest, LoadSceneRunsEveryStepAtOnce) {

@@ -421,7 +421,7 @@ void World::Step(double realSeconds) {
         RunStarts();
     }
     RunUpdates(false);
-    routines_.Tick();
+    routines_.Tick(building ? scenes_.activeSceneHandle() : 0);
     if (!building) RunHooks(FramePhase::Tweens);
     RunUpdates(true);
     ProcessDelayedDestroys();
