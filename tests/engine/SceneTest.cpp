@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/World.h"
 
 namespace {
@@ -308,4 +310,17 @@ TEST_F(SteppedSceneTest, LoadsAskedDuringTheBuildWaitForIt) {
     EXPECT_EQ(world.scenes().activeSceneName(), "menu");
     EXPECT_NE(world.Find("menuRoot"), nullptr);
     EXPECT_FALSE(again->isDone());
+}
+
+TEST_F(SteppedSceneTest, ABuildBudgetRunsMoreStepsInAFrame) {
+    world.scenes().SetBuildBudget(std::numeric_limits<double>::infinity());
+    auto op = world.scenes().LoadSceneAsync("stepped");
+    world.Step(0.1);  // loaded
+    order.clear();
+    world.Step(0.1);  // activation: every step, then the Starts, in this one frame
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"update keeper", "step one", "step two", "step three",
+                                        "start one", "start two", "start three", "render"}));
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(world.scenes().building());
 }

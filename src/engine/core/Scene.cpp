@@ -79,7 +79,9 @@ bool SceneManager::ProcessLoads() {
             building_ = op;
             buildingSteps_ = builders_.at(op->scene_);
             nextStep_ = 1;
+            const auto started = std::chrono::steady_clock::now();
             BeginActivation();
+            RunStepsWithinBudget(started);
             if (ReportBuilding()) activated = true;
         }
     }
@@ -87,8 +89,18 @@ bool SceneManager::ProcessLoads() {
 }
 
 bool SceneManager::ContinueBuilding() {
+    const auto started = std::chrono::steady_clock::now();
     RunStep(nextStep_++);
+    RunStepsWithinBudget(started);
     return ReportBuilding();
+}
+
+void SceneManager::RunStepsWithinBudget(std::chrono::steady_clock::time_point started) {
+    while (nextStep_ < buildingSteps_.size()) {
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+        if (!(spent.count() < buildBudget_)) break;
+        RunStep(nextStep_++);
+    }
 }
 
 bool SceneManager::ReportBuilding() {

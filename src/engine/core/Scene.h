@@ -15,7 +15,9 @@
 // `completed` and sceneLoaded come with the last step, whose frame gives the whole scene its
 // Starts. Until then building() is true and the World holds the new scene still (see World.h).
 // Another load waits for the build to end; a LoadScene asked meanwhile also waits for it.
+// With a build budget (SetBuildBudget) a frame runs further steps while it has time left.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +75,12 @@ class SceneManager {
     Event<const std::string&> sceneLoaded;
     /// True while a scene registered in steps is built over frames by an asynchronous load.
     bool building() const { return building_ != nullptr; }
+    /// Wall-clock seconds of building a frame may take: after each step another runs in the
+    /// same frame while the steps of this frame took less. 0 (the default): one step a frame;
+    /// infinity: every step in the activating frame, as a run of fixed frames that must not
+    /// depend on the machine's speed wants.
+    void SetBuildBudget(double seconds) { buildBudget_ = seconds; }
+    double buildBudget() const { return buildBudget_; }
 
     /// End-of-frame work: pending loads and async progress. Called by the World. Returns
     /// whether a scene was activated.
@@ -94,6 +102,10 @@ class SceneManager {
     std::shared_ptr<AsyncOperation> building_;
     std::vector<Builder> buildingSteps_;
     std::size_t nextStep_ = 0;
+    double buildBudget_ = 0;
+    /// Runs further steps of the scene being built while this frame's budget lasts, the frame's
+    /// building having started at `started`.
+    void RunStepsWithinBudget(std::chrono::steady_clock::time_point started);
     std::string activeName_;
     int activeHandle_ = 1;
     int nextHandle_ = 2;
