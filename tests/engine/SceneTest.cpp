@@ -318,9 +318,9 @@ TEST_F(SteppedSceneTest, ABuildBudgetRunsMoreStepsInAFrame) {
     world.Step(0.1);  // loaded
     order.clear();
     world.Step(0.1);  // activation: every step, then the Starts, in this one frame
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"update keeper", "step one", "step two", "step three",
-                                        "start one", "start two", "start three", "render"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"physics", "update keeper", "tweens", "step one",
+                                               "step two", "step three", "start one", "start two",
+                                               "start three", "render"}));
     EXPECT_TRUE(op->isDone());
     EXPECT_FALSE(world.scenes().building());
 }
