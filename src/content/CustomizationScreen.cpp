@@ -1,6 +1,7 @@
 #include "content/CustomizationScreen.h"
 
 #include "content/Icons.h"
+#include "menu/OrientationLayout.h"
 
 #include <array>
 #include <string>
@@ -105,7 +106,24 @@ Picker PickerRow(SceneBuilder& b, Transform& pickers, const std::string& name,
     p.price->raycastTarget = false;
     p.left = &SymbolButton(b, r, "LeftButton", "<", {-175, -37}, {100, 72});
     p.right = &SymbolButton(b, r, "RightButton", ">", {-60, -37}, {100, 72});
-    p.buy = &b.Button(r, "BuyButton", "Buy", kCenter, {130, -37}, {200, 72});
+    p.buy = &b.Button(r, "BuyButton", "Buy", kCenter, {130, -37}, {200, 72}, ButtonKind::Primary);
+
+    // Upright the row takes the phone's width: its title, the arrows, the price and the buy
+    // button on one line, the arrows large enough for a thumb.
+    auto& upright = row.AddComponent<Menu::OrientationLayout>();
+    const auto at = [](Vector2 position, Vector2 size) {
+        return Menu::RectPlacement::At({0.5f, 0.5f}, position, size);
+    };
+    const auto rectOf = [](Engine::Component& c) {
+        return c.gameObject().GetComponent<Engine::RectTransform>();
+    };
+    upright.Add(*row.GetComponent<Engine::RectTransform>(),
+                Menu::RectPlacement::At({0.5f, y}, {}, {900, 110}));
+    upright.Add(*rectOf(title), at({-330, 0}, {230, 60}));
+    upright.Add(*rectOf(*p.left), at({-130, 0}, {120, 90}));
+    upright.Add(*rectOf(*p.right), at({10, 0}, {120, 90}));
+    upright.Add(*rectOf(*p.price), at({150, 0}, {120, 60}));
+    upright.Add(*rectOf(*p.buy), at({335, 0}, {220, 90}));
     return p;
 }
 

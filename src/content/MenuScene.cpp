@@ -46,8 +46,8 @@ void BuildMenu(World& world, const SceneContent& content) {
     GameObject& settingsPanel = b.Panel(canvas, "SettingsPanel", false);
     b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kCenter, {0, 370},
             {800, 80}, TextRole::Heading, TextTone::Heading);
-    auto& closeSettings =
-        b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    auto& closeSettings = b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close",
+                                   kCenter, {0, -200}, {240, 72}, ButtonKind::Close);
     BuildSettingsScreen(b, settingsPanel.transform());
     AddButtonIcon(b, openSettings, "settingsIcon");
     auto& loader = b.Loader(canvas);

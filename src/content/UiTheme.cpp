@@ -5,6 +5,8 @@
 
 #include "content/ContentReader.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/render/Rendering.h"
 #include "engine/ui/Graphics.h"
