@@ -24,8 +24,8 @@ PauseScreenObjects BuildPauseScreen(SceneBuilder& b, Transform& canvas) {
     AddButtonIcon(b, *out.settingsButton, "settingsIcon");
 
     GameObject& settingsPanel = b.Panel(s, "SettingsPanel", false);
-    out.settingsClose =
-        &b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close", kCenter, {0, -200});
+    out.settingsClose = &b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close",
+                                  kCenter, {0, -200}, {240, 72}, ButtonKind::Close);
     b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kCenter, {0, 370},
             {800, 80}, TextRole::Heading, TextTone::Heading);
     BuildSettingsScreen(b, settingsPanel.transform());
