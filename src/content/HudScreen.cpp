@@ -91,8 +91,8 @@ HudWidgets BuildHudWidgets(SceneBuilder& b, Transform& hud) {
     w.xpFill = xpFill.GetComponent<Engine::RectTransform>();
     w.xpFill->anchorMax = {0, 1};
 
-    w.level = &b.Label(hud, "LevelText", "", {{0, 0}, {0, 0}}, {140, 50}, {240, 44},
-                       TextRole::Body, TextTone::Heading);
+    w.level = &b.Label(hud, "LevelText", "", {{0, 0}, {0, 0}}, {140, 50}, {240, 44}, TextRole::Body,
+                       TextTone::Heading);
     w.level->alignment = Engine::TextAnchor::MiddleLeft;
     w.level->raycastTarget = false;
     auto& scoreLabel = b.Label(hud, "ScoreLabel", b.Texts().Get("Score"), kTopRight, {-290, -120},
