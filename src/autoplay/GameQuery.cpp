@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autoplay/LayoutCheck.h"
 #include "character/Character.h"
 #include "content/Props.h"
+#include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -134,6 +136,16 @@ std::optional<double> QueryValue(Engine::World& world, std::string_view name,
     if (name == "volume") return world.Service<Engine::Audio>().masterVolume();
     if (name == "paused") return world.time().timeScale() == 0 ? 1 : 0;
     if (name == "textscale") return Engine::TextScale::Of(world);
+    if (name == "textsoutside" || name == "overlappingbuttons" || name == "textsunder12px") {
+        // What the layout checks find on the screen now, counted (for pages that cannot read
+        // a walkthrough's expect lines).
+        const auto& app = world.Service<Engine::Application>();
+        const Engine::Vector2 screen{static_cast<float>(app.screenWidth()),
+                                     static_cast<float>(app.screenHeight())};
+        if (name == "textsoutside") return TextsOutsideTheScreen(world, screen).size();
+        if (name == "overlappingbuttons") return OverlappingButtons(world, screen).size();
+        return TextsSmallerThan(world, screen, 12).size();
+    }
     if (name == "marks" || name == "safemarks") {
         // The animals' marks drawn now, and those of them in the red-green safe palette.
         int shown = 0, safe = 0;

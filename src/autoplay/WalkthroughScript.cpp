@@ -626,7 +626,8 @@ const std::vector<std::string>& QueryNames() {
         "boardistance",    "boarbearing",    "boarhealth",      "goatkills",
         "goatdistance",    "goatbearing",    "goathealth",      "windup",
         "hostiledistance", "textscale",      "marks",           "safemarks",
-        "coindistance",    "coinbearing"};
+        "coindistance",    "coinbearing",    "textsoutside",    "overlappingbuttons",
+        "textsunder12px"};
     return names;
 }
 

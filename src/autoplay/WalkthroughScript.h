@@ -142,7 +142,9 @@
 //                       quality (the quality level: 0 the lowest), volume (the master volume,
 //                       0 with sound off, else 1), textscale (the factor every text is drawn
 //                       at: 1, or 1.2 with large text), marks (the animals' marks drawn now)
-//                       and safemarks (those of them in the red-green safe palette)
+//                       and safemarks (those of them in the red-green safe palette);
+//                       textsoutside, overlappingbuttons and textsunder12px (how many
+//                       problems the layout checks of the `expect no ...` lines find now)
 // An object path names objects from a root object down, by name, joined with `/`. Of several
 // objects of one name under one parent, NAME[N] is the N-th (counted from 1 in drawing order,
 // which is their order among their siblings; roots in the order they were made):

@@ -55,6 +55,30 @@ async function firstFrame(page, since) {
 // Share of the most common colour on the canvas, how many colours it has, and whether the
 // point `at` (CSS pixels) has another colour than the most common one. With SHOTS set, the
 // picture is also written there as NAME.png.
+// What the game's layout checks find on the screen now.
+const layoutProblems = (page) =>
+  page.evaluate(() => ({
+    outside: window.quillomb.query('textsoutside'),
+    overlaps: window.quillomb.query('overlappingbuttons'),
+    small: window.quillomb.query('textsunder12px'),
+  }));
+
+// Opens a window by a tap on `opener`, waits for `shownText`, checks its layout and closes it.
+async function readableUpright(page, name, opener, shownText) {
+  const at = await findText(page, opener);
+  if (!at) return check(`phone upright: the ${name} opens`, false, `no "${opener}" on screen`);
+  await page.touchscreen.tap(at.x, at.y);
+  const shown = await waitFor(page, (t) => window.quillomb.findText(t), shownText, 10000);
+  await sleep(500);
+  const l = await layoutProblems(page);
+  await canvasColours(page, `phone-${name.replace(/ /g, '-')}`);
+  check(`phone upright: the ${name} is readable`, !!shown && l.outside === 0 && l.overlaps === 0 && l.small === 0,
+        `${shown ? '' : `no "${shownText}"; `}${JSON.stringify(l)}`);
+  const close = await findText(page, 'Close');
+  if (close) await page.touchscreen.tap(close.x, close.y);
+  return waitFor(page, (t) => !window.quillomb.findText(t), shownText, 5000);
+}
+
 async function canvasColours(page, name, at) {
   const canvas = await page.$('#canvas');
   const bytes = await canvas.screenshot({ type: 'png' });
@@ -205,11 +229,22 @@ async function phone(browser, url) {
   const coins = await query(page, 'coins');
   check('phone: a coin is picked up', !!gotCoin, `${coins0} -> ${coins} coins in ${((Date.now() - t1) / 1000).toFixed(1)} s`);
 
+  // Held upright, the windows are readable: opened by a tap, nothing outside the screen, no
+  // button over another and no text under 12 px.
+  await readableUpright(page, 'shop', 'Shop', 'Economy');
+  await readableUpright(page, 'family screen', 'Family', 'Skill points:');
+
   // Pause (it saves), then reload: the coins are still there.
   const pause = await findText(page, 'Pause');
   if (pause) await page.touchscreen.tap(pause.x, pause.y);
   const paused = await waitFor(page, () => window.quillomb.query('paused') === 1, null, 5000);
   check('phone: a tap on Pause pauses', !!paused);
+  if (paused) {
+    await sleep(500);
+    const l = await layoutProblems(page);
+    await canvasColours(page, 'phone-pause');
+    check('phone upright: the pause window is readable', l.outside === 0 && l.overlaps === 0 && l.small === 0, JSON.stringify(l));
+  }
   await waitFor(page, () => window.Module.quillombStorage && !window.Module.quillombStorage.busy, null, 5000);
   const t2 = Date.now();
   await page.reload();

@@ -42,8 +42,7 @@ constexpr GLenum WGL_DEPTH_COMPONENT = 0x1902, WGL_DEPTH_COMPONENT24 = 0x81A6,
                  WGL_UNSIGNED_INT_TYPE = 0x1405, WGL_TEXTURE_COMPARE_MODE = 0x884C,
                  WGL_TEXTURE_COMPARE_FUNC = 0x884D, WGL_COMPARE_REF_TO_TEXTURE = 0x884E;
 constexpr GLenum WGL_FRAMEBUFFER = 0x8D40, WGL_DEPTH_ATTACHMENT = 0x8D00,
-                 WGL_FRAMEBUFFER_COMPLETE = 0x8CD5, WGL_VIEWPORT = 0x0BA2,
-                 WGL_FRAMEBUFFER_BINDING = 0x8CA6;
+                 WGL_FRAMEBUFFER_COMPLETE = 0x8CD5;
 
 #define QUILLOMB_GLW_FUNCTIONS(X)                                                        \
     X(void, Viewport, GLint, GLint, GLsizei, GLsizei)                                    \
