@@ -42,15 +42,12 @@ class FamilyElement : public Engine::Behaviour {
     Engine::Ref<Engine::RectTransform> availableSkillPointsTextContainer;
     /// The label that draws nameInput's text.
     Engine::Ref<Engine::Text> nameInputText;
-    /// Optional: the XP text again, on the level's line, shown upright only (where
-    /// experienceTextContainer is hidden).
-    Engine::Ref<Engine::Text> uprightXpText;
     /// The sprite and colour of the player's portrait.
     std::string playerAvatarSprite;
     Engine::Color playerAvatarColor{1, 1, 1, 1};
 
     /// Place of the entry among the screen's `count` entries (the layouts put them in a row or
-    /// in a column).
+    /// a grid).
     int index = 0;
     int count = 1;
 
