@@ -185,8 +185,17 @@ async function phone(browser, url) {
 
   await page.touchscreen.tap(play.x, play.y);
   const started = await waitFor(page, () => window.quillomb.query('scene') === 1 && window.quillomb.findText('Pause'), null, 30000);
-  check('phone: a tap on Play starts the game', !!started);
-  if (!started) return page;
+  if (!started) {
+    await canvasColours(page, 'phone-not-started');
+    const seen = await page.evaluate(() => ({
+      scene: window.quillomb.query('scene'),
+      pause: !!window.quillomb.findText('Pause'),
+      turn: !!window.quillomb.findText('Turn your device to landscape'),
+      play: !!window.quillomb.findText('Play'),
+    }));
+    return check('phone: a tap on Play starts the game', false, JSON.stringify(seen)), page;
+  }
+  check('phone: a tap on Play starts the game', true);
   // Held upright, the page asks once to turn the device, for ten seconds at most, then leaves
   // the game to be played upright.
   const rotate = 'Turn your device to landscape';
@@ -232,7 +241,7 @@ async function phone(browser, url) {
   // Held upright, the windows are readable: opened by a tap, nothing outside the screen, no
   // button over another and no text under 12 px.
   await readableUpright(page, 'shop', 'Shop', 'Economy');
-  await readableUpright(page, 'family screen', 'Family', 'Skill points:');
+  await readableUpright(page, 'family screen', 'Family', 'Level');
 
   // Pause (it saves), then reload: the coins are still there.
   const pause = await findText(page, 'Pause');
