@@ -133,6 +133,8 @@ void Start() {
     } catch (const Content::ContentError& e) {
         return Fail(std::string("content error: ") + e.what());
     }
+    // A frame's worth of building at a time: the page's loading screen keeps moving.
+    world.scenes().SetBuildBudget(1.0 / 40);
 
     g->look = std::make_unique<App::SceneLook>(world);
     WebGame* self = g.get();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -57,6 +58,9 @@ std::optional<std::vector<Autoplay::Step>> LoadWalkthrough(const std::string& pa
 // The game's World on `folder`: its services and scenes, not yet running. With `scripted`, the ad
 // SDK's seconds and the wall clock pass with the frames (from `clockFrom`, else now). nullptr
 // after reporting why on `err`, with the exit status in `status`.
+// Wall-clock seconds of scene building a frame of the window may take.
+constexpr double kBuildSecondsPerFrame = 1.0 / 40;
+
 std::unique_ptr<Engine::World> StartGame(
     const Options& options, const Engine::DataFolder& folder, bool scripted,
     std::optional<std::chrono::system_clock::time_point> clockFrom, std::ostream& err,
@@ -79,6 +83,12 @@ std::unique_ptr<Engine::World> StartGame(
         world->Service<Engine::AdSdk>().Configure(ads);
         world->Service<Engine::WallClock>().FollowFrames(
             world->time(), clockFrom.value_or(std::chrono::system_clock::now()));
+        // A scene built in steps is built in one frame: how many frames a build takes must not
+        // depend on the machine.
+        world->scenes().SetBuildBudget(std::numeric_limits<double>::infinity());
+    } else {
+        // A frame's worth of building at a time: the loading screen keeps moving.
+        world->scenes().SetBuildBudget(kBuildSecondsPerFrame);
     }
     try {
         const Content::DataAssets assets = Content::LoadDataAssets(content);

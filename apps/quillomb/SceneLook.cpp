@@ -2,6 +2,7 @@
 
 #include "AnimalBody.h"
 #include "BlobShadows.h"
+#include "LabelClearance.h"
 #include "PropLook.h"
 #include "SkinnedBody.h"
 #include "WorldArtLook.h"
@@ -499,6 +500,7 @@ void SceneLook::PlaceLabels() {
         canvas->referenceResolution = {std::max(screen.x, 1.0f), std::max(screen.y, 1.0f)};
         canvas->matchWidthOrHeight = 0;
         const float fontSize = std::max(12.0f, std::min(screen.x, screen.y) / 18);
+        const std::vector<Engine::Rect> counters = HudCounterRects(world_, screen);
         for (Game::TextMesh* mesh : texts) {
             if (!mesh->isActiveAndEnabled() || mesh->text.empty() || mesh->color.a <= 0) continue;
             const Engine::Vector3 p = cam->WorldToScreenPoint(mesh->transform().position());
@@ -515,7 +517,11 @@ void SceneLook::PlaceLabels() {
             text->fontSize = static_cast<int>(fontSize);
             const float width = fontSize * 0.6f * static_cast<float>(mesh->text.size()) + fontSize;
             rect->sizeDelta = {width, fontSize * 1.4f};
-            rect->anchoredPosition = {p.x, p.y};
+            // The label with its icon to the left stays clear of the HUD's counters.
+            const Engine::Vector2 centre =
+                KeepClear({p.x - fontSize * 0.6f, p.y},
+                          {width + fontSize * 1.2f, rect->sizeDelta.y}, counters);
+            rect->anchoredPosition = {centre.x + fontSize * 0.6f, centre.y};
 
             Engine::GameObject& icon = label.transform().GetChild(0)->gameObject();
             // The icon beside the text: on the text's own object, or (as in the XP and coin

@@ -10,6 +10,7 @@
 
 #include "ads/ButtonInterractibleAnimation.h"
 #include "ads/RewardVideoButton.h"
+#include "content/Amounts.h"
 #include "content/AvatarView.h"
 #include "content/CustomizationMenuLayout.h"
 #include "content/Family.h"
@@ -265,6 +266,7 @@ CustomizationObjects BuildCustomization(SceneBuilder& b, const SceneContent& /*c
     GameObject& container = b.Ui(w, "Container", kCenter, {0, -59.5f}, {1555.6f, 886.1f});
     Transform& c = container.transform();
     auto& rewardButton = b.Button(c, "RewardButton", "getReward", kTop, {5, -143}, {369.9f, 120});
+    MarkVideoButton(b, rewardButton);
     auto& reward = rewardButton.gameObject().AddComponent<Ad::RewardVideoButton>();
     rewardButton.gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
 

@@ -21,6 +21,7 @@
 #include "content/MessageWindow.h"
 #include "content/Navigation.h"
 #include "content/OrientationFitting.h"
+#include "content/PauseScreen.h"
 #include "content/Player.h"
 #include "content/Props.h"
 #include "content/QuestContent.h"
@@ -68,10 +69,37 @@
 
 namespace Quillomb::Content {
 
-void BuildGame(World& world, const SceneContent& content) {
+namespace {
+
+// What the build steps of the game scene hand on to each other. Nothing of the scene runs
+// between the steps (the World holds a scene being built still), so the screens' parts made by
+// the first step are all there for the later ones.
+struct GameBuild {
+    explicit GameBuild(World& world) : b(world) {}
+    SceneBuilder b;
+    Engine::Ref<GameObject> canvas, hudPanel, hudObject;
+    Engine::Ref<Engine::ThirdPersonCamera> rig;
+    Engine::Ref<Game::GameTimeController> time;
+    Engine::Ref<Game::GameState> game;
+    Engine::Ref<Game::HUDController> hud;
+    Engine::Ref<Game::GameOverState> gameOver;
+    Engine::Ref<Game::PopupController> popups;
+    Engine::Ref<Game::GUITextFadeOut> fade;
+    Engine::Ref<Game::MapController> map;
+    RewardScreens rewards;
+    QuestScreens questScreens;
+    MessageWindowObjects messageWindow;
+    WorldInfo info;
+    PlayerObjects player;
+    WildlifeObjects wildlife;
+    FamilyObjects family;
+};
+
+// The canvas with the HUD and every window, the controllers and the sound.
+void BuildScreens(GameBuild& g, World& world, const SceneContent& content) {
+    SceneBuilder& b = g.b;
     const SceneValues& values = content.values;
     CreateGameDataObject(world, content.assets);
-    SceneBuilder b(world);
 
     // Persistent helpers: the first copy of each survives, later ones destroy themselves.
     b.Waiting("MainThreadDispatcher").AddComponent<Utils::MainThreadDispatcher>();
@@ -82,7 +110,7 @@ void BuildGame(World& world, const SceneContent& content) {
     cameraObject.transform().LookAt({0, 0, 0});
     // Just beyond where the fog hides everything (420 m).
     cameraObject.AddComponent<Engine::Camera>().farClipPlane = 450;
-    auto& rig = cameraObject.AddComponent<Engine::ThirdPersonCamera>();
+    g.rig = &cameraObject.AddComponent<Engine::ThirdPersonCamera>();
     cameraObject.AddComponent<Engine::CameraOrbitInput>();
 
     // The canvas and its screens.
@@ -95,27 +123,7 @@ void BuildGame(World& world, const SceneContent& content) {
         b.Button(hudPanel.transform(), "PauseButton", "Pause", kTopRight, {-120, -50}, {210, 72});
     HudWidgets widgets = BuildHudWidgets(b, hudPanel.transform());
 
-    GameObject& pauseScreen = b.Panel(canvas, "PauseScreen", true);
-    b.Frame(pauseScreen.transform(), "PauseWindow", PanelKind::Window, kCenter, {0, 30},
-            {620, 520});
-    b.Label(pauseScreen.transform(), "Title", b.Texts().Get("Paused"), kCenter, {0, 210}, {560, 80},
-            TextRole::Heading, TextTone::Heading);
-    auto& continueButton = b.Button(pauseScreen.transform(), "ContinueButton", "Continue", kCenter,
-                                    {0, 90}, {360, 84}, ButtonKind::Primary);
-    continueButton.gameObject().AddComponent<Engine::UIFocusStart>();
-    auto& continueButton2 = b.Button(pauseScreen.transform(), "ContinueButton2", "Close", kTopRight,
-                                     {-120, -50}, {210, 72}, ButtonKind::Close);
-    auto& settingsButton = b.Button(pauseScreen.transform(), "SettingsButton", "Settings", kCenter,
-                                    {0, -20}, {360, 84});
-    auto& pauseMenuButton =
-        b.Button(pauseScreen.transform(), "MenuButton", "Menu", kCenter, {0, -130}, {360, 84});
-    GameObject& settingsPanel = b.Panel(pauseScreen.transform(), "SettingsPanel", false);
-    auto& settingsClose = b.Button(settingsPanel.transform(), "CloseSettingsButton", "Close",
-                                   kCenter, {0, -200}, {240, 72}, ButtonKind::Close);
-    b.Label(settingsPanel.transform(), "Title", b.Texts().Get("Settings"), kCenter, {0, 370},
-            {800, 80}, TextRole::Heading, TextTone::Heading);
-    BuildSettingsScreen(b, settingsPanel.transform());
-    AddButtonIcon(b, settingsButton, "settingsIcon");
+    const PauseScreenObjects pauseScreen = BuildPauseScreen(b, canvas);
     AddButtonIcon(b, pauseButton, "pauseIcon");
 
     const GameOverScreenObjects gameOverScreen = BuildGameOverScreen(b, canvas);
@@ -159,15 +167,15 @@ void BuildGame(World& world, const SceneContent& content) {
 
     auto& pause = b.Waiting("PauseState").AddComponent<Game::PauseState>();
     pause.openPauseMenuButton = &pauseButton;
-    pause.menuButton = &pauseMenuButton;
-    pause.continueButton = &continueButton;
-    pause.continueButton2 = &continueButton2;
+    pause.menuButton = pauseScreen.menuButton;
+    pause.continueButton = pauseScreen.continueButton;
+    pause.continueButton2 = pauseScreen.closeButton;
     pause.sceneLoader = &loader;
-    pause.gamePauseScreen = pauseScreen;
+    pause.gamePauseScreen = pauseScreen.screen;
     pause.timeController = &time;
-    pause.settingsButton = &settingsButton;
-    pause.settingsButtonClose = &settingsClose;
-    pause.settings = settingsPanel;
+    pause.settingsButton = pauseScreen.settingsButton;
+    pause.settingsButtonClose = pauseScreen.settingsClose;
+    pause.settings = pauseScreen.settingsPanel;
 
     auto& gameOver = b.Waiting("GameOverState").AddComponent<Game::GameOverState>();
     gameOver.game = &game;
@@ -224,69 +232,123 @@ void BuildGame(World& world, const SceneContent& content) {
     BuildGameFitting(b, canvas, hudPanel.transform());
     b.Activate();
 
-    // The open world and the player's animal in it; the camera follows the player.
-    const WorldInfo info = BuildWorld(world, content.world);
-    const PlayerObjects player = BuildPlayer(world, info, &time, &game);
-    hud.player = player.player;
-    gameOver.player = player.player;
+    g.canvas = &canvas.gameObject();
+    // Not drawn while the rest of the scene is built behind the loading screen: it shows, and
+    // takes clicks, with the whole scene.
+    canvas.gameObject().GetComponent<Engine::Canvas>()->SetEnabled(false);
+    g.hudPanel = hudPanel;
+    g.hudObject = hudObject;
+    g.time = &time;
+    g.game = &game;
+    g.hud = &hud;
+    g.gameOver = &gameOver;
+    g.popups = &popups;
+    g.fade = &fade;
+    g.map = &map;
+    g.rewards = rewards;
+    g.questScreens = questScreens;
+    g.messageWindow = messageWindow;
+}
+
+// The open world and the player's animal in it.
+void BuildPlayerAndCustomization(GameBuild& g, World& world, const SceneContent& content) {
+    const PlayerObjects player = BuildPlayer(world, g.info, g.time.get(), g.game.get());
+    g.player = player;
+    g.hud->player = player.player;
+    g.gameOver->player = player.player;
+    Transform& canvas = g.canvas->transform();
     if (player.object) {
-        BuildCustomization(b, content, canvas, hudPanel.transform(), time, *player.object);
+        BuildCustomization(g.b, content, canvas, g.hudPanel->transform(), *g.time, *player.object);
         // The customization menu is built after the other windows were fitted.
         FitWindowsInsideScreen(canvas);
     }
-    if (rewards.offer) rewards.offer->player = player.player;
-    hudObject.SetActive(true);
-    WildlifeObjects wildlife;
-    if (content.wildlife) {
-        WildlifeSceneRefs refs;
-        refs.canvas = &hudPanel.transform();
-        refs.popup = &popups;
-        refs.game = &game;
-        refs.player = player.player.get();
-        refs.playerUpgrades = player.upgrades.get();
-        wildlife = BuildWildlife(world, *content.wildlife, refs);
-    }
+    if (g.rewards.offer) g.rewards.offer->player = player.player;
+    g.hudObject->SetActive(true);
+}
+
+void BuildAnimals(GameBuild& g, World& world, const SceneContent& content) {
+    if (!content.wildlife) return;
+    WildlifeSceneRefs refs;
+    refs.canvas = &g.hudPanel->transform();
+    refs.popup = g.popups.get();
+    refs.game = g.game.get();
+    refs.player = g.player.player.get();
+    refs.playerUpgrades = g.player.upgrades.get();
+    g.wildlife = BuildWildlife(world, *content.wildlife, refs);
+}
+
+void BuildQuestsAndFamily(GameBuild& g, World& world, const SceneContent& content) {
     if (content.quests && content.questTemplates && content.assets.levelData) {
         QuestSceneRefs refs;
-        refs.game = &game;
-        refs.player = player.player.get();
+        refs.game = g.game.get();
+        refs.player = g.player.player.get();
         refs.wildlife = content.wildlife.get();
-        refs.screens = questScreens;
+        refs.screens = g.questScreens;
         BuildQuests(world, *content.quests, *content.questTemplates, *content.assets.levelData,
-                    info, refs);
+                    g.info, refs);
     }
-    FamilyObjects family;
-    if (content.family && wildlife.mateSpawner)
-        family =
-            BuildFamily(world, *content.family, {&canvas, &hudPanel.transform(), &fade, &time});
+    if (content.family && g.wildlife.mateSpawner)
+        g.family = BuildFamily(
+            world, *content.family,
+            {&g.canvas->transform(), &g.hudPanel->transform(), g.fade.get(), g.time.get()});
+}
+
+// The tutorial, the map's icons, the props and the alternate character; the camera follows
+// the player.
+void BuildTheRest(GameBuild& g, World& world, const SceneContent& content) {
+    const PlayerObjects& player = g.player;
     TutorialSceneRefs tutorialRefs;
-    tutorialRefs.canvas = &canvas;
-    tutorialRefs.hud = &hudPanel.transform();
-    tutorialRefs.message = messageWindow;
-    tutorialRefs.time = &time;
+    tutorialRefs.canvas = &g.canvas->transform();
+    tutorialRefs.hud = &g.hudPanel->transform();
+    tutorialRefs.message = g.messageWindow;
+    tutorialRefs.time = g.time.get();
     if (player.object) tutorialRefs.player = &player.object->transform();
-    if (family.screen) {
-        tutorialRefs.familyButton = family.screen->openButton.get();
-        tutorialRefs.familyCloseButton = family.screen->closeButton.get();
+    if (g.family.screen) {
+        tutorialRefs.familyButton = g.family.screen->openButton.get();
+        tutorialRefs.familyCloseButton = g.family.screen->closeButton.get();
     }
-    tutorialRefs.eatButton = wildlife.eatButton.get();
-    tutorialRefs.pickUpButton = wildlife.pickUpButton.get();
+    tutorialRefs.eatButton = g.wildlife.eatButton.get();
+    tutorialRefs.pickUpButton = g.wildlife.pickUpButton.get();
     BuildTutorialScreens(world, tutorialRefs);
-    BuildShortcuts(world,
-                   {wildlife.eatButton.get(), wildlife.pickUpButton.get(), map.openButton.get()},
-                   player.player.get());
-    AddMapIcons(world, map, info, player);
+    BuildShortcuts(
+        world, {g.wildlife.eatButton.get(), g.wildlife.pickUpButton.get(), g.map->openButton.get()},
+        player.player.get());
+    AddMapIcons(world, *g.map, g.info, player);
+    Engine::ThirdPersonCamera& rig = *g.rig;
     if (player.object) rig.target = &player.object->transform();
-    if (content.props) BuildProps(world, *content.props, info);
+    if (content.props) BuildProps(world, *content.props, g.info);
     if (content.character)
-        BuildAltCharacter(world, *content.character, info,
-                          {&hudPanel.transform(), &rig, player.player.get()});
+        BuildAltCharacter(world, *content.character, g.info,
+                          {&g.hudPanel->transform(), &rig, player.player.get()});
     // Hills pull the camera in; trunks, rocks, tree crowns, animals and the family members'
     // camera volumes between it and the player are faded instead.
-    rig.obstacleMask = info.groundMask;
-    rig.fadeMask = (info.propsLayer >= 0 ? 1 << info.propsLayer : 0) |
-                   (info.foliageLayer >= 0 ? 1 << info.foliageLayer : 0) |
+    rig.obstacleMask = g.info.groundMask;
+    rig.fadeMask = (g.info.propsLayer >= 0 ? 1 << g.info.propsLayer : 0) |
+                   (g.info.foliageLayer >= 0 ? 1 << g.info.foliageLayer : 0) |
                    Engine::LayerMask::GetMask(world, {"animals", "seeThrough"});
+}
+
+}  // namespace
+
+std::vector<Engine::SceneManager::Builder> GameSceneSteps(
+    std::shared_ptr<const SceneContent> content) {
+    // One build at a time: a new load of the scene starts again from the first step.
+    auto g = std::make_shared<std::unique_ptr<GameBuild>>();
+    std::vector<Engine::SceneManager::Builder> steps;
+    steps.push_back([g, content](World& w) {
+        *g = std::make_unique<GameBuild>(w);
+        BuildScreens(**g, w, *content);
+    });
+    steps.push_back([g, content](World& w) { (*g)->info = BuildWorld(w, content->world); });
+    steps.push_back([g, content](World& w) { BuildPlayerAndCustomization(**g, w, *content); });
+    steps.push_back([g, content](World& w) { BuildAnimals(**g, w, *content); });
+    steps.push_back([g, content](World& w) { BuildQuestsAndFamily(**g, w, *content); });
+    steps.push_back([g, content](World& w) {
+        BuildTheRest(**g, w, *content);
+        if ((*g)->canvas) (*g)->canvas->GetComponent<Engine::Canvas>()->SetEnabled(true);
+        g->reset();
+    });
+    return steps;
 }
 
 }  // namespace Quillomb::Content

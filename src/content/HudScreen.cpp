@@ -81,7 +81,8 @@ HudWidgets BuildHudWidgets(SceneBuilder& b, Transform& hud) {
     icon("FoodIcon", "foodIcon", {60, -262}, b.Theme().colours.food);
     w.food = &b.Label(hud, "FoodText", "0", kTopLeft, {170, -262}, {160, 56}, TextRole::Heading);
 
-    GameObject& xpBar = b.Ui(hud, "XpBar", kBottomStretch, {0, 10}, {-40, 16});
+    // Thick enough to read how far the next level is.
+    GameObject& xpBar = b.Ui(hud, "XpBar", kBottomStretch, {0, 14}, {-40, 26});
     xpBar.AddComponent<Engine::Image>().color = b.Theme().colours.barTrack;
     GameObject& xpFill = b.Ui(xpBar.transform(), "XpFill", kStretch);
     auto& xpImage = xpFill.AddComponent<Engine::Image>();
@@ -90,8 +91,8 @@ HudWidgets BuildHudWidgets(SceneBuilder& b, Transform& hud) {
     w.xpFill = xpFill.GetComponent<Engine::RectTransform>();
     w.xpFill->anchorMax = {0, 1};
 
-    w.level = &b.Label(hud, "LevelText", "", {{0, 0}, {0, 0}}, {140, 50}, {240, 44},
-                       TextRole::Small, TextTone::Xp);
+    w.level = &b.Label(hud, "LevelText", "", {{0, 0}, {0, 0}}, {140, 50}, {240, 44}, TextRole::Body,
+                       TextTone::Heading);
     w.level->alignment = Engine::TextAnchor::MiddleLeft;
     w.level->raycastTarget = false;
     auto& scoreLabel = b.Label(hud, "ScoreLabel", b.Texts().Get("Score"), kTopRight, {-290, -120},

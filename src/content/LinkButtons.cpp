@@ -6,25 +6,30 @@
 #include "ads/OpenURL.h"
 #include "ads/RateApp.h"
 #include "ads/ShareRefs.h"
-
-#include "menu/OrientationLayout.h"
+#include "content/Icons.h"
 
 namespace Quillomb::Content {
 
 void BuildLinkButtons(SceneBuilder& b, const SceneContent& content, Transform& menu) {
     const SceneValues& values = content.values;
     constexpr Anchors kBottom{{0.5f, 0}, {0.5f, 0}};
-    GameObject& row = b.Ui(menu, "Links", kBottom, {0, 70}, {1800, 80});
+    // A row of round icon buttons, each with its name under it.
+    GameObject& row = b.Ui(menu, "Links", kBottom, {0, 120}, {1040, 170});
     Transform& r = row.transform();
-    auto button = [&](const std::string& name, const std::string& key, float x) -> Engine::Button& {
-        auto& made = b.Button(r, name, key, kCenter, {x, 0}, {240, 72});
+    auto button = [&](const std::string& name, const std::string& key, const char* sprite,
+                      float x) -> Engine::Button& {
+        auto& made = IconButton(b, r, name, sprite, kCenter, {x, 25}, 100);
+        auto& caption = b.Label(made.transform(), "Text", b.Texts().Get(key), kCenter, {0, -82},
+                                {170, 44}, TextRole::Small);
+        caption.raycastTarget = false;
+        Engine::Localize(caption, key);
         made.gameObject().AddComponent<ButtonTransparency>();
         return made;
     };
-    auto& rate = button("RateButton", "RateApp", -750);
+    auto& rate = button("RateButton", "RateApp", "rateIcon", -435);
     rate.gameObject().AddComponent<Utils::RateApp>().links = values.links;
 
-    auto& promo = button("CrossPromoButton", "MoreGames", -490);
+    auto& promo = button("CrossPromoButton", "MoreGames", "moreGamesIcon", -261);
     auto& cross = promo.gameObject().AddComponent<Utils::CrossPromoRef>();
     cross.playMarketBundle = values.crossPromoAppId;
     cross.button = &promo;
@@ -38,14 +43,14 @@ void BuildLinkButtons(SceneBuilder& b, const SceneContent& content, Transform& m
         if (ChangeButtonText* c = ref.get()) c->ChangeText();
     });
 
-    auto& site = button("WebsiteButton", "Website", -230);
+    auto& site = button("WebsiteButton", "Website", "websiteIcon", -87);
     auto& open = site.gameObject().AddComponent<Utils::OpenURL>();
     open.url = values.websiteUrl;
     open.button = &site;
 
-    auto& facebook = button("FacebookButton", "ShareFacebook", 230);
-    auto& vk = button("VkButton", "ShareVk", 490);
-    auto& twitter = button("TwitterButton", "ShareTwitter", 750);
+    auto& facebook = button("FacebookButton", "ShareFacebook", "facebookIcon", 87);
+    auto& vk = button("VkButton", "ShareVk", "vkIcon", 261);
+    auto& twitter = button("TwitterButton", "ShareTwitter", "twitterIcon", 435);
     auto& share = row.AddComponent<Utilites::ShareRefs>();
     share.title = values.shareTitle;
     share.description = values.shareDescription;
@@ -53,17 +58,6 @@ void BuildLinkButtons(SceneBuilder& b, const SceneContent& content, Transform& m
     share.vkButton = &vk;
     share.twitterButton = &twitter;
     share.links = values.links;
-
-    // Upright: two rows of three, as wide as the phone.
-    auto& upright = row.AddComponent<Menu::OrientationLayout>();
-    upright.Add(*row.GetComponent<Engine::RectTransform>(),
-                Menu::RectPlacement::At({0.5f, 0}, {0, 120}, {1040, 180}));
-    const Engine::Button* order[] = {&rate, &promo, &site, &facebook, &vk, &twitter};
-    for (int i = 0; i < 6; ++i)
-        upright.Add(*order[i]->GetComponent<Engine::RectTransform>(),
-                    Menu::RectPlacement::At(
-                        {0.5f, 0.5f}, {static_cast<float>(i % 3 - 1) * 340, i < 3 ? 46.0f : -46.0f},
-                        {320, 76}));
 }
 
 }  // namespace Quillomb::Content

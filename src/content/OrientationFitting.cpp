@@ -60,6 +60,7 @@ void FitQuestOffer(SceneBuilder& b, Transform& canvas) {
     all->SetOffsetMax({-100, -120});
     Transform* avatar = window->Find("GiverAvatar");
     Transform* text = window->Find("QuestText");
+    Transform* rewards = window->Find("RewardRow");
     Transform* accept = window->Find("AcceptButton");
     Transform* cancel = window->Find("CancelButton");
 
@@ -71,9 +72,11 @@ void FitQuestOffer(SceneBuilder& b, Transform& canvas) {
         auto* r = RectOf(text);
         r->anchorMin = {0, 0};
         r->anchorMax = {1, 1};
-        r->SetOffsetMin({0, 110});
+        r->SetOffsetMin({0, 220});
         r->SetOffsetMax({0, 0});
     }
+    // What the quest pays, between the description and the buttons.
+    if (rewards) rewards->SetParent(&right.transform(), false);
     for (auto [button, x] : {std::pair{accept, -140.0f}, {cancel, 140.0f}})
         if (button) {
             button->SetParent(&buttons.transform(), false);

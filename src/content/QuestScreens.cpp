@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "content/Amounts.h"
 #include "content/Icons.h"
+#include "content/TextBacking.h"
 #include "play/GameStateFinish.h"
 #include "play/GameTimeController.h"
 #include "play/LevelUpMenu.h"
@@ -25,6 +27,8 @@ std::array<Engine::Ref<Engine::Image>, 3> Stars(SceneBuilder& b, Transform& pare
         auto& star = b.Ui(parent, "Star" + std::to_string(i + 1), kTop,
                           {static_cast<float>(i - 1) * 110, y}, {80, 80})
                          .AddComponent<Engine::Image>();
+        star.sprite = "xpIcon";
+        star.preserveAspect = true;
         star.color = b.Theme().colours.coins;
         star.raycastTarget = false;
         stars[static_cast<std::size_t>(i)] = &star;
@@ -38,22 +42,45 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
                                Game::GameTimeController& time) {
     QuestScreens out;
     Engine::TextService& texts = b.Texts();
-    auto& mission = b.Label(hud, "MissionText", "", kTop, {0, -120}, {1000, 50}, TextRole::Body);
+    // The goal text on a backing of its own, shown only with the text.
+    GameObject& missionBacking =
+        b.Frame(hud, "MissionBacking", PanelKind::HudBacking, kTop, {0, -130}, {1040, 76});
+    missionBacking.GetComponent<Engine::Image>()->raycastTarget = false;
+    auto& mission = b.Label(missionBacking.transform(), "MissionText", "", kStretch, {}, {-24, 0},
+                            TextRole::Body);
+    mission.raycastTarget = false;
     mission.gameObject().SetActive(false);
+    auto& backing = missionBacking.AddComponent<TextBacking>();
+    backing.text = &mission;
+    backing.backing = missionBacking.GetComponent<Engine::Image>();
     auto& countdown =
         b.Label(hud, "RaceCountdownText", "", kCenter, {0, 120}, {600, 200}, TextRole::Title);
     countdown.gameObject().SetActive(false);
     out.raceCountdown = &countdown;
 
-    // The offer: the giver's picture on the left, the description on the right.
+    // The offer: the title over all; the giver's picture on the left, the description, what
+    // the quest pays and the buttons on the right (regrouped for each orientation by the
+    // offer's fitter).
     GameObject& offer = Window(b, canvas, "QuestProposalWindow", {1100, 560});
     Transform& o = offer.transform();
+    auto& questTitle = b.Label(o, "QuestTitle", "", {{0, 1}, {1, 1}}, {0, -55}, {-80, 80},
+                               TextRole::Heading, TextTone::Heading);
     auto& avatar =
         b.Ui(o, "GiverAvatar", kCenter, {-330, 40}, {320, 320}).AddComponent<Engine::RawImage>();
     auto& questText = b.Label(o, "QuestText", "", kCenter, {180, 60}, {600, 260}, TextRole::Body);
+    GameObject& rewardRow = b.Ui(o, "RewardRow", {{0, 0}, {1, 0}}, {0, 170}, {0, 64});
+    auto& rewardCaption =
+        b.Label(rewardRow.transform(), "RewardCaption", texts.Get("questRewardTitle"), kCenter,
+                {-250, 0}, {240, 64}, TextRole::Body, TextTone::Muted);
+    rewardCaption.alignment = Engine::TextAnchor::MiddleRight;
+    auto& rewardCoins = AmountLabel(b, rewardRow.transform(), "RewardCoins", AmountKind::Coins,
+                                    kCenter, {-20, 0}, {190, 56});
+    auto& rewardXp = AmountLabel(b, rewardRow.transform(), "RewardXp", AmountKind::Xp, kCenter,
+                                 {200, 0}, {190, 56});
     auto& accept = b.Button(o, "AcceptButton", "questAccept", kCenter, {120, -200}, {240, 72},
                             ButtonKind::Primary);
-    auto& cancel = b.Button(o, "CancelButton", "questCancel", kCenter, {400, -200});
+    auto& cancel = b.Button(o, "CancelButton", "questCancel", kCenter, {400, -200}, {240, 72},
+                            ButtonKind::Close);
 
     GameObject& lose = Window(b, canvas, "QuestLoseWindow", {900, 420});
     Transform& l = lose.transform();
@@ -67,16 +94,21 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
     b.Label(w, "Title", texts.Get("questComplete"), kTop, {0, -60}, {800, 70}, TextRole::Heading,
             TextTone::Heading);
     auto winStars = Stars(b, w, -160);
-    b.Label(w, "CoinsCaption", texts.Get("questRewardCoins"), kCenter, {-150, 60}, {300, 50},
-            TextRole::Body);
+    // What the win paid, coins and XP, each beside its icon.
+    auto& coinsCaption = b.Label(w, "CoinsCaption", texts.Get("questRewardCoins"), kCenter,
+                                 {-130, 60}, {300, 56}, TextRole::Body, TextTone::Muted);
+    coinsCaption.alignment = Engine::TextAnchor::MiddleRight;
     auto& money =
-        b.Label(w, "MoneyText", "", kCenter, {150, 60}, {300, 50}, TextRole::Body, TextTone::Coins);
-    CoinIcon(b, w, kCenter, {95, 60}, 44);
-    b.Label(w, "XpCaption", texts.Get("questRewardXp"), kCenter, {-150, 0}, {300, 50},
-            TextRole::Body);
-    auto& xp = b.Label(w, "XpText", "", kCenter, {150, 0}, {300, 50}, TextRole::Body, TextTone::Xp);
+        AmountLabel(b, w, "MoneyAmount", AmountKind::Coins, kCenter, {130, 60}, {200, 56});
+    money.gameObject().name = "MoneyText";
+    auto& xpCaption = b.Label(w, "XpCaption", texts.Get("questRewardXp"), kCenter, {-130, -10},
+                              {300, 56}, TextRole::Body, TextTone::Muted);
+    xpCaption.alignment = Engine::TextAnchor::MiddleRight;
+    auto& xp = AmountLabel(b, w, "XpAmount", AmountKind::Xp, kCenter, {130, -10}, {200, 56});
+    xp.gameObject().name = "XpText";
     auto& doubleReward =
-        b.Button(w, "DoubleRewardButton", "questDoubleReward", kCenter, {0, -120}, {420, 60});
+        b.Button(w, "DoubleRewardButton", "questDoubleReward", kCenter, {0, -120}, {480, 72});
+    MarkVideoButton(b, doubleReward);
     auto& resume =
         b.Button(w, "ResumeButton", "Continue", kCenter, {0, -220}, {240, 72}, ButtonKind::Primary);
 
@@ -104,6 +136,9 @@ QuestScreens BuildQuestScreens(SceneBuilder& b, Transform& canvas, Transform& hu
     gui.acceptButton = &accept;
     gui.cancelButton = &cancel;
     gui.giverAvatar = &avatar;
+    gui.questTitle = &questTitle;
+    gui.rewardCoinsText = &rewardCoins;
+    gui.rewardXpText = &rewardXp;
     gui.loseGUIController = &loseGui;
     gui.winMenu = &finish;
 

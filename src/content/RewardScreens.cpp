@@ -3,6 +3,7 @@
 #include "ads/ButtonInterractibleAnimation.h"
 #include "ads/RewardedVideoScreen.h"
 #include "ads/StatRewardController.h"
+#include "content/Amounts.h"
 
 namespace Quillomb::Content {
 
@@ -39,6 +40,7 @@ RewardScreens BuildRewardScreens(SceneBuilder& b, const SceneContent& content, T
     auto& energetic = b.Button(offerObject.transform(), "EnergyOffer", "TakeEnergy", kLeftMiddle,
                                {-150, 60}, {260, 90});
     for (Engine::Button* button : {&invincible, &energetic}) {
+        MarkVideoButton(b, *button);
         button->interactable = false;
         button->gameObject().AddComponent<Ad::ButtonInterractibleAnimation>();
         button->gameObject().SetActive(false);

@@ -138,21 +138,9 @@ class SceneBuilder {
         return go;
     }
 
-    /// The loading screen and its progress bar.
-    Data::Levels::SceneLoader& Loader(Transform& canvas) {
-        GameObject& screen = Panel(canvas, "LoadingScreen", false);
-        screen.GetComponent<Engine::Image>()->color.a = 1;
-        Label(screen.transform(), "LoadingText", Texts().Get("Loading"), kCenter, {0, 60});
-        auto& bar = Ui(screen.transform(), "LoadingProgress", kCenter, {0, -20}, {600, 24})
-                        .AddComponent<Engine::Image>();
-        bar.type = Engine::Image::Type::Filled;
-        bar.fillMethod = Engine::Image::FillMethod::Horizontal;
-        bar.SetFillAmount(0);
-        auto& loader = Waiting("SceneLoader").AddComponent<Data::Levels::SceneLoader>();
-        loader.loading = screen;
-        loader.loadingProgress = &bar;
-        return loader;
-    }
+    /// The loading screen and its progress bar (LoadingScreen.cpp). It lies on a canvas of its
+    /// own, drawn over `canvas` and every other.
+    Data::Levels::SceneLoader& Loader(Transform& canvas);
 
     /// A root object kept inactive until Activate().
     GameObject& Waiting(const std::string& name) {
@@ -199,7 +187,10 @@ struct SceneContent {
 
 /// The "menu" scene.
 void BuildMenu(Engine::World& world, const SceneContent& content);
-/// The "game" scene.
-void BuildGame(Engine::World& world, const SceneContent& content);
+/// The "game" scene, in build steps: the screens and controllers, the world, the player, the
+/// animals, the quests and the family, the rest. A load through the loading screen builds one a
+/// frame.
+std::vector<Engine::SceneManager::Builder> GameSceneSteps(
+    std::shared_ptr<const SceneContent> content);
 
 }  // namespace Quillomb::Content

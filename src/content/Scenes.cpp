@@ -199,7 +199,7 @@ void RegisterScenes(World& world, const DataAssets& assets,
     content->props = MakePropsContent(world, LoadPropsConfig(contentDir));
     content->character = std::make_shared<AltCharacterConfig>(LoadAltCharacterConfig(contentDir));
     world.scenes().RegisterScene("menu", [content](World& w) { BuildMenu(w, *content); });
-    world.scenes().RegisterScene("game", [content](World& w) { BuildGame(w, *content); });
+    world.scenes().RegisterScene("game", GameSceneSteps(content));
 }
 
 }  // namespace Quillomb::Content

@@ -1,5 +1,6 @@
 #include "content/ShopScreen.h"
 
+#include "content/Amounts.h"
 #include "content/HudScreen.h"
 #include "content/Icons.h"
 
@@ -129,6 +130,7 @@ void BuildShopScreen(SceneBuilder& b, const SceneContent& content, Transform& ca
     layout.spacing = 10;
     auto& rewardButton =
         b.Button(w, "RewardButton", "getReward", {{0.5f, 0}, {0.5f, 0}}, {0, 66}, {620, 88});
+    MarkVideoButton(b, rewardButton);
     auto& reward = rewardButton.gameObject().AddComponent<Ad::RewardVideoButton>();
     // After a bonus video its label counts down the reward timeout.
     reward.useTimeout = true;

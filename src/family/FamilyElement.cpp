@@ -17,10 +17,10 @@ using Skills::SkillData;
 
 namespace {
 
-// Entries are laid out in a row in landscape and in a grid of two columns in portrait, each
-// of this size (canvas units); the container's middle is the middle of the entries.
+// Entries are laid out in a row in landscape and one under the other in portrait, each of
+// this size (canvas units); the container's middle is the middle of the entries.
 constexpr Engine::Vector2 kLandscapeSize{460, 860};
-constexpr Engine::Vector2 kPortraitSize{520, 900};
+constexpr Engine::Vector2 kPortraitSize{1000, 500};
 constexpr float kGap = 10;
 
 void SetText(const Engine::Ref<Engine::Text>& label, const std::string& text) {
@@ -63,6 +63,7 @@ void FamilyElement::OnCloned(const Engine::CloneMap& map) {
     map.Remap(experienceTextContainer);
     map.Remap(availableSkillPointsTextContainer);
     map.Remap(nameInputText);
+    map.Remap(uprightXpText);
 }
 
 void FamilyElement::Setup(FamilyInfoController& owner, SkillData::CharacterPtr record,
@@ -118,6 +119,7 @@ void FamilyElement::Setup(FamilyInfoController& owner, SkillData::CharacterPtr r
     SetText(currentLevelText, std::to_string(character->Level()));
     SetText(xpToGetNextLvlText, std::to_string(character->CurrentXp()) + "/" +
                                     std::to_string(character->NeedXpForLevelUp()));
+    if (xpToGetNextLvlText) SetText(uprightXpText, xpToGetNextLvlText->text);
     if (feedBtn) {
         const Data::GameData* hub = Data::GameData::Instance();
         const int food = hub && hub->moneyData ? hub->moneyData->Food() : 0;
@@ -230,13 +232,12 @@ void FamilyElement::Feed() {
 void FamilyElement::FitToPortrait() {
     using Menu::MenuFitter;
     Show(experienceTextContainer, false);
+    if (uprightXpText) uprightXpText->transform().parent()->gameObject().SetActive(true);
     if (auto* rect = GetComponent<Engine::RectTransform>()) {
-        const float columns = count > 1 ? 2.0f : 1.0f;
-        const float rows = static_cast<float>((count + 1) / 2);
-        const float column = static_cast<float>(index % 2), row = static_cast<float>(index / 2);
+        const float middle = static_cast<float>(count - 1) / 2;
         rect->sizeDelta = kPortraitSize;
-        rect->anchoredPosition = {(column - (columns - 1) / 2) * (kPortraitSize.x + kGap),
-                                  ((rows - 1) / 2 - row) * (kPortraitSize.y + kGap)};
+        rect->anchoredPosition = {0,
+                                  (middle - static_cast<float>(index)) * (kPortraitSize.y + kGap)};
     }
     Engine::RectTransform* box = availableSkillPointsTextContainer.get();
     if (!box) return;
@@ -259,6 +260,7 @@ void FamilyElement::FitToPortrait() {
 void FamilyElement::FitToLandscape() {
     using Menu::MenuFitter;
     Show(experienceTextContainer, true);
+    if (uprightXpText) uprightXpText->transform().parent()->gameObject().SetActive(false);
     if (auto* rect = GetComponent<Engine::RectTransform>()) {
         rect->sizeDelta = kLandscapeSize;
         const float middle = static_cast<float>(count - 1) / 2;

@@ -42,12 +42,15 @@ class FamilyElement : public Engine::Behaviour {
     Engine::Ref<Engine::RectTransform> availableSkillPointsTextContainer;
     /// The label that draws nameInput's text.
     Engine::Ref<Engine::Text> nameInputText;
+    /// Optional: the XP text again, on the level's line, shown upright only (where
+    /// experienceTextContainer is hidden).
+    Engine::Ref<Engine::Text> uprightXpText;
     /// The sprite and colour of the player's portrait.
     std::string playerAvatarSprite;
     Engine::Color playerAvatarColor{1, 1, 1, 1};
 
     /// Place of the entry among the screen's `count` entries (the layouts put them in a row or
-    /// a grid).
+    /// in a column).
     int index = 0;
     int count = 1;
 

@@ -10,6 +10,24 @@ void SceneLoader::Load(const std::string& sceneName) {
         if (loading) loading->SetActive(false);
         return;
     }
+    // The next scene may be built over several frames after this one has gone: the loader and
+    // its loading screen stay up until it is there.
+    if (!gameObject().transform().parent()) world().DontDestroyOnLoad(gameObject());
+    if (loading) {
+        carried_ = &loading->transform().root()->gameObject();
+        if (carried_.get() == &gameObject())
+            carried_ = nullptr;
+        else
+            world().DontDestroyOnLoad(*carried_);
+    }
+    // The new scene has its own loader: this one and the screen it carried over go as the new
+    // scene arrives, before it is drawn.
+    Engine::Ref<SceneLoader> self(this);
+    asyncLevelLoad->completed.Add([self] {
+        if (!self) return;
+        if (self->carried_) self->world().Destroy(*self->carried_);
+        self->world().Destroy(self->gameObject());
+    });
     StartRoutine(ShowProgress(asyncLevelLoad));
 }
 

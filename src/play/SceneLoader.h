@@ -17,12 +17,16 @@ class SceneLoader : public Engine::Behaviour {
     Engine::Ref<Engine::Image> loadingProgress;
 
     /// Shows the loading screen and loads `sceneName`; the switch happens when the load is done.
-    /// An unknown scene is logged and the loading screen hidden again.
+    /// An unknown scene is logged and the loading screen hidden again. The loader and the root
+    /// object of its loading screen survive the switch, showing the progress while the new
+    /// scene is built, and are destroyed once it is there.
     void Load(const std::string& sceneName);
 
   private:
     Engine::Routine ShowProgress(std::shared_ptr<Engine::AsyncOperation> load);
     std::shared_ptr<Engine::AsyncOperation> asyncLevelLoad;
+    /// The loading screen's root, kept through the scene switch.
+    Engine::Ref<Engine::GameObject> carried_;
 };
 
 }  // namespace Quillomb::Data::Levels

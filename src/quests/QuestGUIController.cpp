@@ -7,6 +7,8 @@
 #include "play/GameState.h"
 #include "play/GameStateFinish.h"
 #include "play/GameTimeController.h"
+#include "progression/GameData.h"
+#include "progression/UpgradeData.h"
 #include "quests/Level.h"
 #include "quests/QuestController.h"
 #include "quests/QuestLoseGUIController.h"
@@ -21,6 +23,30 @@ void QuestGUIController::OnDestroy() {
     avatar_.reset();
 }
 
+std::string QuestGUIController::TitleKey(const std::string& descriptionKey) {
+    static constexpr std::string_view kDescription = "Description";
+    if (descriptionKey.size() > kDescription.size() && descriptionKey.ends_with(kDescription))
+        return descriptionKey.substr(0, descriptionKey.size() - kDescription.size()) + "Title";
+    return "questOfferTitle";
+}
+
+void QuestGUIController::ShowOfferDetails(const Level& quest) {
+    const auto& texts = world().Service<Engine::TextService>();
+    if (questTitle) {
+        const std::string key = TitleKey(quest.description);
+        questTitle->text = texts.Get(texts.HasText(key) ? key : "questOfferTitle");
+    }
+    std::int32_t economy = 0;
+    if (auto* data = Data::GameData::Instance())
+        if (data->upgradeData)
+            if (auto* upgrade = data->upgradeData->GetUpgradeByName("economyUpgrName"))
+                economy = upgrade->CurrentUpgradeLevel();
+    if (rewardCoinsText)
+        rewardCoinsText->text =
+            std::to_string(Game::GameStateFinish::EconomyReward(quest.reward, economy));
+    if (rewardXpText) rewardXpText->text = std::to_string(quest.xpReward);
+}
+
 void QuestGUIController::ProposeToCompleteQuest(QuestController& questController,
                                                 std::shared_ptr<Level> quest,
                                                 Engine::Camera* avatarCamera) {
@@ -30,6 +56,7 @@ void QuestGUIController::ProposeToCompleteQuest(QuestController& questController
     if (questProposalWindow) questProposalWindow->SetActive(true);
     if (questText && currentLevel)
         questText->text = world().Service<Engine::TextService>().Get(currentLevel->description);
+    if (currentLevel) ShowOfferDetails(*currentLevel);
     if (giverAvatar && avatarCamera) {
         avatar_ = SetupAvatar(*avatarCamera);
         auto& rendering = world().Service<Engine::Rendering>();

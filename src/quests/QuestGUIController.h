@@ -4,6 +4,7 @@
 // of a won or lost quest to the quest-finished window, the lose window or the controller.
 
 #include <memory>
+#include <string>
 
 #include "engine/assets/Texture2D.h"
 #include "engine/core/World.h"
@@ -41,6 +42,16 @@ class QuestGUIController : public Engine::Behaviour {
     Engine::Ref<Game::GameStateFinish> winMenu;
     Engine::Ref<QuestController> currentQuestController;
     std::shared_ptr<Level> currentLevel;
+    /// The offer's title and what the quest pays, shown beside their icons; each optional. The
+    /// title is the text of the description's key with "Description" turned into "Title"
+    /// ("questHuntDescription" -> "questHuntTitle"), or of "questOfferTitle" without one; the
+    /// coins are what a win pays now, the economy upgrade's share included.
+    Engine::Ref<Engine::Text> questTitle;
+    Engine::Ref<Engine::Text> rewardCoinsText;
+    Engine::Ref<Engine::Text> rewardXpText;
+
+    /// The key of the title of a quest described by `descriptionKey` (see questTitle).
+    static std::string TitleKey(const std::string& descriptionKey);
 
     /// Opens the offer of `quest` with the picture of `avatarCamera` (may be null); pauses.
     void ProposeToCompleteQuest(QuestController& questController, std::shared_ptr<Level> quest,
@@ -68,6 +79,7 @@ class QuestGUIController : public Engine::Behaviour {
     void OnDestroy() override;
 
   private:
+    void ShowOfferDetails(const Level& quest);
     Engine::TexturePtr avatar_;
     int avatarId_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "items/CoinItem.h"
 #include "menu/MapController.h"
 #include "play/GameState.h"
+#include "play/SceneLoader.h"
 #include "progression/GameData.h"
 #include "settings/SoundController.h"
 #include "utils/MainThreadDispatcher.h"
@@ -91,7 +93,22 @@ TEST_F(ScenesTest, MenuToGameAndBackKeepsTheFirstGameDataAndItsHelpers) {
     TestSupport::AsReturningPlayer(*world);
     ButtonNamed("PlayButton").Click();
     EXPECT_NE(world->Find("LoadingScreen"), nullptr);
-    StepUntilScene("game");
+    // The game scene is built over frames behind the loading screen, whose bar fills with it.
+    std::vector<float> fills;
+    for (int i = 0; i < 20; ++i) {
+        world->Step(0.1);
+        if (world->scenes().activeSceneName() == "game") break;
+        auto* bar = world->Find("LoadingProgress");
+        ASSERT_NE(bar, nullptr) << "the loading screen went before the game was there";
+        fills.push_back(bar->GetComponent<Engine::Image>()->fillAmount());
+    }
+    ASSERT_EQ(world->scenes().activeSceneName(), "game");
+    EXPECT_GE(fills.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+    EXPECT_LT(fills.front(), fills.back());
+    // Gone as the game arrives, before its first picture.
+    EXPECT_EQ(world->Find("LoadingScreen"), nullptr);
+    EXPECT_EQ(Count<Data::Levels::SceneLoader>(), 1u);
     world->Run(2, 0.1);
 
     EXPECT_EQ(Data::GameData::Instance(), data);

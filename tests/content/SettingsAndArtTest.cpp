@@ -15,6 +15,7 @@
 
 #include "ShippedGame.h"
 #include "content/DataAssets.h"
+#include "content/FamilyPortraits.h"
 #include "content/Scenes.h"
 #include "content/Sprites.h"
 #include "customization/PlayerCustomization.h"
@@ -285,7 +286,9 @@ TEST_F(SettingsAndArtTest, EverySpriteAnySceneNamesIsInTheBundle) {
         Load(scene);
         // Pictures the game films while it runs (the portrait, the customization preview) are
         // not in the bundle.
-        std::set<std::string> filmed{Menu::Customization::PlayerCustomization::kAvatarSprite};
+        std::set<std::string> filmed{Menu::Customization::PlayerCustomization::kAvatarSprite,
+                                     Content::FamilyPortraits::kConsortSprite,
+                                     Content::FamilyPortraits::kBabySprite};
         std::map<std::string, std::string> named;  // sprite -> who names it
         auto name = [&](const std::string& sprite, const std::string& who) {
             if (!sprite.empty() && !filmed.count(sprite)) named.emplace(sprite, who);

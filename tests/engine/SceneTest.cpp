@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/World.h"
 
 namespace {
@@ -203,3 +205,122 @@ TEST(TransformTest, RevisionsChangeWithEveryMoveOfTheObjectOrItsParents) {
 }
 
 }  // namespace
+
+// A scene built in three steps by an asynchronous load: one step at the end of each frame, the
+// frames between them without physics, Starts or tweens, while a surviving object updates.
+class SteppedSceneTest : public ::testing::Test {
+  protected:
+    struct Probe : Behaviour {
+        std::vector<std::string>* order = nullptr;
+        void Start() override { order->push_back("start " + gameObject().name); }
+        void Update() override { order->push_back("update " + gameObject().name); }
+        // A routine started on enabling, as pooled and placed objects start theirs.
+        void OnEnable() override {
+            if (gameObject().name == "one") StartRoutine(Tick());
+        }
+        Engine::Routine Tick() {
+            for (;;) {
+                co_await Engine::NextFrame{};
+                order->push_back("routine " + gameObject().name);
+            }
+        }
+    };
+    World world;
+    std::vector<std::string> order;
+    void SetUp() override {
+        world.scenes().RegisterScene("menu", [](World& w) { w.CreateObject("menuRoot"); });
+        std::vector<Engine::SceneManager::Builder> steps;
+        for (const char* name : {"one", "two", "three"})
+            steps.push_back([this, name](World& w) {
+                order.push_back(std::string("step ") + name);
+                w.CreateObject(name).AddComponent<Probe>().order = &order;
+            });
+        world.scenes().RegisterScene("stepped", std::move(steps));
+        world.scenes().LoadScene("menu");
+        auto& keeper = world.CreateObject("keeper");
+        keeper.AddComponent<Probe>().order = &order;
+        world.DontDestroyOnLoad(keeper);
+        world.AddFrameHook(Engine::FramePhase::Physics, [&] { order.push_back("physics"); });
+        world.AddFrameHook(Engine::FramePhase::Tweens, [&] { order.push_back("tweens"); });
+        world.AddFrameHook(Engine::FramePhase::Render, [&] { order.push_back("render"); });
+        world.Step(0.1);  // the keeper starts
+        order.clear();
+    }
+};
+
+TEST_F(SteppedSceneTest, AsyncLoadBuildsOneStepAFrameAndStartsTheSceneAfterTheLast) {
+    int loaded = 0, completed = 0;
+    world.scenes().sceneLoaded.Add([&](const std::string&) { ++loaded; });
+    auto op = world.scenes().LoadSceneAsync("stepped");
+    op->completed.Add([&] { ++completed; });
+
+    world.Step(0.1);  // loaded, waiting for activation
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_EQ(world.scenes().activeSceneName(), "menu");
+    world.Step(0.1);  // activation: the menu goes, the first step runs
+    EXPECT_EQ(world.Find("menuRoot"), nullptr);
+    EXPECT_TRUE(world.scenes().building());
+    EXPECT_EQ(world.scenes().activeSceneName(), "");
+    EXPECT_NEAR(op->progress(), 0.9f + 0.1f / 3, 1e-6);
+    order.clear();
+
+    world.Step(0.1);  // the second step; the frame holds the half-built scene still
+    EXPECT_EQ(order, (std::vector<std::string>{"update keeper", "step two", "render"}));
+    EXPECT_NEAR(op->progress(), 0.9f + 0.2f / 3, 1e-6);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(loaded, 0);
+    order.clear();
+
+    world.Step(0.1);  // the last step, then the whole scene starts before it is drawn
+    EXPECT_EQ(order, (std::vector<std::string>{"update keeper", "step three", "start one",
+                                               "start two", "start three", "render"}));
+    EXPECT_FALSE(world.scenes().building());
+    EXPECT_EQ(world.scenes().activeSceneName(), "stepped");
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(completed, 1);
+    order.clear();
+
+    world.Step(0.1);  // an ordinary frame again
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"physics", "update keeper", "update one", "update two",
+                                        "update three", "routine one", "tweens", "render"}));
+}
+
+TEST_F(SteppedSceneTest, LoadSceneRunsEveryStepAtOnce) {
+    world.scenes().LoadScene("stepped");
+    EXPECT_EQ(order, (std::vector<std::string>{"step one", "step two", "step three"}));
+    EXPECT_FALSE(world.scenes().building());
+    EXPECT_EQ(world.scenes().activeSceneName(), "stepped");
+}
+
+TEST_F(SteppedSceneTest, LoadsAskedDuringTheBuildWaitForIt) {
+    world.scenes().LoadSceneAsync("stepped");
+    world.Run(2, 0.1);
+    ASSERT_TRUE(world.scenes().building());
+    world.scenes().LoadScene("menu");  // outside a frame, yet the build is not cut short
+    auto again = world.scenes().LoadSceneAsync("menu");
+    world.Step(0.1);
+    EXPECT_NE(world.Find("two"), nullptr);
+    EXPECT_EQ(world.Find("menuRoot"), nullptr);
+    world.Step(0.1);  // the build ends
+    EXPECT_NE(world.Find("three"), nullptr);
+    world.Step(0.1);  // then the waiting load
+    EXPECT_EQ(world.scenes().activeSceneName(), "menu");
+    EXPECT_NE(world.Find("menuRoot"), nullptr);
+    EXPECT_FALSE(again->isDone());
+}
+
+TEST_F(SteppedSceneTest, ABuildBudgetRunsMoreStepsInAFrame) {
+    world.scenes().SetBuildBudget(std::numeric_limits<double>::infinity());
+    auto op = world.scenes().LoadSceneAsync("stepped");
+    world.Step(0.1);  // loaded
+    order.clear();
+    world.Step(0.1);  // activation: every step, then the Starts, in this one frame
+    EXPECT_EQ(order, (std::vector<std::string>{"physics", "update keeper", "tweens", "step one",
+                                               "step two", "step three", "start one", "start two",
+                                               "start three", "render"}));
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(world.scenes().building());
+}

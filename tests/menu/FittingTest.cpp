@@ -406,3 +406,44 @@ TEST_F(BrowserScreens, TheCameraDrawsAsFarAsThePlatformAsks) {
 }
 
 }  // namespace
+
+// The Close of the family screen and of the pause screen lies clear of every button of the HUD
+// under them (the Pause and Family buttons in the top right corner, the column below them),
+// wide and upright: a player who closes a window never aims at another button's place.
+TEST_F(GameSceneFitting, TheClosesOfTheFamilyAndPauseScreensLieClearOfTheHudButtons) {
+    Load("game", 1280, 720);
+    auto rectOf = [&](Engine::GameObject& go, Vector2 screen) {
+        auto* rt = go.GetComponent<Engine::RectTransform>();
+        return rt->CanvasRect(rt->rootCanvas()->CanvasSize(screen));
+    };
+    auto overlap = [](const Engine::Rect& a, const Engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    Engine::Transform* hud = Under(Canvas(), {"HUD"});
+    ASSERT_NE(hud, nullptr);
+    struct Window {
+        const char* open;
+        std::initializer_list<const char*> close;
+    };
+    for (const Window& w : {Window{"FamilyButton", {"FamilyScreen", "FamilyPanel", "CloseButton"}},
+                            Window{"PauseButton", {"PauseScreen", "ContinueButton2"}}})
+        for (Vector2 screen : {Vector2{1280, 720}, Vector2{450, 800}}) {
+            SCOPED_TRACE(testing::Message() << w.open << " at " << screen.x << " x " << screen.y);
+            Turn(static_cast<int>(screen.x), static_cast<int>(screen.y));
+            world->Find(w.open)->GetComponent<Engine::Button>()->Click();
+            Run(1);
+            Engine::Transform* close = Under(Canvas(), w.close);
+            ASSERT_TRUE(close && close->gameObject().activeInHierarchy());
+            const Engine::Rect closeRect = rectOf(close->gameObject(), screen);
+            int seen = 0;
+            for (auto* button : hud->gameObject().GetComponentsInChildren<Engine::Button>()) {
+                ++seen;
+                EXPECT_FALSE(overlap(closeRect, rectOf(button->gameObject(), screen)))
+                    << "Close lies over " << button->gameObject().name;
+            }
+            EXPECT_GT(seen, 2);
+            close->gameObject().GetComponent<Engine::Button>()->Click();
+            Run(1);
+        }
+}

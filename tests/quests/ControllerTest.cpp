@@ -73,6 +73,38 @@ TEST_F(Controller, AnOfferPausesAndShowsTheDescriptionAndCancellingLeavesTheGive
     EXPECT_TRUE(offerWindow->activeSelf());
 }
 
+TEST_F(Controller, AnOfferNamesTheQuestAndShowsWhatAWinWouldPayNow) {
+    auto quest = CoinQuest(1, 100, 20);
+    catalogue->levels.push_back(quest);
+    auto& giver = Giver("Giver", {5, 0, 0});
+    Build();
+    auto& title = Label("Title");
+    auto& coins = Label("Coins");
+    auto& xp = Label("XpReward");
+    gui->questTitle = &title;
+    gui->rewardCoinsText = &coins;
+    gui->rewardXpText = &xp;
+    Data::GameData::Instance()
+        ->upgradeData->GetUpgradeByName("economyUpgrName")
+        ->SetCurrentUpgradeLevel(3);
+    controller->PlayerNearQuestGiver(giver);
+    EXPECT_EQ(title.text, Text("questCoinsTitle"));
+    // What the finished window will pay: the economy upgrade's share included.
+    EXPECT_EQ(coins.text, "115");
+    EXPECT_EQ(xp.text, "20");
+    cancel->Click();
+
+    // A description without a title of its own gets the general one.
+    quest->description = "questPreyAnimals";
+    controller->PlayerNearQuestGiver(giver);
+    EXPECT_EQ(title.text, Text("questOfferTitle"));
+    for (const auto& [description, key] : std::vector<std::pair<std::string, std::string>>{
+             {"questHuntDescription", "questHuntTitle"},
+             {"Description", "questOfferTitle"},
+             {"questDescriptionX", "questOfferTitle"}})
+        EXPECT_EQ(QuestGUIController::TitleKey(description), key) << description;
+}
+
 TEST_F(Controller, AWonQuestPaysWithTheEconomyBonusOnceCountsAndEndsWhenTheWindowCloses) {
     auto quest = CoinQuest(1, 100, 20);
     for (int i = 0; i < 3; ++i) {

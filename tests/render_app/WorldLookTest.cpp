@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "LabelClearance.h"
 #include "ReturningPlayer.h"
 #include "SceneLook.h"
 #include "content/DataAssets.h"
@@ -19,6 +20,9 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Settings.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/window/Window.h"
 #include "hud/PopupController.h"
 #include "hud/TextMesh.h"
@@ -213,6 +217,47 @@ TEST_F(WorldLook, AtLowAnimalsHaveBlobShadowsOnTheGroundAndAtHighNone) {
     quality.SetQualityLevel(2);
     Frames(1);
     EXPECT_TRUE(blobs().empty()) << "blobs shown beside the shadow map";
+}
+
+}  // namespace
+
+namespace {
+
+// A popup whose place on screen is the score's is drawn below the score, the counter readable.
+TEST_F(WorldLook, APopupOverTheScoreIsDrawnBelowIt) {
+    auto* popups = world.FindObjectOfType<Quillomb::Game::PopupController>();
+    ASSERT_NE(popups, nullptr);
+    Engine::Camera* cam = Engine::Camera::main(world);
+    ASSERT_NE(cam, nullptr);
+    const Vector2 screen{static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    const std::vector<Engine::Rect> counters = Quillomb::App::HudCounterRects(world, screen);
+    ASSERT_GE(counters.size(), 7u) << "the HUD's counters";
+    Engine::GameObject* score = world.Find("TotalScores");
+    ASSERT_NE(score, nullptr);
+    auto* scoreRect = score->GetComponent<Engine::RectTransform>();
+    const Engine::Rect r = scoreRect->CanvasRect(scoreRect->rootCanvas()->CanvasSize(screen));
+    const float scale = scoreRect->rootCanvas()->ScaleFactor(screen);
+    const Vector2 middle = r.center() * scale;
+
+    popups->Show(player->transform().position(), "+999", {1, 0, 1, 1}, 0.3f, 0.5f);
+    Quillomb::Game::TextMesh* shown = nullptr;
+    for (auto* t : world.FindObjectsOfType<Quillomb::Game::TextMesh>())
+        if (t->text == "+999") shown = t;
+    ASSERT_NE(shown, nullptr);
+    // Where the camera sees the score's middle, 6 m in front of it.
+    shown->transform().SetLocalPosition({0, 0, 0});
+    shown->transform().parent()->SetPosition(cam->ScreenToWorldPoint({middle.x, middle.y, 6}));
+    Frames(1);
+    Engine::GameObject* label = nullptr;
+    for (auto* text : world.FindObjectsOfType<Engine::Text>())
+        if (text->text == "+999" && text->gameObject().name == "WorldLabel")
+            label = &text->gameObject();
+    ASSERT_NE(label, nullptr);
+    auto* rect = label->GetComponent<Engine::RectTransform>();
+    const Engine::Rect drawn = rect->CanvasRect(rect->rootCanvas()->CanvasSize(screen));
+    const Engine::Rect scoreOnScreen{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+    EXPECT_LE(drawn.y + drawn.height, scoreOnScreen.y + 0.5f)
+        << "the popup's label lies over the score";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
 
@@ -131,11 +132,13 @@ void RoutineScheduler::End(detail::RoutineEntry& e) {
     }
 }
 
-void RoutineScheduler::Tick() {
+void RoutineScheduler::Tick(int heldScene) {
     const std::size_t count = entries_.size();  // routines started during the tick wait a frame
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<detail::RoutineEntry> e = entries_[i];
         if (e->finished || e->stopped || e->running || !e->top) continue;
+        if (heldScene != 0 && e->owner && e->owner->gameObject().sceneHandle() == heldScene)
+            continue;
         if (Due(LeafOf(e->top), *e)) Resume(*e);
     }
     std::erase_if(entries_, [](const auto& e) { return e->finished; });

@@ -190,8 +190,9 @@ class RoutineScheduler {
     RoutineHandle Start(Behaviour* owner, Routine routine);
     void Stop(const RoutineHandle& handle);
     void StopAll(const Behaviour* owner);
-    /// The frame's routine phase: resumes every routine whose wait is over.
-    void Tick();
+    /// The frame's routine phase: resumes every routine whose wait is over, except those
+    /// owned by objects of the scene `heldScene` (0: none), a scene being built.
+    void Tick(int heldScene = 0);
     /// Number of routines that have neither finished nor been stopped.
     std::size_t ActiveCount() const;
 

@@ -423,11 +423,14 @@ void World::Step(double realSeconds) {
     inFrame_ = true;
     time_.Advance(realSeconds);
     RunHooks(FramePhase::Input);
-    RunHooks(FramePhase::Physics);
-    RunStarts();
+    const bool building = scenes_.building();
+    if (!building) {
+        RunHooks(FramePhase::Physics);
+        RunStarts();
+    }
     RunUpdates(false);
-    routines_.Tick();
-    RunHooks(FramePhase::Tweens);
+    routines_.Tick(building ? scenes_.activeSceneHandle() : 0);
+    if (!building) RunHooks(FramePhase::Tweens);
     RunUpdates(true);
     ProcessDelayedDestroys();
     FlushDestroyed();

@@ -7,6 +7,11 @@
 // pending Starts; Updates; due routines; Tween hooks; LateUpdates; delayed destroys; the
 // destroy queue; scene loads (a scene activated here gets its objects' Starts at once: it is
 // drawn and takes input before the next frame's phases); Render hooks.
+// While a scene registered in steps is being built (SceneManager::building(), one step at the
+// end of each frame), the frames between its steps run without Physics hooks, pending Starts,
+// the new scene's routines and Tween hooks: the half-built scene neither starts nor moves,
+// while what had started before (the objects that survive loads: a loading screen) goes on
+// updating and is drawn.
 //
 // Structural changes during a frame are defined: objects and components created during a phase
 // take part from their next phase (Start before first Update); destroyed ones stop taking part
