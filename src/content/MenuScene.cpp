@@ -8,6 +8,7 @@
 #include "content/OrientationFitting.h"
 #include "content/SceneBuilder.h"
 #include "content/SettingsScreen.h"
+#include "engine/app/Application.h"
 #include "engine/ui/UIFocus.h"
 #include "menu/Menu.h"
 #include "play/SceneLoader.h"
@@ -16,8 +17,10 @@ namespace Quillomb::Content {
 
 void BuildMenu(World& world, const SceneContent& content) {
     CreateGameDataObject(world, content.assets);
-    // The game's world behind the menu, the camera circling the start.
-    BuildMenuWorld(world, content);
+    // The game's world behind the menu, the camera circling the start. Not in the browser: drawn
+    // by a software renderer there, it slows the page so far that taps on the menu are lost.
+    if (world.Service<Engine::Application>().platform() != Engine::RuntimePlatform::WebGL)
+        BuildMenuWorld(world, content);
     SceneBuilder b(world);
     Transform& canvas = b.Canvas().transform();
     GameObject& mainMenu = b.Ui(canvas, "MainMenu", kStretch);

@@ -241,7 +241,7 @@ async function phone(browser, url) {
   // Held upright, the windows are readable: opened by a tap, nothing outside the screen, no
   // button over another and no text under 12 px.
   await readableUpright(page, 'shop', 'Shop', 'Economy');
-  await readableUpright(page, 'family screen', 'Family', 'Level');
+  await readableUpright(page, 'family screen', 'Family', 'Skill points:');
 
   // Pause (it saves), then reload: the coins are still there.
   const pause = await findText(page, 'Pause');
