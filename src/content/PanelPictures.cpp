@@ -5,8 +5,8 @@
 
 namespace Quillomb::Content {
 
-const std::vector<PanelPictureSpec>& PanelPictureSpecs() {
-    static const std::vector<PanelPictureSpec> specs{
+const std::vector<PanelPictureStyle>& PanelPictureStyles() {
+    static const std::vector<PanelPictureStyle> specs{
         {"uiPanel", 96, 28, "panel"},
         {"uiCard", 64, 16, "card"},
         {"uiButton", 72, 20, "button"},
@@ -29,33 +29,33 @@ float EdgeDistance(float x, float y, float size, float margin, float r) {
 
 }  // namespace
 
-PanelPicture DrawPanelPicture(const PanelPictureSpec& spec) {
+PanelPicture DrawPanelPicture(const PanelPictureStyle& style) {
     PanelPicture out;
-    out.name = spec.name;
-    out.width = out.height = spec.size;
-    out.rgba.assign(static_cast<std::size_t>(spec.size) * spec.size * 4, 0);
-    const float size = static_cast<float>(spec.size);
+    out.name = style.name;
+    out.width = out.height = style.size;
+    out.rgba.assign(static_cast<std::size_t>(style.size) * style.size * 4, 0);
+    const float size = static_cast<float>(style.size);
     const float margin = 1;
-    for (int y = 0; y < spec.size; ++y)
-        for (int x = 0; x < spec.size; ++x) {
+    for (int y = 0; y < style.size; ++y)
+        for (int x = 0; x < style.size; ++x) {
             const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
-            const float d = EdgeDistance(fx, fy, size, margin, spec.radius);
+            const float d = EdgeDistance(fx, fy, size, margin, style.radius);
             const float alpha = std::clamp(0.5f - d, 0.0f, 1.0f);
             const float inside = -d;  // pixels from the edge
             float shade = 1;
-            if (spec.style == "panel") {
+            if (style.style == "panel") {
                 // A lit rim three pixels wide around a slightly darker middle.
                 shade = inside < 3 ? 1.0f : 0.88f;
-            } else if (spec.style == "card") {
+            } else if (style.style == "card") {
                 shade = inside < 2 ? 0.72f : 1.0f;
-            } else if (spec.style == "button") {
+            } else if (style.style == "button") {
                 // Lighter toward the top, and a darker lip along the bottom edge.
                 const float bottom = size - margin - fy;
                 shade = 1.0f - 0.14f * (fy / size);
                 if (bottom < 6 && inside < 6) shade = 0.62f;
                 if (inside < 2 && bottom >= 6) shade = std::min(1.0f, shade + 0.1f);
             }
-            std::uint8_t* p = &out.rgba[(static_cast<std::size_t>(y) * spec.size + x) * 4];
+            std::uint8_t* p = &out.rgba[(static_cast<std::size_t>(y) * style.size + x) * 4];
             const auto v =
                 static_cast<std::uint8_t>(std::lround(std::clamp(shade, 0.0f, 1.0f) * 255));
             p[0] = p[1] = p[2] = v;

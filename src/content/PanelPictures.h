@@ -11,7 +11,7 @@
 
 namespace Quillomb::Content {
 
-struct PanelPictureSpec {
+struct PanelPictureStyle {
     std::string name;
     /// Width and height, pixels.
     int size = 64;
@@ -29,9 +29,9 @@ struct PanelPicture {
 };
 
 /// The theme's panel and button pictures: uiPanel, uiCard, uiButton and uiRound.
-const std::vector<PanelPictureSpec>& PanelPictureSpecs();
+const std::vector<PanelPictureStyle>& PanelPictureStyles();
 
 /// Draws one picture.
-PanelPicture DrawPanelPicture(const PanelPictureSpec& spec);
+PanelPicture DrawPanelPicture(const PanelPictureStyle& style);
 
 }  // namespace Quillomb::Content

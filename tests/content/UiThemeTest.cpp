@@ -124,10 +124,10 @@ TEST(UiTheme, TheThemesSlicedSpritesGetTheirBorders) {
 TEST(UiTheme, TheBundlesPanelPicturesAreUpToDate) {
     Engine::World world(1);
     LoadSprites(world, TestSupport::ContentDir());
-    for (const PanelPictureSpec& spec : PanelPictureSpecs()) {
-        SCOPED_TRACE(spec.name);
-        const PanelPicture drawn = DrawPanelPicture(spec);
-        const auto sprite = world.Service<Engine::Rendering>().FindSprite(spec.name);
+    for (const PanelPictureStyle& style : PanelPictureStyles()) {
+        SCOPED_TRACE(style.name);
+        const PanelPicture drawn = DrawPanelPicture(style);
+        const auto sprite = world.Service<Engine::Rendering>().FindSprite(style.name);
         ASSERT_TRUE(sprite && sprite->texture());
         const auto& texture = *sprite->texture();
         ASSERT_EQ(texture.width(), drawn.width);

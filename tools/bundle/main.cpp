@@ -89,8 +89,8 @@ int Pack(const std::string& out, const std::vector<std::string>& files) {
 }
 
 int DrawPanels(const std::string& outDir) {
-    for (const auto& spec : Quillomb::Content::PanelPictureSpecs()) {
-        const auto picture = Quillomb::Content::DrawPanelPicture(spec);
+    for (const auto& style : Quillomb::Content::PanelPictureStyles()) {
+        const auto picture = Quillomb::Content::DrawPanelPicture(style);
         const std::string out = outDir + "/" + picture.name + ".png";
         if (!stbi_write_png(out.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
                             picture.width * 4)) {

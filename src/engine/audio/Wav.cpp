@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "engine/assets/LittleEndian.h"
 #include "engine/log/Log.h"
 
 namespace Engine {
-
-namespace {
-
-constexpr std::size_t kMaxFileBytes = 256u << 20;
-
-}  // namespace
 
 bool ParseWav(std::span<const std::uint8_t> bytes, WavFormat& format, std::string& error) {
     format = {};
@@ -148,39 +140,6 @@ AudioClipPtr DecodeWav(std::string name, std::span<const std::uint8_t> bytes, Lo
     DecodeWavFrames(format, bytes, 0, format.frames, clip->MutableData().data());
     clip->MarkLoaded();
     return clip;
-}
-
-AudioClipPtr LoadWavFile(const std::string& path, Log& log) {
-    const std::string name = std::filesystem::path(path).stem().string();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) {
-        log.Error("Audio clip '" + name + "' skipped: cannot read " + path +
-                  (ec ? ": " + ec.message() : std::string(": file too large")));
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        log.Error("Audio clip '" + name + "' skipped: cannot read " + path);
-        return nullptr;
-    }
-    return DecodeWav(name, bytes, log);
-}
-
-std::vector<AudioClipPtr> LoadWavFolder(const std::string& folder, Log& log) {
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".wav")
-            paths.push_back(entry.path().string());
-    }
-    if (ec) log.Error("Cannot list sound folder " + folder + ": " + ec.message());
-    std::sort(paths.begin(), paths.end());
-    std::vector<AudioClipPtr> clips;
-    for (const auto& p : paths)
-        if (auto clip = LoadWavFile(p, log)) clips.push_back(std::move(clip));
-    return clips;
 }
 
 std::vector<std::uint8_t> EncodeWav16(std::span<const float> samples, int channels,

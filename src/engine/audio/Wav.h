@@ -39,13 +39,6 @@ void DecodeWavFrames(const WavFormat& format, std::span<const std::uint8_t> byte
 /// "Audio clip '<name>' skipped: <reason>".
 AudioClipPtr DecodeWav(std::string name, std::span<const std::uint8_t> bytes, Log& log);
 
-/// Loads one WAV file; the clip is named after the file without folder and extension. A missing,
-/// unreadable or bad file is logged and gives nullptr.
-AudioClipPtr LoadWavFile(const std::string& path, Log& log);
-
-/// Every "*.wav" file of `folder`, sorted by name; bad files are logged and left out.
-std::vector<AudioClipPtr> LoadWavFolder(const std::string& folder, Log& log);
-
 /// Encodes samples as a PCM16 WAV file (for tools and tests).
 std::vector<std::uint8_t> EncodeWav16(std::span<const float> samples, int channels, int sampleRate);
 
